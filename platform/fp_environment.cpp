@@ -1,0 +1,43 @@
+#include "fp_environment.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#define PLATFORM_X86 1
+#endif
+
+namespace platform {
+
+namespace {
+#ifdef PLATFORM_X86
+constexpr unsigned kFlushToZero = 0x8000;
+constexpr unsigned kDenormalsAreZero = 0x0040;
+#endif
+}  // namespace
+
+TruncatingBlockScope::TruncatingBlockScope() {
+    std::fegetenv(&saved);
+#ifdef PLATFORM_X86
+    savedControl = _mm_getcsr();
+    _mm_setcsr(savedControl | kFlushToZero | kDenormalsAreZero);
+#endif
+    std::fesetround(FE_TOWARDZERO);
+}
+
+TruncatingBlockScope::~TruncatingBlockScope() {
+    std::fesetenv(&saved);
+#ifdef PLATFORM_X86
+    _mm_setcsr(savedControl);
+#endif
+}
+
+void resetFloatingPoint() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetround(FE_TONEAREST);
+#ifdef PLATFORM_X86
+    _mm_setcsr(0x1F80);  // exceptions masked, flags clear, round to nearest
+    unsigned short control = 0x037F;
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control));
+#endif
+}
+
+}  // namespace platform

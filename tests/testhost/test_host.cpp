@@ -1,0 +1,218 @@
+#include "test_host.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace testhost {
+
+namespace {
+
+std::mutex registryMutex;
+std::map<vst::AEffect*, TestHost*> hostsByEffect;
+TestHost* hostBeingOpened = nullptr;
+
+TestHost* findHost(vst::AEffect* effect) {
+    std::lock_guard<std::mutex> lock(registryMutex);
+    if (effect) {
+        auto it = hostsByEffect.find(effect);
+        if (it != hostsByEffect.end()) return it->second;
+    }
+    return hostBeingOpened;
+}
+
+intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                      float opt) {
+    TestHost* host = findHost(effect);
+    if (!host) return opcode == vst::audioMasterVersion ? 2400 : 0;
+    return host->answer(effect, opcode, index, value, ptr, opt);
+}
+
+void copyText(void* ptr, const std::string& text, size_t capacity) {
+    auto* out = static_cast<char*>(ptr);
+    const size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+}  // namespace
+
+TestHost::TestHost(const std::string& libraryPath) {
+    library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        loadError = why ? why : "cannot load";
+        return;
+    }
+    entry = reinterpret_cast<vst::AEffect* (*)(vst::HostCallback)>(dlsym(library, "VSTPluginMain"));
+    mainEntry = reinterpret_cast<vst::AEffect* (*)(vst::HostCallback)>(dlsym(library, "main"));
+    if (!entry) entry = mainEntry;
+    if (!entry) loadError = "no VST entry point";
+}
+
+TestHost::~TestHost() {
+    close();
+    // The library stays loaded: plug-ins may leave thread-local or static state
+    // behind, and the process ends soon after the tests.
+}
+
+vst::AEffect* TestHost::instantiate(bool useMainSymbol) {
+    auto* chosen = useMainSymbol ? mainEntry : entry;
+    if (!chosen) return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        hostBeingOpened = this;
+    }
+    effect = chosen(hostCallback);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    hostBeingOpened = nullptr;
+    if (effect) hostsByEffect[effect] = this;
+    return effect;
+}
+
+void TestHost::close() {
+    if (!effect) return;
+    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+    std::lock_guard<std::mutex> lock(registryMutex);
+    hostsByEffect.erase(effect);
+    effect = nullptr;
+}
+
+intptr_t TestHost::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+std::string TestHost::dispatchText(int32_t opcode, int32_t index, intptr_t value) {
+    char text[512];
+    std::memset(text, 0, sizeof text);
+    dispatch(opcode, index, value, text);
+    return text;
+}
+
+int32_t TestHost::canDo(const std::string& text) {
+    return static_cast<int32_t>(dispatch(vst::effCanDo, 0, 0, const_cast<char*>(text.c_str())));
+}
+
+void TestHost::start(float sampleRate, int32_t blockSize) {
+    dispatch(vst::effOpen);
+    dispatch(vst::effSetSampleRate, 0, 0, nullptr, sampleRate);
+    dispatch(vst::effSetBlockSize, 0, blockSize);
+    dispatch(vst::effMainsChanged, 0, 1);
+}
+
+int TestHost::count(int32_t opcode) const {
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const HostCall& c) { return c.opcode == opcode; }));
+}
+
+void TestHost::sendMidi(const std::vector<Midi>& events) {
+    midiStorage.assign(events.size(), vst::VstMidiEvent{});
+    for (size_t i = 0; i < events.size(); ++i) {
+        auto& m = midiStorage[i];
+        m.type = vst::kVstMidiType;
+        m.byteSize = sizeof(vst::VstMidiEvent) - 8;
+        m.deltaFrames = events[i].offset;
+        m.midiData[0] = static_cast<char>(events[i].status);
+        m.midiData[1] = static_cast<char>(events[i].data1);
+        m.midiData[2] = static_cast<char>(events[i].data2);
+        m.detune = events[i].detune;
+    }
+    const size_t header = offsetof(vst::VstEvents, events);
+    eventListStorage.assign(header + sizeof(vst::VstEvent*) * std::max<size_t>(2, events.size()), 0);
+    auto* list = reinterpret_cast<vst::VstEvents*>(eventListStorage.data());
+    list->numEvents = static_cast<int32_t>(events.size());
+    for (size_t i = 0; i < events.size(); ++i)
+        list->events[i] = reinterpret_cast<vst::VstEvent*>(&midiStorage[i]);
+    sendRawEvents(list);
+}
+
+void TestHost::sendRawEvents(vst::VstEvents* events) { dispatch(vst::effProcessEvents, 0, 0, events); }
+
+void TestHost::ensureBuffers(int32_t frames) {
+    const int outs = std::max(effect->numOutputs, 0);
+    const int ins = std::max(effect->numInputs, 0);
+    const size_t size = static_cast<size_t>(std::max(frames, 1));
+    outputBuffers.assign(outs, std::vector<float>(size, 0.0f));
+    inputBuffers.assign(ins, std::vector<float>(size, 0.0f));
+    outputPointers.clear();
+    inputPointers.clear();
+    for (auto& b : outputBuffers) outputPointers.push_back(b.data());
+    for (auto& b : inputBuffers) inputPointers.push_back(b.data());
+    for (auto& b : outputBuffers) b.resize(static_cast<size_t>(frames));
+}
+
+void TestHost::processReplacing(int32_t frames) {
+    ensureBuffers(frames);
+    // Garbage in the outputs proves the plug-in overwrites them.
+    for (auto& b : outputBuffers) std::fill(b.begin(), b.end(), 12345.0f);
+    effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
+}
+
+void TestHost::processAccumulating(int32_t frames, float preset) {
+    ensureBuffers(frames);
+    for (auto& b : outputBuffers) std::fill(b.begin(), b.end(), preset);
+    effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
+}
+
+intptr_t TestHost::answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    HostCall call{opcode, index, value, opt, {}};
+    if (opcode == vst::audioMasterCanDo && ptr) call.text = static_cast<const char*>(ptr);
+    calls.push_back(call);
+    switch (opcode) {
+        case vst::audioMasterVersion:
+            return hostVersion;
+        case vst::audioMasterGetTime:
+            if (!timeInfo) return 0;
+            timeAnswer = *timeInfo;
+            return reinterpret_cast<intptr_t>(&timeAnswer);
+        case vst::audioMasterGetProductString:
+            if (productName.empty()) return 0;
+            copyText(ptr, productName, vst::kVstMaxProductStrLen);
+            return 1;
+        case vst::audioMasterGetVendorString:
+            if (vendorName.empty()) return 0;
+            copyText(ptr, vendorName, vst::kVstMaxVendorStrLen);
+            return 1;
+        case vst::audioMasterGetVendorVersion:
+            return vendorVersion;
+        case vst::audioMasterGetOutputLatency:
+            return outputLatency;
+        case vst::audioMasterCanDo:
+            return ptr && std::find(hostCanDo.begin(), hostCanDo.end(), static_cast<const char*>(ptr)) !=
+                              hostCanDo.end()
+                       ? 1
+                       : 0;
+        case vst::audioMasterProcessEvents: {
+            auto* list = static_cast<vst::VstEvents*>(ptr);
+            receivedEventLists.push_back(list ? list->numEvents : -1);
+            for (int i = 0; list && i < list->numEvents; ++i) {
+                const auto* e = list->events[i];
+                if (e->type != vst::kVstMidiType) continue;
+                const auto* m = reinterpret_cast<const vst::VstMidiEvent*>(e);
+                ReceivedMidi r{m->deltaFrames, {}};
+                std::memcpy(r.bytes, m->midiData, 4);
+                receivedMidi.push_back(r);
+            }
+            return 1;
+        }
+        case vst::audioMasterWantMidi:
+        case vst::audioMasterNeedIdle:
+        case vst::audioMasterUpdateDisplay:
+        case vst::audioMasterAutomate:
+        case vst::audioMasterBeginEdit:
+        case vst::audioMasterEndEdit:
+        case vst::audioMasterIdle:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+std::string zorvekPath() { return ZORVEK_PATH; }
+std::string lumbraPath() { return LUMBRA_PATH; }
+std::string sampleEnginePath() { return SAMPLE_ENGINE_PATH; }
+
+}  // namespace testhost

@@ -1,0 +1,109 @@
+// A small VST 2 host for black-box tests: loads a plug-in library, answers
+// the host callback (recording every call), and drives the plug-in with MIDI
+// events and audio blocks through either process entry.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vst/aeffect.h"
+
+namespace testhost {
+
+struct HostCall {
+    int32_t opcode;
+    int32_t index;
+    intptr_t value;
+    float opt;
+    std::string text;  // for requests that pass a text (canDo)
+};
+
+struct Midi {
+    int32_t offset;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
+    int8_t detune = 0;
+};
+
+struct ReceivedMidi {
+    int32_t offset;
+    uint8_t bytes[4];
+};
+
+class TestHost {
+public:
+    // Loads the library; check loaded() and error() afterwards.
+    explicit TestHost(const std::string& libraryPath);
+    ~TestHost();
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    bool loaded() const { return library != nullptr && entry != nullptr; }
+    const std::string& error() const { return loadError; }
+
+    // Calls the entry point (VSTPluginMain, else main); nullptr when it declines.
+    vst::AEffect* instantiate(bool useMainSymbol = false);
+    vst::AEffect* plugin() const { return effect; }
+    // effClose; the plug-in object is gone afterwards.
+    void close();
+
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
+    std::string dispatchText(int32_t opcode, int32_t index = 0, intptr_t value = 0);
+    int32_t canDo(const std::string& text);
+
+    // The usual start-up sequence of a host: rate, block size, resume.
+    void start(float sampleRate, int32_t blockSize);
+
+    void sendMidi(const std::vector<Midi>& events);
+    void sendRawEvents(vst::VstEvents* events);
+    // Renders one block into outputs(); replacing or accumulating onto `preset`.
+    void processReplacing(int32_t frames);
+    void processAccumulating(int32_t frames, float preset = 0.0f);
+    const std::vector<std::vector<float>>& outputs() const { return outputBuffers; }
+    std::vector<float> channel(int index) const { return outputBuffers.at(index); }
+
+    // Host answers; change them before instantiate() or between blocks.
+    int32_t hostVersion = 2400;
+    std::string productName = "TestHost";
+    std::string vendorName = "Vosk Tests";
+    int32_t vendorVersion = 1;
+    int32_t outputLatency = 0;
+    std::optional<vst::VstTimeInfo> timeInfo;  // none: the host answers no time information
+    std::vector<std::string> hostCanDo = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
+                                          "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle"};
+
+    std::vector<HostCall> calls;
+    std::vector<ReceivedMidi> receivedMidi;
+    std::vector<int> receivedEventLists;  // event count of every audioMasterProcessEvents
+    int count(int32_t opcode) const;
+    void clearCalls() { calls.clear(); }
+
+    intptr_t answer(vst::AEffect* from, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+
+private:
+    void ensureBuffers(int32_t frames);
+
+    void* library = nullptr;
+    vst::AEffect* (*entry)(vst::HostCallback) = nullptr;
+    vst::AEffect* (*mainEntry)(vst::HostCallback) = nullptr;
+    std::string loadError;
+    vst::AEffect* effect = nullptr;
+    vst::VstTimeInfo timeAnswer{};
+    std::vector<std::vector<float>> outputBuffers;
+    std::vector<float*> outputPointers;
+    std::vector<std::vector<float>> inputBuffers;
+    std::vector<float*> inputPointers;
+    std::vector<vst::VstMidiEvent> midiStorage;
+    std::vector<char> eventListStorage;
+};
+
+// Paths of the built plug-ins, set by the build.
+std::string zorvekPath();
+std::string lumbraPath();
+std::string sampleEnginePath();
+
+}  // namespace testhost

@@ -1,0 +1,111 @@
+#include "amp_cabinet.h"
+
+#include <cmath>
+
+namespace zorvek {
+
+AmpCabinet::AmpCabinet(const EngineControls& engineControls, EngineShared& engineShared)
+    : controls(engineControls), shared(engineShared) {}
+
+void AmpCabinet::designFilters() {
+    const double rate = controls.sampleRate;
+    slots[0].design(BiquadType::LowShelf, controls.param(kEqLow) * 20.0f - 10.0f, 500.0, rate, 0.0);
+    slots[1].design(BiquadType::Peaking, controls.param(kEqMid) * 20.0f - 10.0f, 1000.0, rate, 1.5);
+    slots[2].design(BiquadType::HighShelf, controls.param(kEqHigh) * 20.0f - 10.0f, 2500.0, rate, 0.0);
+    slots[3].design(BiquadType::LowShelf, 10.0, 90.0, rate, 0.0);
+    slots[4].design(BiquadType::HighShelf, 8.0, rate < 24000.0 ? 0.4 * rate : 12000.0, rate, 0.0);
+}
+
+float AmpCabinet::shapeChain(float c, float k) {
+    float y = shape(stageLow[0] * k);
+    stageLow[1] = c * y + (1.0f - c) * stageLow[1];
+    y = shape(stageLow[1] * k);
+    stageLow[2] = c * y + (1.0f - c) * stageLow[2];
+    return shape(stageLow[2] * k);
+}
+
+float AmpCabinet::valveStage(float u, float fbIn, float c, float k, float comp) {
+    stageLow[0] = c * (u + fbIn) + (1.0f - c) * stageLow[0];
+    const float y = shapeChain(c, k);
+    return toneStack(y + kAntiDenormal) * comp * 0.5f;
+}
+
+float AmpCabinet::eqValveStage(float u, float fbIn, float c, float k, float comp) {
+    const float e = toneStack(u + fbIn + kAntiDenormal) * comp;
+    stageLow[0] = c * e + (1.0f - c) * stageLow[0];
+    return shapeChain(c, k) * 0.5f;
+}
+
+float AmpCabinet::bandpassStage(float x, float fbIn, float g, float k, float comp) {
+    float input = x + fbIn + 0.001f;
+    float out = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        bandLow[i] += g * bandBand[i];
+        bandHigh[i] = input - bandLow[i] - bandBand[i];
+        bandBand[i] += g * bandHigh[i];
+        out = shape(bandBand[i] * k);
+        input = out + 0.001f;
+    }
+    return toneStack(out + kAntiDenormal) * comp * 0.7f;
+}
+
+void AmpCabinet::process(float* left, float* right, int offset, int frames) {
+    const float eqSum = controls.param(kEqLow) + controls.param(kEqMid) + controls.param(kEqHigh);
+    const float comp = (3.5f - eqSum) * 0.5f;
+    const float drive = controls.param(kDrive) * 0.5f + 0.25f;
+    const float k = drive * drive * 32.0f + 1.0f;
+    const float presence = controls.param(kPresence);
+    const float c = (presence * presence * presence * 0.9f + 0.05f) * shared.rateScale;
+    const float feedback = controls.param(kFeedback);
+    const float fbScale = 0.1f * feedback * feedback;
+    const float bandG = 2.0f * std::sin((presence * presence * 2000.0f + 300.0f) * shared.invRate * 3.14159f);
+    const int ampType = controls.choice(kAmpType, 4);
+
+    const CabinetModel& cab = kCabinets[controls.choice(kCabType, 4)];
+    const int delay = static_cast<int>(cab.delaySamples * controls.sampleRate / 44100.0f);
+    const float cabFrequency = cab.frequency * shared.rateScale;
+    const float kr = 2.0f * std::sin(12566.36f * shared.invRate);
+    const float outGain = controls.volume * controls.expression * 1.3f;
+    const float loudest = shared.loudestLevel;
+    float* ring = shared.feedbackRing;
+    int writeIndex = shared.fbWriteIndex;
+
+    for (int n = offset; n < offset + frames; ++n) {
+        const float x = left[n];
+        const float fbIn = fbScale * resBand;
+        float pre;
+        if (ampType == kAmpBandpass) {
+            pre = bandpassStage(x, fbIn, bandG, k, comp) * 0.5f;
+        } else {
+            dcIn = 0.995f * dcIn + 0.005f * x;
+            const float u = x - dcIn;
+            if (ampType == kAmpDry)
+                pre = toneStack(u + kAntiDenormal) * comp * drive * 3.0f;
+            else if (ampType == kAmpValvue)
+                pre = valveStage(u, fbIn, c, k, comp) * 0.5f;
+            else
+                pre = eqValveStage(u, fbIn, c, k, comp) * 0.5f;
+        }
+
+        const float l = cabFilter.tick(pre, cabFrequency, cab.resonance) * 0.25f;
+        cabLine[cabIndex & kCabLineMask] = l;
+        const float s = l + cabLine[(cabIndex - delay) & kCabLineMask];
+        cabIndex = (cabIndex + 1) & kCabLineMask;
+        const float cabOut = cab.level * (pre * (1.0f - cab.mix) + cab.mix * s);
+
+        resLow += kr * resBand;
+        resHigh = 0.7f * cabOut - resLow - 0.7f * resBand;
+        resBand = (resBand + kr * resHigh) * loudest;
+        ring[writeIndex] = 8.0f * resBand;
+        writeIndex = (writeIndex + 1) & kFeedbackRingMask;
+
+        const float y = slots[4].tick(slots[3].tick(cabOut));
+        dcOut = 0.995f * dcOut + 0.005f * y;
+        const float out = (y - dcOut) * outGain;
+        left[n] = out;
+        right[n] = out;
+    }
+    shared.fbWriteIndex = writeIndex;
+}
+
+}  // namespace zorvek

@@ -1,0 +1,49 @@
+// Frequency shifter: two chains of second-order allpass sections whose
+// outputs form a quadrature pair, mixed by the sine and cosine of a phase, so
+// the output is the input shifted by the phase's rate.
+#pragma once
+
+#include "engine_tables.h"
+
+namespace zorvek {
+
+class AllpassSection {
+public:
+    explicit AllpassSection(float coefficient) : a(coefficient) {}
+    float tick(float in) {
+        const float out = a * (out2 - in) + in2;
+        in2 = in1;
+        in1 = in;
+        out2 = out1;
+        out1 = out;
+        return out;
+    }
+
+private:
+    float a;
+    float in1 = 0.0f, in2 = 0.0f, out1 = 0.0f, out2 = 0.0f;
+};
+
+class QuadratureShift {
+public:
+    float tick(float x, float phase) {
+        float a = x;
+        for (auto& s : chainA) a = s.tick(a);
+        float b = x;
+        for (auto& s : chainB) b = s.tick(b);
+        const float theta = 6.28318f * phase;
+        const float* table = sineTable();
+        const float sine = table[static_cast<int>(theta * kSineIndexPerRadian) & kSineTableMask];
+        const float cosine = table[static_cast<int>((theta + 1.570795f) * kSineIndexPerRadian) & kSineTableMask];
+        const float y = sine * a + cosine * previousB;
+        previousB = b;
+        return y;
+    }
+
+private:
+    AllpassSection chainA[3] = {AllpassSection(0.232829f), AllpassSection(0.843573f), AllpassSection(0.980351f)};
+    AllpassSection chainB[3] = {AllpassSection(0.612779f), AllpassSection(0.942636f), AllpassSection(0.995302f)};
+    float previousB = 0.0f;
+};
+
+}  // namespace zorvek

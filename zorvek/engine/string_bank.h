@@ -1,0 +1,59 @@
+// The six string voices: choosing, starting and releasing strings, the
+// once-per-slice envelope ramps and the audio render of all strings.
+// Every entry runs on the audio thread (or while no block is processed).
+#pragma once
+
+#include "engine_controls.h"
+#include "engine_shared.h"
+#include "engine_tables.h"
+#include "noise_generator.h"
+#include "string_voice.h"
+
+namespace zorvek {
+
+constexpr int kStringCount = 6;
+
+class StringBank {
+public:
+    StringBank(const EngineControls& controls, EngineShared& shared);
+
+    // Rate-dependent tables and ring offsets; called at set-up and whenever the
+    // host changes the rate (which it does only while no block is processed).
+    void setSampleRate(float rate);
+    void clearVoices();
+    void clearDelayLines();
+
+    StringVoice& allocate(int note);
+    void start(int note, float velocity, int detune, int startDelay);
+    void release(int note, bool honourSustain);
+    // Releases, for each string in order, the first sounding string on its note.
+    void releaseAllSounding();
+    void updateEnvelopes();
+    // Adds the strings into outputs[0][offset..offset+frames) and copies the span to outputs[1].
+    void render(float* const* outputs, int offset, int frames);
+
+    const StringVoice& voice(int index) const { return strings[index]; }
+    StringVoice& voice(int index) { return strings[index]; }
+    int lastMode() const { return lastSeenMode; }
+
+private:
+    StringVoice* firstSounding(int note);
+    void releaseVoice(StringVoice& voice);
+    void renderVoice(int index, float* out, int offset, int frames, int readStart);
+
+    const EngineControls& controls;
+    EngineShared& shared;
+    CentsTable cents;
+    float pickupSpacing[128]{};
+    StringVoice strings[kStringCount];
+    int lastSeenMode = -1;
+    int32_t previousSustainWord = 1;
+    float previousBendRatio = 0.0f;
+    float fretNoisePhase = 0.0f;
+    NoiseGenerator noise;
+    float harmLow[kStringCount]{};
+    float harmBand[kStringCount]{};
+    float harmHigh[kStringCount]{};
+};
+
+}  // namespace zorvek

@@ -1,0 +1,50 @@
+// One of the six plucked-string voices: an excitation feeding a recirculating
+// delay line, with a second line of the output history for the pickup taps.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace zorvek {
+
+constexpr int kStringLineSize = 32768;
+constexpr int kStringLineMask = kStringLineSize - 1;
+
+enum RampState : uint8_t { kRampOff = 0, kRampRelease, kRampSilent, kRampDecay, kRampAttack };
+
+struct StringVoice {
+    uint8_t sampleSlot;
+    float sampleRateFactor;
+    float sampleGain;
+    float note;
+    float velocity;
+    float velocityLatch;
+    int8_t detuneCents;
+    bool keyHeld;
+    float rampLevel;
+    float rampPhase;
+    float rampStartLevel;
+    float gate;
+    uint8_t rampState;
+    float exciteEnv;
+    float noiseTarget;
+    int writeIndex;
+    float loopLowpass;
+    float exciteLowpass;
+    float releaseAge;
+    float samplePos;
+    int renderCount;
+    int startDelay;
+    float loopLine[kStringLineSize];
+    float pickupLine[kStringLineSize];
+
+    void clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+    void clearLines() {
+        std::memset(loopLine, 0, sizeof loopLine);
+        std::memset(pickupLine, 0, sizeof pickupLine);
+    }
+    bool sounding() const { return gate != 0.0f; }
+    int noteNumber() const { return static_cast<int>(note); }
+};
+
+}  // namespace zorvek

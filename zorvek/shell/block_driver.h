@@ -1,0 +1,68 @@
+// Walks each audio block in 5 ms control slices: at every slice boundary it
+// dispatches the queued events that fall into the coming slice and updates
+// the string envelopes; between boundaries it has the engine render. All on
+// the audio thread.
+#pragma once
+
+#include <cstdint>
+
+#include "event_queue.h"
+#include "zorvek/engine/engine_controls.h"
+
+namespace zorvek {
+
+// What the driver drives: the engine entries and the instrument's program
+// change and activity light.
+class SliceTarget {
+public:
+    virtual void noteOn(int reserved, int note, float velocity, int detune) = 0;
+    virtual void noteOff(int note, float velocity) = 0;
+    virtual void programChange(int program) = 0;
+    virtual void updateStringEnvelopes() = 0;
+    virtual void renderStrings(float* const* target, int position, int length) = 0;
+    virtual void renderAmpAndEffects(float* const* target, int position, int length) = 0;
+    virtual void setIndicator(int index, float value) = 0;
+
+protected:
+    ~SliceTarget() = default;
+};
+
+// The semitone-stepped ratio that a pitch-bend value selects.
+float bendRatioFor(float bendValue);
+
+class BlockDriver {
+public:
+    BlockDriver(EngineControls& controls, EventQueue& queue, SliceTarget& target);
+
+    struct Scratch {
+        float* channels[2];
+        int32_t frames;
+    };
+
+    // replacing: render straight into outputs. Otherwise add the block to
+    // outputs, rendered through `scratch` when it is large enough, else in
+    // stretches through a buffer of the driver's own.
+    void process(float** outputs, int32_t frames, bool replacing, const Scratch& scratch, float tempo);
+
+    void resetActivity() { activityCountdown = activityReported = 0; }
+    float sliceRemainder() const { return remainder; }
+    int32_t activity() const { return activityCountdown; }
+
+private:
+    static constexpr int kStretchBufferFrames = 8192;
+
+    void renderStretch(float* const* target, int position, int length);
+    void renderStretchAdding(float** outputs, int position, int length);
+    void dispatch(const EventRecord& record);
+    void applyController(const EventRecord& record);
+
+    EngineControls& controls;
+    EventQueue& queue;
+    SliceTarget& target;
+    float remainder = 0.0f;
+    int32_t activityCountdown = 0;
+    int32_t activityReported = 0;
+    float stretchBuffer[2][kStretchBufferFrames]{};
+};
+
+}  // namespace zorvek

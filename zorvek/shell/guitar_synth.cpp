@@ -1,0 +1,271 @@
+#include "guitar_synth.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "event_intake.h"
+#include "parameter_table.h"
+#include "vst/aeff_editor.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr const char* kName = "Zorvek";
+constexpr const char* kVendor = "Vosk";
+constexpr int kOutputCount = 2;
+constexpr float kInitialRate = 44100.0f;
+constexpr int32_t kTimeRequest = vst::kVstPpqPosValid | vst::kVstTempoValid;
+
+void copyName(char* destination, const char* source, size_t capacity) {
+    size_t n = 0;
+    while (n + 1 < capacity && source[n]) {
+        destination[n] = source[n];
+        ++n;
+    }
+    destination[n] = 0;
+}
+
+void storeRelaxed(float& target, float value) { __atomic_store(&target, &value, __ATOMIC_RELAXED); }
+float loadRelaxed(const float& source) {
+    float value;
+    __atomic_load(&source, &value, __ATOMIC_RELAXED);
+    return value;
+}
+
+}  // namespace
+
+GuitarSynth::GuitarSynth(vst::HostCallback host) : AudioEffectX(host, kProgramCount, kParameterCount) {
+    programs = new (std::nothrow) ProgramRecord[kProgramCount];
+    if (programs) {
+        std::memcpy(programs, kFactoryBank, sizeof kFactoryBank);
+        curProgram = 0;
+        for (int i = 0; i < kParameterCount; ++i) setParameter(i, programs[0].values[i]);
+    }
+    if (host) {
+        setNumInputs(0);
+        setNumOutputs(kOutputCount);
+        canProcessReplacing(true);
+        setUniqueID(vst::fourCharCode("ZORV"));
+        isSynth(true);
+    }
+    AudioEffect::setSampleRate(kInitialRate);
+    controls.sampleRate = kInitialRate;
+    engine.setSampleRate(kInitialRate);
+}
+
+GuitarSynth::~GuitarSynth() {
+    delete[] programs;
+    delete[] scratchBuffer;
+}
+
+void GuitarSynth::setParameter(int32_t index, float value) {
+    if (index >= 0 && index < kParameterCount && programs) {
+        controls.paramValues[index].store(value, std::memory_order_relaxed);
+        storeRelaxed(currentProgram().values[index], value);
+        if (index == kLatch) {
+            const int32_t word = controls.sustain();
+            controls.sustainWord.store(choiceIndex(value, 2) != 0 ? (word | kLatchBit) : (word & ~kLatchBit),
+                                       std::memory_order_relaxed);
+        }
+    }
+    if (editor) editor->postUpdate();
+}
+
+float GuitarSynth::getParameter(int32_t index) {
+    if (index < 0 || index >= kParameterCount || !programs) return 0.0f;
+    return loadRelaxed(currentProgram().values[index]);
+}
+
+void GuitarSynth::setProgram(int32_t program) {
+    if (program < 0 || program >= kProgramCount || !programs) return;
+    curProgram = program;
+    for (int i = 0; i < kParameterCount; ++i) setParameter(i, loadRelaxed(programs[program].values[i]));
+}
+
+void GuitarSynth::setProgramName(const char* name) {
+    // Only the new name and its terminator are written; the rest of the field stays.
+    char* field = currentProgram().name;
+    size_t n = 0;
+    while (n < kProgramNameSize - 1 && name[n]) {
+        field[n] = name[n];
+        ++n;
+    }
+    field[n] = 0;
+}
+
+void GuitarSynth::getProgramName(char* name) { copyName(name, currentProgram().name, kProgramNameSize); }
+
+bool GuitarSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    if (index < 0 || index >= kProgramCount) {
+        text[0] = 0;
+        return false;
+    }
+    copyName(text, programs[index].name, kProgramNameSize);
+    return true;
+}
+
+void GuitarSynth::getParameterLabel(int32_t, char* label) { label[0] = 0; }
+
+void GuitarSynth::getParameterDisplay(int32_t index, char* text) {
+    const float value = index >= 0 && index < kParameterCount ? controls.param(index) : 0.0f;
+    formatParameterDisplay(index, value, text);
+}
+
+void GuitarSynth::getParameterName(int32_t index, char* text) { copyName(text, parameterName(index), 12); }
+
+void GuitarSynth::setSampleRate(float rate) {
+    AudioEffect::setSampleRate(rate);
+    controls.sampleRate = rate;
+    engine.setSampleRate(rate);
+}
+
+void GuitarSynth::setBlockSize(int32_t frames) {
+    AudioEffect::setBlockSize(frames);
+    if (frames == scratchFrames) return;
+    delete[] scratchBuffer;
+    scratchBuffer = frames > 0 ? new (std::nothrow) float[2 * static_cast<size_t>(frames)]() : nullptr;
+    scratchFrames = scratchBuffer ? frames : 0;
+    scratchChannels[0] = scratchBuffer;
+    scratchChannels[1] = scratchBuffer ? scratchBuffer + frames : nullptr;
+}
+
+void GuitarSynth::resetControllers() {
+    controls.volume = 1.0f;
+    controls.expression = 1.0f;
+    controls.bendRatio = 1.0f;
+}
+
+void GuitarSynth::allNotesOff() {
+    engine.releaseAll();
+    driver.resetActivity();
+    resetControllers();
+}
+
+void GuitarSynth::resume() {
+    engine.reset();
+    driver.resetActivity();
+    resetControllers();
+    wantEvents(1);
+}
+
+int32_t GuitarSynth::processEvents(vst::VstEvents* events) {
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+        const vst::VstEvent* event = events->events[i];
+        if (!event || event->type != vst::kVstMidiType) continue;
+        switch (queueMidiEvent(eventQueue, *reinterpret_cast<const vst::VstMidiEvent*>(event))) {
+            case ImmediateAction::AllNotesOff:
+                allNotesOff();
+                break;
+            case ImmediateAction::ControllerReset:
+                resetControllers();
+                break;
+            case ImmediateAction::None:
+                break;
+        }
+    }
+    return 1;
+}
+
+void GuitarSynth::processReplacing(float** inputs, float** outputs, int32_t frames) {
+    replacingCall = true;
+    process(inputs, outputs, frames);
+}
+
+void GuitarSynth::process(float**, float** outputs, int32_t frames) {
+    const vst::VstTimeInfo* time = getTimeInfo(kTimeRequest);
+    const float tempo = time ? static_cast<float>(time->tempo) : defaultTempo;
+    const BlockDriver::Scratch scratch{{scratchChannels[0], scratchChannels[1]}, scratchFrames};
+    driver.process(outputs, frames, replacingCall, scratch, tempo);
+    replacingCall = false;
+}
+
+void GuitarSynth::setIndicator(int, float) {}
+
+bool GuitarSynth::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
+    if (index < 0 || index >= kOutputCount) return false;
+    copyName(properties->label, kName, sizeof properties->label);
+    properties->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
+    return true;
+}
+
+bool GuitarSynth::getEffectName(char* name) {
+    copyName(name, kName, vst::kVstMaxEffectNameLen);
+    return true;
+}
+
+bool GuitarSynth::getVendorString(char* text) {
+    copyName(text, kVendor, vst::kVstMaxVendorStrLen);
+    return true;
+}
+
+bool GuitarSynth::getProductString(char* text) {
+    copyName(text, kName, vst::kVstMaxProductStrLen);
+    return true;
+}
+
+int32_t GuitarSynth::canDo(const char* text) {
+    for (const char* accepted : {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo"})
+        if (std::strcmp(text, accepted) == 0) return 1;
+    return -1;
+}
+
+void GuitarSynth::valueChanged(int tag, float controlValue) {
+    constexpr float kFifteenth = 1.0f / 15.0f;
+    constexpr float kSixth = 1.0f / 6.0f;
+    constexpr float kThird = 1.0f / 3.0f;
+    constexpr float kFifth = 0.2f;
+    const int fxStep = choiceIndex(getParameter(kFx), 16);
+    const int aidStep = choiceIndex(getParameter(kAid), 6);
+    if (tag >= 0 && tag < kParameterCount && tag != kFx && tag != kAid) {
+        setParameterAutomated(tag, controlValue);
+    } else if (tag == kFx) {
+        setParameterAutomated(kFx, controlValue * kFifteenth);
+    } else if (tag == kAid) {
+        setParameterAutomated(kAid, controlValue * kFifth);
+    } else if (tag == 32) {
+        if (fxStep > 0) setParameterAutomated(kFx, static_cast<float>(fxStep - 1) * kFifteenth);
+    } else if (tag == 33) {
+        if (fxStep < 15) setParameterAutomated(kFx, static_cast<float>(fxStep + 1) * kFifteenth);
+    } else if (tag == 34) {
+        if (aidStep > 0) setParameterAutomated(kAid, static_cast<float>(aidStep - 1) * kFifth);
+    } else if (tag == 35) {
+        if (aidStep < 5) setParameterAutomated(kAid, static_cast<float>(aidStep + 1) * kFifth);
+    } else if (tag >= 36 && tag <= 42) {
+        setParameterAutomated(kPlugType, static_cast<float>(tag - 36) * kSixth);
+    } else if (tag >= 43 && tag <= 46) {
+        setParameterAutomated(kAmpType, static_cast<float>(tag - 43) * kThird);
+    } else if (tag >= 47 && tag <= 50) {
+        setParameterAutomated(kCabType, static_cast<float>(tag - 47) * kThird);
+    } else if (tag >= 51 && tag <= 53) {
+        setParameterAutomated(kPickupType, static_cast<float>(tag - 51) * 0.5f);
+    }
+    if (editor) editor->postUpdate();
+}
+
+int32_t GuitarSynth::programKey(int virtualKey) {
+    int step = 0;
+    if (virtualKey == vst::VKEY_LEFT || virtualKey == vst::VKEY_UP) step = kProgramCount - 1;
+    if (virtualKey == vst::VKEY_RIGHT || virtualKey == vst::VKEY_DOWN) step = 1;
+    if (step == 0) return -1;
+    setProgram((curProgram + step) % kProgramCount);
+    updateDisplay();
+    return 1;
+}
+
+GuitarSynthEdit::GuitarSynthEdit(vst::HostCallback host) : GuitarSynth(host) {}
+
+vst::AEffect* createInstrument(vst::HostCallback host) {
+    if (!host) return nullptr;
+    if (host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    auto* synth = new (std::nothrow) GuitarSynthEdit(host);
+    if (!synth) return nullptr;
+    if (synth->editorFailed || !synth->hasBank()) {
+        delete synth;
+        return nullptr;
+    }
+    return synth->getAeffect();
+}
+
+}  // namespace zorvek

@@ -1,0 +1,119 @@
+// The guitar instrument: plug-in shell and sound engine in one object. The
+// engine's buffers are members, so nothing is allocated while audio runs.
+#pragma once
+
+#include <cstdint>
+
+#include "block_driver.h"
+#include "event_queue.h"
+#include "factory_bank.h"
+#include "vst/audio_effect.h"
+#include "zorvek/engine/engine_controls.h"
+#include "zorvek/engine/guitar_engine.h"
+
+namespace zorvek {
+
+class GuitarSynth : public vst::AudioEffectX {
+public:
+    explicit GuitarSynth(vst::HostCallback host);
+    ~GuitarSynth() override;
+
+    // False when the program bank could not be allocated; such an object is
+    // never handed to a host.
+    bool hasBank() const { return programs != nullptr; }
+
+    // either thread
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    void setProgram(int32_t program) override;
+
+    // audio thread
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    int32_t processEvents(vst::VstEvents* events) override;
+    // The event-activity light: value 1 events arrived recently, 0 the light is out.
+    virtual void setIndicator(int index, float value);
+
+    // user-interface thread (rate, block size, suspend and resume only while no block runs)
+    void setProgramName(const char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(int32_t index, char* label) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    void getParameterName(int32_t index, char* text) override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(int32_t frames) override;
+    void suspend() override {}
+    void resume() override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;
+    int32_t getPlugCategory() override { return vst::kPlugCategSynth; }
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32_t getVendorVersion() override { return 0; }
+    int32_t canDo(const char* text) override;
+    int32_t getVstVersion() override { return 2200; }
+
+    // The editor's value-change handler: acts on a control's tag.
+    void valueChanged(int tag, float controlValue);
+    // The editor's arrow keys step through the programs; 1 when the key was used, −1 otherwise.
+    int32_t programKey(int virtualKey);
+
+    // For tests and benchmarks of the whole instrument.
+    const EngineControls& engineControls() const { return controls; }
+    GuitarEngine& soundEngine() { return engine; }
+    const BlockDriver& blockDriver() const { return driver; }
+    const EventQueue& events() const { return eventQueue; }
+    int32_t scratchSize() const { return scratchFrames; }
+    const float* scratchData() const { return scratchBuffer; }
+
+private:
+    class Slices : public SliceTarget {
+    public:
+        explicit Slices(GuitarSynth& owner) : synth(owner) {}
+        void noteOn(int, int note, float velocity, int detune) override { synth.engine.noteOn(note, velocity, detune); }
+        void noteOff(int note, float velocity) override { synth.engine.noteOff(note, velocity); }
+        void programChange(int program) override { synth.setProgram(program); }
+        void updateStringEnvelopes() override { synth.engine.updateStringEnvelopes(); }
+        void renderStrings(float* const* out, int position, int length) override {
+            synth.engine.renderStrings(out, position, length);
+        }
+        void renderAmpAndEffects(float* const* out, int position, int length) override {
+            synth.engine.renderAmpAndEffects(out, position, length);
+        }
+        void setIndicator(int index, float value) override { synth.setIndicator(index, value); }
+
+    private:
+        GuitarSynth& synth;
+    };
+
+    void allNotesOff();
+    void resetControllers();
+    ProgramRecord& currentProgram() { return programs[curProgram]; }
+
+    EngineControls controls;
+    GuitarEngine engine{controls};
+    ProgramRecord* programs = nullptr;
+    EventQueue eventQueue;
+    Slices slices{*this};
+    BlockDriver driver{controls, eventQueue, slices};
+    float defaultTempo = 120.0f;  // when the host gives no time information
+    float* scratchBuffer = nullptr;
+    int32_t scratchFrames = 0;
+    float* scratchChannels[2] = {nullptr, nullptr};
+    bool replacingCall = false;
+};
+
+// The class that the entry creates: the instrument with its editor.
+class GuitarSynthEdit : public GuitarSynth {
+public:
+    explicit GuitarSynthEdit(vst::HostCallback host);
+    ~GuitarSynthEdit() override = default;
+
+    bool editorFailed = false;
+};
+
+// The library entry: the instrument's descriptor, or none.
+vst::AEffect* createInstrument(vst::HostCallback host);
+
+}  // namespace zorvek

@@ -49,8 +49,8 @@ constexpr int32_t kLatchBit = 2;
 inline int choiceIndex(float value, int entries) {
     const float scaled = value * (static_cast<float>(entries) - 0.01f);
     if (!(scaled > 0.0f)) return 0;  // also catches NaN
-    const int index = static_cast<int>(scaled);
-    return index < entries ? index : entries - 1;
+    if (scaled >= static_cast<float>(entries)) return entries - 1;
+    return static_cast<int>(scaled);
 }
 
 enum PlayMode : int { kModeNone = 0, kModeAutoChords, kModePowerChords, kModeStrumming, kModeSoloFixed, kModeSoloDynamic };

@@ -1,0 +1,282 @@
+// The instrument shell linked directly: the editor's tag table, the "Latch"
+// bit, the program keys, the factory bank's name rules and the event intake.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "zorvek/engine/engine_controls.h"
+#include "zorvek/shell/event_intake.h"
+#include "zorvek/shell/factory_bank.h"
+#include "zorvek/shell/guitar_synth.h"
+
+namespace {
+
+using namespace zorvek;
+
+struct Automation {
+    int index;
+    float value;
+};
+std::vector<Automation> automations;
+int displayUpdates = 0;
+
+intptr_t quietHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
+    if (opcode == vst::audioMasterVersion) return 2400;
+    if (opcode == vst::audioMasterAutomate) automations.push_back({index, opt});
+    if (opcode == vst::audioMasterUpdateDisplay) ++displayUpdates;
+    return 0;
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        automations.clear();
+        displayUpdates = 0;
+    }
+    GuitarSynthEdit synth{quietHost};
+};
+
+TEST_F(Shell, ValueChangedTagTable) {
+    struct Case {
+        int tag;
+        float control;
+        float before20, before24;  // starting "FX" and "Aid"
+        int index;                 // -1: nothing automated
+        float value;
+    };
+    const float third = 1.0f / 3.0f;
+    const Case cases[] = {
+        {5, 0.25f, 0, 0, 5, 0.25f},
+        {13, 0.8f, 0, 0, 13, 0.8f},
+        {20, 3.0f, 0, 0, 20, 3.0f * (1.0f / 15.0f)},
+        {20, 15.0f, 0, 0, 20, 15.0f * (1.0f / 15.0f)},
+        {24, 4.0f, 0, 0, 24, 4.0f * 0.2f},
+        {32, 0, 0.2f, 0, 20, 2.0f * (1.0f / 15.0f)},  // FX step 3 → 2
+        {32, 0, 0.0f, 0, -1, 0},                       // already first
+        {33, 0, 0.2f, 0, 20, 4.0f * (1.0f / 15.0f)},
+        {33, 0, 1.0f, 0, -1, 0},                       // "MST:Multitap" is last
+        {34, 0, 0, 0.6f, 24, 2.0f * 0.2f},
+        {34, 0, 0, 0.0f, -1, 0},                       // "None" is first
+        {35, 0, 0, 0.6f, 24, 4.0f * 0.2f},
+        {35, 0, 0, 1.0f, -1, 0},
+        {36, 0, 0, 0, 0, 0.0f},
+        {42, 0, 0, 0, 0, 6.0f * (1.0f / 6.0f)},
+        {43, 0, 0, 0, 12, 0.0f},
+        {46, 0, 0, 0, 12, 3.0f * third},
+        {47, 0, 0, 0, 19, 0.0f},
+        {50, 0, 0, 0, 19, 3.0f * third},
+        {51, 0, 0, 0, 1, 0.0f},
+        {53, 0, 0, 0, 1, 1.0f},
+        {28, 0.5f, 0, 0, -1, 0},
+        {31, 0.5f, 0, 0, -1, 0},
+        {54, 0.5f, 0, 0, -1, 0},
+        {-1, 0.5f, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        synth.setParameter(kFx, c.before20);
+        synth.setParameter(kAid, c.before24);
+        automations.clear();
+        synth.valueChanged(c.tag, c.control);
+        SCOPED_TRACE(c.tag);
+        if (c.index < 0) {
+            EXPECT_TRUE(automations.empty());
+            continue;
+        }
+        ASSERT_EQ(automations.size(), 1u);
+        EXPECT_EQ(automations[0].index, c.index);
+        EXPECT_EQ(automations[0].value, c.value);
+        EXPECT_EQ(synth.getParameter(c.index), c.value);
+    }
+    // the last entry of each list is exactly 1.0
+    synth.valueChanged(42, 0);
+    EXPECT_EQ(synth.getParameter(kPlugType), 1.0f);
+    synth.valueChanged(46, 0);
+    EXPECT_EQ(synth.getParameter(kAmpType), 1.0f);
+}
+
+TEST_F(Shell, LatchParameterDrivesTheSustainWordBit) {
+    const EngineControls& controls = synth.engineControls();
+    EXPECT_EQ(controls.sustain() & kLatchBit, kLatchBit);  // program 0 latches
+    synth.setParameter(kLatch, 0.5f);
+    EXPECT_EQ(controls.sustain() & kLatchBit, 0);
+    synth.setParameter(kLatch, 0.51f);
+    EXPECT_EQ(controls.sustain() & kLatchBit, kLatchBit);
+    synth.setProgram(3);  // "POWER Dire Straits" does not latch
+    EXPECT_EQ(controls.sustain() & kLatchBit, 0);
+}
+
+TEST_F(Shell, ArrowKeysStepThroughProgramsAndWrap) {
+    EXPECT_EQ(synth.programKey(vst::VKEY_LEFT), 1);
+    EXPECT_EQ(synth.getProgram(), 63);
+    EXPECT_EQ(synth.programKey(vst::VKEY_RIGHT), 1);
+    EXPECT_EQ(synth.getProgram(), 0);
+    EXPECT_EQ(synth.programKey(vst::VKEY_DOWN), 1);
+    EXPECT_EQ(synth.programKey(vst::VKEY_DOWN), 1);
+    EXPECT_EQ(synth.programKey(vst::VKEY_UP), 1);
+    EXPECT_EQ(synth.getProgram(), 1);
+    EXPECT_EQ(displayUpdates, 5);
+    EXPECT_EQ(synth.programKey(vst::VKEY_ESCAPE), -1);
+    EXPECT_EQ(synth.programKey(0), -1);
+    EXPECT_EQ(synth.getProgram(), 1);
+    EXPECT_EQ(displayUpdates, 5);
+}
+
+TEST_F(Shell, SetBlockSizeKeepsTheScratchBufferWhenTheSizeStays) {
+    synth.setBlockSize(512);
+    const float* first = synth.scratchData();
+    ASSERT_NE(first, nullptr);
+    synth.setBlockSize(512);
+    EXPECT_EQ(synth.scratchData(), first);
+    EXPECT_EQ(synth.scratchSize(), 512);
+    synth.setBlockSize(0);
+    EXPECT_EQ(synth.scratchSize(), 0);
+    EXPECT_EQ(synth.scratchData(), nullptr);
+}
+
+// The factory bank: each name's words choose the play mode, plug type and effect.
+TEST(FactoryBank, NamesChooseModesPlugsAndEffects) {
+    auto has = [](const std::string& name, const char* word) { return name.find(word) != std::string::npos; };
+    const std::pair<const char*, std::vector<int>> effectWords[] = {
+        {"Chorus", {9}},     {"Flanger", {10}},   {"Leslie", {12}}, {"Phaser", {1, 11}}, {"Phazor", {1, 11}},
+        {"Tremolo", {2, 13}}, {"WahWah", {3, 4}}, {"TalkBox", {8}}, {"Harmonizer", {7}}, {"Fuzzy", {6}},
+        {"Taps", {15}},
+    };
+    for (int p = 0; p < kProgramCount; ++p) {
+        const ProgramRecord& r = kFactoryBank[p];
+        const std::string name = r.name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(r.name[kProgramNameSize - 1], 0);
+        for (float v : r.values) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LE(v, 1.0f);
+        }
+        for (int unused : {kUnused10, kUnused11, kUnused23, kUnused27}) EXPECT_EQ(r.values[unused], 0.0f);
+
+        const int aid = choiceIndex(r.values[kAid], 6);
+        const int plug = choiceIndex(r.values[kPlugType], 7);
+        const int fx = choiceIndex(r.values[kFx], 16);
+        const std::string group = name.substr(0, name.find(' '));
+        if (group == "POWER") {
+            EXPECT_EQ(aid, kModePowerChords);
+        }
+        if (group == "AUTO") {
+            EXPECT_EQ(aid, kModeAutoChords);
+        }
+        if (group == "SINGLE" || group == "DIST") {
+            if (has(name, "Glide"))
+                EXPECT_TRUE(aid == kModeSoloFixed || aid == kModeSoloDynamic);
+            else
+                EXPECT_EQ(aid, kModeNone);
+        }
+        if (group == "DIST") {
+            EXPECT_GE(r.values[kDrive], 0.6f);
+        }
+        if (group == "BASS") {  // "Slap", "Ebass" or "Fretless"
+            EXPECT_GE(plug, 4);
+        }
+        if (has(name, "Slap")) {
+            EXPECT_EQ(plug, 4);
+        }
+        if (has(name, "Ebass")) {
+            EXPECT_EQ(plug, 5);
+        }
+        if (has(name, "Fretless")) {
+            EXPECT_EQ(plug, 6);
+        }
+        if (has(name, "Unplugged")) {
+            EXPECT_EQ(choiceIndex(r.values[kAmpType], 4), 0);
+            EXPECT_EQ(choiceIndex(r.values[kCabType], 4), 0);
+        }
+        for (const auto& [word, choices] : effectWords)
+            if (has(name, word)) {
+                EXPECT_NE(std::find(choices.begin(), choices.end(), fx), choices.end()) << word;
+            }
+    }
+    EXPECT_STREQ(kFactoryBank[63].name, "FX Sunshine Reggae");
+    EXPECT_STREQ(kFactoryBank[40].name, "SINGLE Wild West Glide");
+}
+
+vst::VstMidiEvent midi(int offset, int status, int data1, int data2, int detune = 0) {
+    vst::VstMidiEvent e{};
+    e.type = vst::kVstMidiType;
+    e.byteSize = sizeof e;
+    e.deltaFrames = offset;
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(data1);
+    e.midiData[2] = static_cast<char>(data2);
+    e.detune = static_cast<char>(detune);
+    return e;
+}
+
+TEST(EventIntake, RecordsOfEachKind) {
+    struct Case {
+        vst::VstMidiEvent event;
+        bool queued;
+        int32_t kind, note, detune, controller, rawValue;
+        float value;
+    };
+    const Case cases[] = {
+        {midi(5, 0x90, 60, 127, -20), true, kEventNoteOn, 60, -20, -1, 127, 1.0f},
+        {midi(5, 0x9F, 60, 64), true, kEventNoteOn, 60, 0, -1, 64, 0.503937f},
+        {midi(5, 0x90, 60, 0, 9), true, kEventNoteOff, 60, 0, -1, 0, 0.0f},
+        {midi(5, 0x83, 61, 30, 9), true, kEventNoteOff, 61, 0, -1, 30, 30 * kSevenBitScale},
+        {midi(5, 0x90, 62, 10, -128), true, kEventNoteOn, 62, -127, -1, 10, 10 * kSevenBitScale},
+        {midi(5, 0xB2, 74, 100), true, kEventController, -1, 0, 74, 100, 100 * kSevenBitScale},
+        {midi(5, 0xC0, 63, 0), true, kEventProgram, -1, 0, -1, 63, 0.0f},
+        {midi(5, 0xC0, 70, 0), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xE0, 0, 64), true, kEventController, -1, 0, 133, 8192, 0.5f},
+        {midi(5, 0xE0, 127, 127), true, kEventController, -1, 0, 133, 16383, 1.0f},
+        {midi(5, 0xE0, 0, 0), true, kEventController, -1, 0, 133, 0, 0.0f},
+        {midi(5, 0xA0, 60, 10), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xD0, 60, 0), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xF8, 0, 0), false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EventQueue queue;
+        queueMidiEvent(queue, c.event);
+        SCOPED_TRACE(static_cast<int>(static_cast<uint8_t>(c.event.midiData[0])));
+        ASSERT_EQ(queue.pending(), c.queued ? 1 : 0);
+        if (!c.queued) continue;
+        const EventRecord& r = *queue.front();
+        EXPECT_EQ(r.offset, 5);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.reserved, 0);
+        EXPECT_EQ(r.note, c.note);
+        EXPECT_EQ(r.detune, c.detune);
+        EXPECT_EQ(r.controller, c.controller);
+        EXPECT_EQ(r.rawValue, c.rawValue);
+        EXPECT_FLOAT_EQ(r.value, c.value);
+    }
+}
+
+TEST(EventIntake, ImmediateActionsOfTheChannelModeControllers) {
+    for (int controller = 0; controller < 128; ++controller) {
+        EventQueue queue;
+        const ImmediateAction action = queueMidiEvent(queue, midi(0, 0xB0, controller, 0));
+        const bool allOff = controller == 120 || controller >= 123;
+        EXPECT_EQ(action, allOff ? ImmediateAction::AllNotesOff
+                          : controller == 121 ? ImmediateAction::ControllerReset
+                                              : ImmediateAction::None)
+            << controller;
+        EXPECT_EQ(queue.pending(), 1);
+    }
+}
+
+TEST(EventQueueOverflow, KeepsTheNewest1024InTimeOrder) {
+    EventQueue queue;
+    for (int i = 0; i < 1025; ++i) queueMidiEvent(queue, midi(i, 0x90, 60, 100));
+    EXPECT_EQ(queue.pending(), 1024);
+    for (int expected = 1; expected <= 1024; ++expected) {
+        const EventRecord* r = queue.take();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->offset, expected);
+        queue.release();
+    }
+    EXPECT_EQ(queue.pending(), 0);
+    EXPECT_EQ(queue.take(), nullptr);
+    EXPECT_EQ(queue.front(), nullptr);
+}
+
+}  // namespace

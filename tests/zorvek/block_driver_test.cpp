@@ -1,0 +1,278 @@
+// The block driver against a recording engine: where slices begin, when
+// events are dispatched, the controller map and the activity light.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "zorvek/shell/block_driver.h"
+#include "zorvek/shell/event_intake.h"
+
+namespace {
+
+using namespace zorvek;
+
+struct Call {
+    enum Kind { NoteOn, NoteOff, Program, Envelopes, Render, Indicator } kind;
+    long at;  // absolute sample position since the first block
+    int a = 0;
+    float value = 0;
+};
+
+class RecordingEngine : public SliceTarget {
+public:
+    void noteOn(int, int note, float velocity, int) override { log({Call::NoteOn, now(), note, velocity}); }
+    void noteOff(int note, float velocity) override { log({Call::NoteOff, now(), note, velocity}); }
+    void programChange(int program) override { log({Call::Program, now(), program}); }
+    void updateStringEnvelopes() override { log({Call::Envelopes, now()}); }
+    void renderStrings(float* const* target, int position, int length) override {
+        EXPECT_EQ(position, rendered);
+        for (int i = position; i < position + length; ++i) target[0][i] = target[1][i] = 1.0f;
+        log({Call::Render, now(), length});
+        rendered += length;
+    }
+    void renderAmpAndEffects(float* const*, int, int) override {}
+    void setIndicator(int index, float value) override { log({Call::Indicator, now(), index, value}); }
+
+    long now() const { return blockStart + rendered; }
+    void startBlock(long start) {
+        blockStart = start;
+        rendered = 0;
+    }
+    void log(const Call& call) { calls.push_back(call); }
+    std::vector<long> times(Call::Kind kind) const {
+        std::vector<long> result;
+        for (const Call& c : calls)
+            if (c.kind == kind) result.push_back(c.at);
+        return result;
+    }
+
+    std::vector<Call> calls;
+    long blockStart = 0;
+    int rendered = 0;
+};
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override { controls.sampleRate = 44100.0f; }
+
+    void send(int offset, int status, int data1, int data2) {
+        vst::VstMidiEvent e{};
+        e.type = vst::kVstMidiType;
+        e.deltaFrames = offset;
+        e.midiData[0] = static_cast<char>(status);
+        e.midiData[1] = static_cast<char>(data1);
+        e.midiData[2] = static_cast<char>(data2);
+        queueMidiEvent(queue, e);
+    }
+    void block(int frames) {
+        left.assign(frames, 0.0f);
+        right.assign(frames, 0.0f);
+        float* outs[2] = {left.data(), right.data()};
+        engine.startBlock(clock);
+        driver.process(outs, frames, true, BlockDriver::Scratch{{nullptr, nullptr}, 0}, 120.0f);
+        EXPECT_EQ(engine.rendered, frames);
+        clock += frames;
+    }
+
+    EngineControls controls;
+    EventQueue queue;
+    RecordingEngine engine;
+    BlockDriver driver{controls, queue, engine};
+    std::vector<float> left, right;
+    long clock = 0;
+};
+
+TEST_F(Driver, EmptyBlockDoesNothing) {
+    send(0, 0x90, 60, 100);
+    block(0);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(queue.pending(), 1);
+}
+
+TEST_F(Driver, NoteAtOffset300IsDispatchedAtTheBoundaryAt220) {
+    send(300, 0x90, 60, 100);
+    block(512);
+    ASSERT_EQ(engine.times(Call::NoteOn), std::vector<long>{220});
+    // 220.5 samples a slice: the fraction makes every other slice 221 long
+    EXPECT_EQ(engine.times(Call::Envelopes), (std::vector<long>{0, 220, 440}));
+    // events of a slice come before its envelope update
+    for (size_t i = 0; i < engine.calls.size(); ++i) {
+        if (engine.calls[i].kind == Call::NoteOn) {
+            EXPECT_EQ(engine.calls[i + 1].kind, Call::Envelopes);
+        }
+    }
+    EXPECT_FLOAT_EQ(engine.calls[2].value, 100 * kSevenBitScale);
+}
+
+TEST_F(Driver, SliceLengthsAt441And48Kilohertz) {
+    auto boundaries = [&](float rate) {
+        controls.sampleRate = rate;
+        for (int i = 0; i < 40; ++i) block(512);
+        std::vector<long> lengths;
+        const std::vector<long> at = engine.times(Call::Envelopes);
+        for (size_t i = 1; i < at.size(); ++i) lengths.push_back(at[i] - at[i - 1]);
+        return lengths;
+    };
+    const std::vector<long> at44 = boundaries(44100.0f);
+    for (long length : at44) EXPECT_TRUE(length == 220 || length == 221) << length;
+    const long elevens = std::count(at44.begin(), at44.end(), 221L);
+    EXPECT_NEAR(static_cast<double>(elevens) / at44.size(), 0.5, 0.05);
+
+    engine.calls.clear();
+    Driver::TearDown();
+    BlockDriver fresh(controls, queue, engine);
+    clock = 0;
+    controls.sampleRate = 48000.0f;
+    float* outs[2];
+    std::vector<long> at;
+    for (int i = 0; i < 10; ++i) {
+        left.assign(512, 0.0f);
+        right.assign(512, 0.0f);
+        outs[0] = left.data();
+        outs[1] = right.data();
+        engine.startBlock(clock);
+        fresh.process(outs, 512, true, BlockDriver::Scratch{{nullptr, nullptr}, 0}, 120.0f);
+        clock += 512;
+    }
+    at = engine.times(Call::Envelopes);
+    ASSERT_GT(at.size(), 5u);
+    EXPECT_EQ(at[0], 0);
+    EXPECT_EQ(at[1], 239);
+    for (size_t i = 2; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], 240) << i;
+}
+
+TEST_F(Driver, EventOnTheLastSampleOfA48KilohertzSliceWaitsForTheNextBoundary) {
+    controls.sampleRate = 48000.0f;
+    send(238, 0x90, 60, 100);  // inside the first slice's horizon
+    send(239, 0x90, 61, 100);  // first sample of the second slice
+    send(478, 0x90, 62, 100);  // last sample of the 240-sample second slice
+    send(479, 0x90, 63, 100);
+    block(1024);
+    EXPECT_EQ(engine.times(Call::NoteOn), (std::vector<long>{0, 239, 479, 479}));
+}
+
+TEST_F(Driver, BoundariesDoNotFollowBlockSizes) {
+    std::vector<long> reference;
+    for (int frames : {4096, 512, 64, 7, 1}) {
+        Driver::TearDown();
+        RecordingEngine recorder;
+        BlockDriver fresh(controls, queue, recorder);
+        long position = 0;
+        const int kTotal = 9000;
+        std::vector<float> l(4096), r(4096);
+        float* outs[2] = {l.data(), r.data()};
+        // a note every 1000 samples, sent with the block that holds it
+        int nextNote = 0;
+        while (position < kTotal) {
+            const int length = std::min<long>(frames, kTotal - position);
+            for (; nextNote * 1000L < position + length; ++nextNote) {
+                vst::VstMidiEvent e{};
+                e.type = vst::kVstMidiType;
+                e.deltaFrames = static_cast<int32_t>(nextNote * 1000L - position);
+                e.midiData[0] = static_cast<char>(0x90);
+                e.midiData[1] = 40;
+                e.midiData[2] = 90;
+                queueMidiEvent(queue, e);
+            }
+            recorder.startBlock(position);
+            fresh.process(outs, length, true, BlockDriver::Scratch{{nullptr, nullptr}, 0}, 120.0f);
+            fresh.process(outs, 0, true, BlockDriver::Scratch{{nullptr, nullptr}, 0}, 120.0f);
+            position += length;
+        }
+        const std::vector<long> seen = recorder.times(Call::Envelopes);
+        // a note waits for the first boundary after the block that brought it
+        const std::vector<long> notes = recorder.times(Call::NoteOn);
+        ASSERT_EQ(notes.size(), 9u);
+        for (size_t n = 0; n < notes.size(); ++n) {
+            const long sent = static_cast<long>(n) * 1000;
+            const long blockStart = sent / frames * frames;
+            const long expected = *std::find_if(seen.begin(), seen.end(), [&](long b) {
+                return (b > blockStart || b == 0) && sent < b + 220;  // a boundary on the block start belongs to the block before
+            });
+            EXPECT_EQ(notes[n], expected) << "note " << n << " in blocks of " << frames;
+        }
+        if (reference.empty())
+            reference = seen;
+        else
+            EXPECT_EQ(seen, reference) << "blocks of " << frames;
+    }
+    EXPECT_EQ(reference.size(), 41u);
+}
+
+TEST_F(Driver, BlockEndingOnABoundaryDispatchesInThatBlock) {
+    block(220);  // boundaries at 0 and 220
+    EXPECT_EQ(engine.times(Call::Envelopes), (std::vector<long>{0, 220}));
+    send(100, 0x80, 60, 0);  // offset relative to the block that ends on 220
+    block(5);
+    EXPECT_EQ(engine.times(Call::NoteOff), std::vector<long>{});  // already passed: next boundary
+    block(300);
+    EXPECT_EQ(engine.times(Call::NoteOff), std::vector<long>{440});
+}
+
+TEST_F(Driver, ControllerMap) {
+    struct Case {
+        int status, data1, data2;
+        float modWheel, volume, expression, bend;
+        int32_t sustain;
+    };
+    const Case cases[] = {
+        {0xB0, 1, 127, 1.0f, 1, 1, 1, 0},
+        {0xB0, 7, 64, 0, 64 * kSevenBitScale, 1, 1, 0},
+        {0xB0, 11, 0, 0, 1, 0.0f, 1, 0},
+        {0xB0, 64, 1, 0, 1, 1, 1, kSustainPedalBit},
+        {0xB0, 64, 0, 0, 1, 1, 1, 0},
+        {0xB0, 74, 99, 0, 1, 1, 1, 0},
+        {0xE0, 0, 64, 0, 1, 1, 1.0f, 0},
+        {0xE0, 0, 0, 0, 1, 1, 0.5f, 0},
+        {0xE0, 127, 127, 0, 1, 1, 2.0f, 0},
+        {0xE0, 0, 61, 0, 1, 1, 1.0f, 0},   // 7808 → n = 61, still the centre row
+        {0xE0, 0, 68, 0, 1, 1, 1.0595f, 0},  // n = 68, first row above the centre
+    };
+    for (const Case& c : cases) {
+        controls.modWheel = 0;
+        controls.volume = controls.expression = controls.bendRatio = 1.0f;
+        controls.sustainWord = c.data1 == 64 && c.data2 == 0 ? kSustainPedalBit : 0;
+        send(0, c.status, c.data1, c.data2);
+        block(221);
+        SCOPED_TRACE(c.data1);
+        EXPECT_FLOAT_EQ(controls.modWheel, c.modWheel);
+        EXPECT_FLOAT_EQ(controls.volume, c.volume);
+        EXPECT_FLOAT_EQ(controls.expression, c.expression);
+        EXPECT_FLOAT_EQ(controls.bendRatio, c.bend);
+        EXPECT_EQ(controls.sustain(), c.sustain);
+    }
+}
+
+TEST_F(Driver, BendTableRows) {
+    const std::pair<float, float> rows[] = {{0.0f, 0.5f},     {2.9f / 128, 0.5f},  {3.0f / 128, 0.5297f},
+                                            {0.4765f, 1.0f},  {0.5f, 1.0f},        {67.9f / 128, 1.0f},
+                                            {68.0f / 128, 1.0595f}, {123.9f / 128, 1.8877f}, {1.0f, 2.0f}};
+    for (const auto& [value, ratio] : rows) EXPECT_FLOAT_EQ(bendRatioFor(value), ratio) << value;
+}
+
+TEST_F(Driver, ActivityLightGoesOutExactlyOnce) {
+    block(512);
+    EXPECT_TRUE(engine.times(Call::Indicator).empty());
+    send(10, 0xB0, 74, 1);  // an ignored controller still lights it
+    block(512);
+    for (int i = 0; i < 40; ++i) block(512);
+    std::vector<float> values;
+    std::vector<long> at;
+    for (const Call& c : engine.calls)
+        if (c.kind == Call::Indicator) {
+            EXPECT_EQ(c.a, -1);
+            values.push_back(c.value);
+            at.push_back(c.at);
+        }
+    // on after every block until 8820 samples past the end of the event's block (1024)
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), 0.0f);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0.0f), 1);
+    EXPECT_EQ(at.front(), 1024);
+    EXPECT_GE(at.back() - 1024, 8820);
+    EXPECT_LT(at.back() - 1024 - 512, 8820);
+    EXPECT_EQ(values.size(), static_cast<size_t>((at.back() - 1024) / 512 + 1));
+}
+
+}  // namespace

@@ -268,8 +268,8 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
     const float damp = controls.param(kDamp);
     const float velDScale = controls.param(kVelDScale);
     const float velVScale = controls.param(kVelVScale);
-    const float loopCoeff = std::clamp(
-        ((1.0f - damp) * (1.0f - velDScale) + velDScale * velCurve) * noteScale * shared.rateScale, 0.03f, 0.999f);
+    const float dampingBase = ((1.0f - damp) * (1.0f - velDScale) + velDScale * velCurve) * noteScale;
+    const float loopCoeff = std::clamp(dampingBase * shared.rateScale, 0.03f, 0.999f);
     const float highBoost = (128.0f - s.note) * 0.0078125f;
     const float boost = highBoost * highBoost * 16.0f + 1.0f;
 
@@ -284,10 +284,17 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
     else
         shared.glidePitch = s.note;
     const int detune = std::max<int>(s.detuneCents, -127);
-    const float period = 2.0f * sampleRate /
+    const float naturalPeriod = 2.0f * sampleRate /
                          (kLowestNoteHz * std::pow(2.0f, shared.glidePitch / 12.0f) * controls.bendRatio *
                           (1.0f + 0.1224f * controls.modWheel)) *
                          cents.ratio(detune);
+    // The loop lowpass delays the string by (1 − c) / c samples. At other rates
+    // than 44.1 kHz that delay is set to what it is at 44.1 kHz, so the string
+    // keeps its pitch; at 44.1 kHz the correction is exactly zero.
+    const float loopCoeffAt44k = std::clamp(dampingBase, 0.03f, 0.999f);
+    const float pitchCorrection = (1.0f - loopCoeffAt44k) / loopCoeffAt44k / shared.rateScale -
+                                  (1.0f - loopCoeff) / loopCoeff;
+    const float period = std::max(naturalPeriod + pitchCorrection, 1.0f);
     const int periodWhole = static_cast<int>(std::min(period, 1.0e9f));
     const float periodFraction = period - static_cast<float>(periodWhole);
 

@@ -1,0 +1,91 @@
+// A loaded zorvek instance with helpers to set parameters by index and
+// render a stretch of audio in blocks, collecting the left channel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/testhost/test_host.h"
+#include "zorvek/engine/engine_controls.h"
+
+namespace zorvektest {
+
+class ZorvekRig {
+public:
+    explicit ZorvekRig(float rate = 44100.0f, int block = 512) : blockSize(block) {
+        EXPECT_TRUE(host.loaded()) << host.error();
+        EXPECT_NE(host.instantiate(), nullptr);
+        host.start(rate, block);
+    }
+
+    void set(int index, float value) { host.plugin()->setParameter(host.plugin(), index, value); }
+    // A plain patch: one string per key, no amp, cabinet, effect or feedback.
+    void plainPatch(float plugType, bool settle = true) {
+        set(zorvek::kPlugType, plugType);
+        set(zorvek::kAid, 0.0f);
+        set(zorvek::kAmpType, 0.0f);
+        set(zorvek::kCabType, 0.0f);
+        set(zorvek::kFx, 0.0f);
+        set(zorvek::kFeedback, 0.0f);
+        set(zorvek::kLatch, 0.0f);
+        if (settle) render(blockSize);  // the engine takes in the new play mode, releasing every string
+    }
+
+    // Renders `frames` samples in host blocks; events go with the first block.
+    std::vector<float> render(int frames, const std::vector<testhost::Midi>& events = {}) {
+        std::vector<float> left;
+        bool first = true;
+        while (static_cast<int>(left.size()) < frames) {
+            if (first && !events.empty()) host.sendMidi(events);
+            first = false;
+            const int n = std::min<int>(blockSize, frames - static_cast<int>(left.size()));
+            host.processReplacing(n);
+            const auto& out = host.outputs()[0];
+            left.insert(left.end(), out.begin(), out.begin() + n);
+        }
+        return left;
+    }
+
+    testhost::TestHost host{testhost::zorvekPath()};
+    int blockSize;
+};
+
+inline bool allFinite(const std::vector<float>& signal, float bound = 1e4f) {
+    for (float v : signal)
+        if (!std::isfinite(v) || std::fabs(v) > bound) return false;
+    return true;
+}
+
+inline double energy(const std::vector<float>& signal, size_t from = 0, size_t to = ~size_t{0}) {
+    double sum = 0;
+    for (size_t i = from; i < std::min(to, signal.size()); ++i) sum += double(signal[i]) * signal[i];
+    return sum;
+}
+
+// Fundamental frequency by normalised autocorrelation near an expected period.
+inline double measureFrequency(const std::vector<float>& x, size_t from, size_t length, double rate,
+                               double expectedHz) {
+    const int expected = static_cast<int>(rate / expectedHz);
+    auto correlation = [&](int lag) {
+        double sum = 0, a = 0, b = 0;
+        for (size_t i = from; i < from + length; ++i) {
+            sum += double(x[i]) * x[i + lag];
+            a += double(x[i]) * x[i];
+            b += double(x[i + lag]) * x[i + lag];
+        }
+        return sum / std::sqrt(a * b + 1e-30);
+    };
+    int best = expected;
+    double bestValue = -2;
+    for (int lag = expected * 9 / 10; lag <= expected * 11 / 10; ++lag) {
+        const double c = correlation(lag);
+        if (c > bestValue) bestValue = c, best = lag;
+    }
+    const double l = correlation(best - 1), c = bestValue, r = correlation(best + 1);
+    const double shift = 0.5 * (l - r) / (l - 2 * c + r);
+    return rate / (best + shift);
+}
+
+}  // namespace zorvektest

@@ -1,0 +1,266 @@
+// The tone stack, amplifier and cabinet, and the fifteen effects, driven
+// directly with hand-made signals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "zorvek/engine/amp_cabinet.h"
+#include "zorvek/engine/amp_effects.h"
+#include "zorvek/engine/guitar_engine.h"
+#include "zorvek/engine/master_effects.h"
+
+namespace {
+
+using namespace zorvek;
+
+double gainDbAt(const Biquad& q, double hz, double rate) {
+    const std::complex<double> z = std::polar(1.0, 2 * M_PI * hz / rate), zi = 1.0 / z;
+    const std::complex<double> h = (double(q.b0) + double(q.b1) * zi + double(q.b2) * zi * zi) /
+                                   (1.0 + double(q.a1) * zi + double(q.a2) * zi * zi);
+    return 20 * std::log10(std::abs(h));
+}
+
+struct Rig {
+    Rig(float rate = 44100.0f) {
+        controls.sampleRate = rate;
+        shared.invRate = 1.0f / rate;
+        shared.rateScale = 44100.0f / rate;
+        shared.stringSounded = true;
+    }
+    void set(int index, float value) { controls.paramValues[index] = value; }
+    EngineControls controls;
+    EngineShared shared;
+    EffectShared effects;
+};
+
+TEST(ToneStack, SlotsHaveTheirGainsAtTheirFrequencies) {
+    for (float rate : {44100.0f, 96000.0f}) {
+        Rig rig(rate);
+        rig.set(kEqLow, 1.0f);   // +10 dB
+        rig.set(kEqMid, 0.0f);   // −10 dB
+        rig.set(kEqHigh, 0.75f); // +5 dB
+        AmpCabinet amp(rig.controls, rig.shared);
+        amp.designFilters();
+        const double nyquist = rate / 2 * 0.999;
+        SCOPED_TRACE(rate);
+        EXPECT_NEAR(gainDbAt(amp.slot(0), 1, rate), 10, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(0), 500, rate), 5, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(0), nyquist, rate), 0, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(1), 1000, rate), -10, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(1), 1, rate), 0, 0.05);
+        // 1.5 octaves of bandwidth: the band edges 1000·2^±0.75 sit at half the dB gain
+        EXPECT_NEAR(gainDbAt(amp.slot(1), 1000 * std::pow(2.0, 0.75), rate), -5, 0.6);
+        EXPECT_NEAR(gainDbAt(amp.slot(2), nyquist, rate), 5, 0.1);
+        EXPECT_NEAR(gainDbAt(amp.slot(2), 2500, rate), 2.5, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(2), 1, rate), 0, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(3), 1, rate), 10, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(3), 90, rate), 5, 0.05);
+        EXPECT_NEAR(gainDbAt(amp.slot(4), 12000, rate), 4, 0.05);
+    }
+}
+
+TEST(ToneStack, FlatAtOneHalfAndTheCabinetShelfFollowsLowRates) {
+    Rig rig;
+    rig.set(kEqLow, 0.5f);
+    rig.set(kEqMid, 0.5f);
+    rig.set(kEqHigh, 0.5f);
+    AmpCabinet amp(rig.controls, rig.shared);
+    amp.designFilters();
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_FLOAT_EQ(amp.slot(s).b0, 1.0f);
+        EXPECT_FLOAT_EQ(amp.slot(s).b1, amp.slot(s).a1);
+        EXPECT_FLOAT_EQ(amp.slot(s).b2, amp.slot(s).a2);
+    }
+    Rig low(22050.0f);
+    AmpCabinet lowAmp(low.controls, low.shared);
+    lowAmp.designFilters();
+    EXPECT_NEAR(gainDbAt(lowAmp.slot(4), 8820, 22050), 4, 0.05);
+}
+
+TEST(Amplifier, DryAmpAndCabinetIsScaledEqualisedSignal) {
+    // "Dry" amp, "Dry" cabinet, flat EQ: a slow sine comes out as
+    // 0.7 × comp × 3 × drive × x through the fixed shelves; the level check at 1 kHz
+    // (where the +10 dB low shelf and the +8 dB high shelf add little) stays loose.
+    Rig rig;
+    for (int p : {kEqLow, kEqMid, kEqHigh}) rig.set(p, 0.5f);
+    rig.set(kDrive, 0.5f);  // drive = 0.5
+    rig.set(kFeedback, 0.0f);
+    AmpCabinet amp(rig.controls, rig.shared);
+    amp.designFilters();
+    std::vector<float> l(44100), r(44100);
+    for (size_t n = 0; n < l.size(); ++n) l[n] = r[n] = 0.1f * std::sin(2 * M_PI * 1000 * n / 44100.0);
+    amp.process(l.data(), r.data(), 0, static_cast<int>(l.size()));
+    float peak = 0;
+    for (size_t n = 22050; n < l.size(); ++n) peak = std::max(peak, std::fabs(l[n]));
+    const double expected = 0.1 * 0.7 * 1.0 * 3 * 0.5 * 1.3 * std::pow(10.0, gainDbAt(amp.slot(3), 1000, 44100) / 20) *
+                            std::pow(10.0, gainDbAt(amp.slot(4), 1000, 44100) / 20);
+    EXPECT_NEAR(peak, expected, expected * 0.02);
+    EXPECT_EQ(l, r);
+}
+
+TEST(Amplifier, NoGatedStringFeedsNothingBack) {
+    Rig rig;
+    rig.set(kFeedback, 1.0f);
+    rig.set(kAmpType, 1.0f / 3.0f);
+    rig.shared.loudestLevel = 0.0f;
+    AmpCabinet amp(rig.controls, rig.shared);
+    amp.designFilters();
+    std::vector<float> l(4096, 0.3f), r(4096, 0.3f);
+    amp.process(l.data(), r.data(), 0, 4096);
+    for (float v : rig.shared.feedbackRing) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(Amplifier, VolumeOrExpressionAtZeroSilencesIt) {
+    for (int which = 0; which < 2; ++which) {
+        Rig rig;
+        (which ? rig.controls.volume : rig.controls.expression) = 0.0f;
+        AmpCabinet amp(rig.controls, rig.shared);
+        amp.designFilters();
+        std::vector<float> l(1024, 0.5f), r(1024, 0.5f);
+        amp.process(l.data(), r.data(), 0, 1024);
+        for (float v : l) ASSERT_EQ(v, 0.0f);
+    }
+}
+
+class Effects : public ::testing::Test {
+protected:
+    void run(int fx, std::vector<float>& l, std::vector<float>& r) {
+        if (fx < kFxMstChorus)
+            amp.process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()));
+        else
+            master->process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()));
+    }
+    static std::vector<float> impulse(size_t n) {
+        std::vector<float> x(n, 0.0f);
+        x[0] = 1.0f;
+        return x;
+    }
+    Rig rig;
+    AmpEffects amp{rig.controls, rig.shared, rig.effects};
+    std::unique_ptr<MasterEffects> master = std::make_unique<MasterEffects>(rig.controls, rig.shared, rig.effects);
+};
+
+TEST_F(Effects, ChorusTapsAre412SamplesOld) {
+    rig.set(kFxPar2, 0.0f);
+    rig.set(kFxPar1, 0.5f);
+    std::vector<float> l = impulse(1024), r = impulse(1024);
+    run(kFxMstChorus, l, r);
+    for (size_t n = 0; n < l.size(); ++n) {
+        const float expected = n == 0 || n == 412 ? 0.8f : 0.0f;
+        ASSERT_NEAR(l[n], expected, 1e-6f) << n;
+        ASSERT_NEAR(r[n], expected, 1e-6f) << n;
+    }
+}
+
+TEST_F(Effects, DubDelayAtZeroDelaysTheLeftByOneSample) {
+    rig.set(kFxPar1, 0.0f);
+    std::vector<float> x(64), l, r;
+    for (size_t n = 0; n < x.size(); ++n) x[n] = static_cast<float>(n + 1);
+    l = r = x;
+    run(kFxMstDubDelay, l, r);
+    EXPECT_EQ(l[0], 0.0f);
+    for (size_t n = 1; n < x.size(); ++n) EXPECT_EQ(l[n], x[n - 1]);
+    EXPECT_EQ(r, x);
+}
+
+TEST_F(Effects, MultitapWithoutFeedback) {
+    rig.set(kFxPar1, 0.0f);  // a quarter beat: D = 5512 at 120 beats per minute
+    rig.set(kFxPar2, 0.0f);
+    rig.controls.tempo = 120.0f;
+    std::vector<float> l = impulse(4000), r = impulse(4000);
+    run(kFxMstMultitap, l, r);
+    const int S = 64, half = 5512 / 2 + 1;
+    for (size_t n = 0; n < l.size(); ++n) ASSERT_FLOAT_EQ(l[n], n == 0 ? 0.7f : 0.0f) << n;
+    for (int n = 0; n < half; ++n) ASSERT_FLOAT_EQ(r[n], n == S ? 0.7f : 0.0f) << n;
+    EXPECT_NEAR(r[half], 0.7f * 0.2f, 1e-6f);
+    EXPECT_NEAR(r[half + 1], 0.7f * 0.2f * 0.8f, 1e-6f);
+}
+
+TEST_F(Effects, MultitapAtTempoZeroUsesTheShortestLength) {
+    rig.set(kFxPar1, 1.0f);
+    rig.set(kFxPar2, 1.0f);
+    rig.controls.tempo = 0.0f;
+    std::vector<float> l(2048, 0.25f), r(2048, 0.25f);
+    run(kFxMstMultitap, l, r);
+    for (float v : l) ASSERT_TRUE(std::isfinite(v));
+    for (float v : r) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_F(Effects, MasterPhaserSumsToTwiceTheInput) {
+    rig.set(kFxPar1, 0.7f);
+    rig.set(kFxPar2, 0.6f);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    std::vector<float> x(2048);
+    for (float& v : x) v = u(random);
+    std::vector<float> l = x, r = x;
+    run(kFxMstPhaser, l, r);
+    for (size_t n = 0; n < x.size(); ++n) ASSERT_NEAR(l[n] + r[n], 2 * (x[n] + kAntiDenormal), 1e-5f);
+}
+
+TEST_F(Effects, TremoloCycleIsHalfASecondAt120Bpm) {
+    rig.set(kFxPar1, 1.0f);  // multiplier 2: one cycle per beat
+    rig.set(kFxPar2, 1.0f);
+    rig.controls.tempo = 120.0f;
+    for (int fx : {kFxAmpTremolo, kFxMstTremolo}) {
+        rig.shared.tremoloPhase = 0.0f;
+        std::vector<float> l(22051, 1.0f), r(22051, 1.0f);
+        run(fx, l, r);
+        SCOPED_TRACE(fx);
+        EXPECT_NEAR(l[0], 2.0f, 1e-3f);
+        EXPECT_NEAR(l[5512], 1.0f, 1e-3f);
+        EXPECT_NEAR(l[11024], 0.0f, 1e-3f);
+        EXPECT_NEAR(l[22049], 2.0f, 1e-3f);
+        EXPECT_EQ(l, r);
+    }
+}
+
+TEST_F(Effects, FuzzBoxQuantisesToItsSteps) {
+    rig.set(kFxPar1, 1.0f);
+    rig.set(kFxPar2, 1.0f);
+    std::vector<float> l(2001), r;
+    for (size_t n = 0; n < l.size(); ++n) l[n] = static_cast<float>(n) / 1000.0f - 1.0f;
+    r = l;
+    run(kFxAmpFuzz, l, r);
+    const float q = 0.1001f;
+    std::set<int> steps;
+    for (float v : l) {
+        const float k = v / q;
+        ASSERT_NEAR(k, std::round(k), 1e-3f) << v;
+        steps.insert(static_cast<int>(std::lround(k)));
+    }
+    EXPECT_EQ(steps, (std::set<int>{-4, -3, -2, -1, 0, 1, 2, 3, 4}));
+}
+
+TEST_F(Effects, HarmonizerAtZeroZeroPassesTheSignal) {
+    rig.set(kFxPar1, 0.0f);
+    rig.set(kFxPar2, 0.0f);
+    std::vector<float> x(4096);
+    for (size_t n = 0; n < x.size(); ++n) x[n] = 0.4f * std::sin(0.05f * n);
+    std::vector<float> l = x, r = x;
+    run(kFxAmpHarmonizer, l, r);
+    EXPECT_EQ(l, x);
+    EXPECT_EQ(r, x);
+}
+
+TEST_F(Effects, WhichEffectsRunWithoutStrings) {
+    rig.shared.stringSounded = false;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    for (int fx = 1; fx < kFxCount; ++fx) {
+        rig.set(kFxPar1, 0.5f);
+        rig.set(kFxPar2, 0.5f);
+        std::vector<float> x(1024);
+        for (float& v : x) v = u(random);
+        std::vector<float> l = x, r = x;
+        run(fx, l, r);
+        EXPECT_EQ(l == x && r == x, !kRunsWithoutStrings[fx]) << fx;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// A sample engine for the lumbra bridge: sixteen MIDI channels, each playing
+// one of eight small synthesized programs into its own stereo pair.
+//
+// Programs: "Sine Lead", "Square Lead", "Saw Brass", "Drawbar Organ",
+// "Pluck", "FM Bell", "Soft Pad", "Sub Bass". A program change selects one
+// per channel (numbers wrap around the list) and tells the bridge that the
+// program names changed. Controller 7 sets a channel's level, 123 silences it.
+//
+// Command(2), the editor's show button, switches MIDI echo on and off: while
+// it is on, every note the engine starts or stops is sent back to the host
+// through MidiOut at the sample where it happened.
+//
+// The state saved by TransferState: "SMPE", a version byte, then per channel
+// its program and level, then the echo switch.
+//
+// It is also the bridge's test engine. Environment variables read when an
+// engine object is created:
+//   PTENGINE_LOG=<file>          append one line per call from the bridge
+//   PTENGINE_THROW_ON_RENDER=1   throw from Render
+//   PTENGINE_REFUSE_OUTPUTS=1    answer 0 to Control code 5
+//   PTENGINE_PROGRAM_COUNT=<n>   report n MIDI programs (names beyond eight are "Program <n>")
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "lumbra/bridge/engine_interface.h"
+
+namespace {
+
+constexpr int kChannels = 16;
+constexpr int kVoices = 8;
+constexpr int kProgramCount = 8;
+constexpr int kOutputs = 32;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr const char* kProgramNames[kProgramCount] = {"Sine Lead", "Square Lead", "Saw Brass", "Drawbar Organ",
+                                                      "Pluck",     "FM Bell",     "Soft Pad",  "Sub Bass"};
+constexpr uint8_t kStateVersion = 1;
+
+struct Voice {
+    int note = -1;
+    bool held = false;
+    double phase = 0, phase2 = 0;
+    double frequency = 0;
+    float level = 0;     // envelope
+    float velocity = 0;
+    float age = 0;       // seconds since the note started
+};
+
+struct Channel {
+    Voice voices[kVoices];
+    float volume = 100.0f / 127.0f;
+};
+
+struct SampleEngine {
+    EngineInstance instance;  // first: the bridge sees this
+    HostInstance* host = nullptr;
+    Channel channels[kChannels];
+    float** outputs = nullptr;
+    int position = 0;
+    int blockFrames = 0;
+    double sampleRate = 44100.0;
+    bool echo = false;
+    bool throwOnRender = false;
+    bool refuseOutputs = false;
+    int32_t programCount = kProgramCount;
+    FILE* log = nullptr;
+
+    void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+void SampleEngine::trace(const char* format, ...) {
+    if (!log) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(log, format, args);
+    va_end(args);
+    std::fputc('\n', log);
+    std::fflush(log);
+}
+
+SampleEngine* self(EngineInstance* e) { return reinterpret_cast<SampleEngine*>(e); }
+
+float waveform(int program, Voice& v, double rate) {
+    const double p = v.phase;
+    switch (program) {
+        case 0: return static_cast<float>(std::sin(kTwoPi * p));
+        case 1: return p < 0.5 ? 0.5f : -0.5f;
+        case 2: return static_cast<float>(2.0 * p - 1.0) * 0.6f;
+        case 3: return static_cast<float>(std::sin(kTwoPi * p) + 0.5 * std::sin(2 * kTwoPi * p) + 0.3 * std::sin(3 * kTwoPi * p)) * 0.5f;
+        case 4: return static_cast<float>((2.0 * p - 1.0) * std::exp(-6.0 * v.age));
+        case 5: {
+            v.phase2 += v.frequency * 3.5 / rate;
+            v.phase2 -= std::floor(v.phase2);
+            const double modulator = std::sin(kTwoPi * v.phase2) * 2.0 * std::exp(-3.0 * v.age);
+            return static_cast<float>(std::sin(kTwoPi * p + modulator) * std::exp(-1.5 * v.age));
+        }
+        case 6: {
+            v.phase2 += v.frequency * 1.007 / rate;
+            v.phase2 -= std::floor(v.phase2);
+            return static_cast<float>((2.0 * p - 1.0) + (2.0 * v.phase2 - 1.0)) * 0.3f;
+        }
+        default: return static_cast<float>(std::sin(kTwoPi * p) + 0.5 * std::sin(kTwoPi * p * 0.5)) * 0.7f;
+    }
+}
+
+// Seconds of attack and release per program.
+constexpr float kAttack[kProgramCount] = {0.01f, 0.005f, 0.03f, 0.005f, 0.001f, 0.001f, 0.6f, 0.005f};
+constexpr float kRelease[kProgramCount] = {0.15f, 0.1f, 0.2f, 0.05f, 0.3f, 0.8f, 1.2f, 0.1f};
+
+void renderChannel(SampleEngine& engine, int c, int frames) {
+    Channel& ch = engine.channels[c];
+    const int program = engine.instance.ChannelPrograms[c] % kProgramCount;
+    float* left = engine.outputs[2 * c] + engine.position;
+    float* right = engine.outputs[2 * c + 1] + engine.position;
+    std::memset(left, 0, sizeof(float) * frames);
+    std::memset(right, 0, sizeof(float) * frames);
+    const float attackStep = static_cast<float>(1.0 / (kAttack[program] * engine.sampleRate));
+    const float releaseStep = static_cast<float>(1.0 / (kRelease[program] * engine.sampleRate));
+    const float secondsPerSample = static_cast<float>(1.0 / engine.sampleRate);
+    const float pan = 0.5f + 0.3f * std::sin(static_cast<float>(c));
+    for (Voice& v : ch.voices) {
+        if (v.note < 0) continue;
+        const double increment = v.frequency / engine.sampleRate;
+        for (int n = 0; n < frames; ++n) {
+            v.level = v.held ? std::min(1.0f, v.level + attackStep) : v.level - releaseStep;
+            if (v.level <= 0.0f) {
+                v.note = -1;
+                break;
+            }
+            const float s = waveform(program, v, engine.sampleRate) * v.level * v.velocity * ch.volume * 0.25f;
+            left[n] += s * (1.0f - pan);
+            right[n] += s * pan;
+            v.phase += increment;
+            v.phase -= std::floor(v.phase);
+            v.age += secondsPerSample;
+        }
+    }
+}
+
+void echoOut(SampleEngine& engine, uint32_t data) {
+    if (engine.echo && engine.host) engine.host->ops->MidiOut(engine.host, data, engine.position);
+}
+
+void noteOn(SampleEngine& engine, int c, int note, int velocity, uint32_t data) {
+    Channel& ch = engine.channels[c];
+    Voice* chosen = nullptr;
+    for (Voice& v : ch.voices)
+        if (v.note == note || (!chosen && v.note < 0)) chosen = &v;
+    if (!chosen) {
+        chosen = &ch.voices[0];
+        for (Voice& v : ch.voices)
+            if (v.level < chosen->level) chosen = &v;
+    }
+    *chosen = Voice{};
+    chosen->note = note;
+    chosen->held = true;
+    chosen->velocity = static_cast<float>(velocity) / 127.0f;
+    chosen->frequency = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+    echoOut(engine, data);
+}
+
+void noteOff(SampleEngine& engine, int c, int note, uint32_t data) {
+    for (Voice& v : engine.channels[c].voices)
+        if (v.note == note) v.held = false;
+    echoOut(engine, data);
+}
+
+// ---- the operations ----
+
+void opRelease(EngineInstance* e) {
+    SampleEngine* engine = self(e);
+    engine->trace("Release");
+    if (engine->log) std::fclose(engine->log);
+    delete engine;
+}
+
+int32_t opControl(EngineInstance* e, int32_t code, int32_t, int32_t value) {
+    SampleEngine& engine = *self(e);
+    engine.trace("Control %d %d", code, value);
+    switch (code) {
+        case 2:
+            if (value > 0) engine.sampleRate = value;
+            return 0;
+        case 4: return engine.programCount;
+        case 5: return engine.refuseOutputs ? 0 : value;
+        default: return 0;
+    }
+}
+
+void opIdle(EngineInstance*) {}
+
+void opCommand(EngineInstance* e, int32_t code) {
+    SampleEngine& engine = *self(e);
+    engine.trace("Command %d", code);
+    if (code == 2) engine.echo = !engine.echo;
+}
+
+void opTransferState(EngineInstance* e, EngineStream* stream, int32_t saving) {
+    SampleEngine& engine = *self(e);
+    engine.trace("TransferState %d", saving);
+    uint8_t state[4 + 1 + 2 * kChannels + 1];
+    if (saving) {
+        std::memcpy(state, "SMPE", 4);
+        state[4] = kStateVersion;
+        for (int c = 0; c < kChannels; ++c) {
+            state[5 + 2 * c] = e->ChannelPrograms[c];
+            state[6 + 2 * c] = static_cast<uint8_t>(std::lround(engine.channels[c].volume * 127.0f));
+        }
+        state[sizeof state - 1] = engine.echo ? 1 : 0;
+        uint32_t done = 0;
+        stream->ops->Write(stream, state, sizeof state, &done);
+        return;
+    }
+    uint32_t done = 0;
+    if (stream->ops->Read(stream, state, sizeof state, &done) != 0 || done != sizeof state ||
+        std::memcmp(state, "SMPE", 4) != 0 || state[4] != kStateVersion)
+        return;  // not our state: keep the current one
+    for (int c = 0; c < kChannels; ++c) {
+        e->ChannelPrograms[c] = static_cast<uint8_t>(state[5 + 2 * c] % kProgramCount);
+        engine.channels[c].volume = std::min<uint8_t>(state[6 + 2 * c], 127) / 127.0f;
+    }
+    engine.echo = state[sizeof state - 1] != 0;
+    if (engine.host) engine.host->ops->Notify(engine.host, 0, 0, 0);
+}
+
+void opGetName(EngineInstance* e, int32_t, int32_t index, int32_t, char* buffer) {
+    if (index >= 0 && index < kProgramCount)
+        std::snprintf(buffer, 257, "%s", kProgramNames[index]);
+    else if (index >= 0 && index < self(e)->programCount)
+        std::snprintf(buffer, 257, "Program %d", index + 1);
+    else
+        buffer[0] = 0;
+}
+
+void opMidiIn(EngineInstance* e, uint32_t data) {
+    SampleEngine& engine = *self(e);
+    engine.trace("MidiIn %06x", data & 0xFFFFFF);
+    const int status = data & 0xF0, c = data & 0x0F;
+    const int d1 = (data >> 8) & 0x7F, d2 = (data >> 16) & 0x7F;
+    if (status == 0x90 && d2 > 0)
+        noteOn(engine, c, d1, d2, data);
+    else if (status == 0x80 || status == 0x90)
+        noteOff(engine, c, d1, data);
+    else if (status == 0xC0) {
+        e->ChannelPrograms[c] = static_cast<uint8_t>(d1 % kProgramCount);
+        if (engine.host) engine.host->ops->Notify(engine.host, 0, 0, 0);
+    } else if (status == 0xB0 && d1 == 7) {
+        engine.channels[c].volume = d2 / 127.0f;
+    } else if (status == 0xB0 && d1 == 123) {
+        for (Voice& v : engine.channels[c].voices) v.held = false;
+    }
+}
+
+void opTransport(EngineInstance* e, int32_t code) { self(e)->trace("Transport %d", code); }
+
+void opSyncPosition(EngineInstance* e, double position, int32_t mode, int32_t flag) {
+    self(e)->trace("SyncPosition %g %d %d", position, mode, flag);
+}
+
+void opSetTempo(EngineInstance* e, float bpm) { self(e)->trace("SetTempo %g", bpm); }
+
+void opRender(EngineInstance* e, int32_t frames) {
+    SampleEngine& engine = *self(e);
+    engine.trace("Render %d", frames);
+    if (engine.throwOnRender) throw std::runtime_error("render failed on purpose");
+    if (!engine.outputs || frames <= 0 || engine.position + frames > engine.blockFrames) return;
+    for (int c = 0; c < kChannels; ++c) renderChannel(engine, c, frames);
+    engine.position += frames;
+}
+
+void opBeginBlock(EngineInstance* e, float** outputs, double nanoSeconds, int32_t frames, int32_t timeValid) {
+    SampleEngine& engine = *self(e);
+    engine.trace("BeginBlock %d %d", frames, timeValid);
+    engine.outputs = outputs;
+    engine.position = 0;
+    engine.blockFrames = frames;
+}
+
+void opEndBlock(EngineInstance* e) {
+    SampleEngine& engine = *self(e);
+    engine.trace("EndBlock");
+    engine.outputs = nullptr;
+}
+
+constexpr EngineOps kOps = {opRelease,  opControl, opIdle,      opCommand,      nullptr,    opTransferState,
+                            nullptr,    nullptr,   opGetName,   opMidiIn,       opTransport, opSyncPosition,
+                            opSetTempo, opRender,  opBeginBlock, opEndBlock};
+
+bool switchOn(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(HostInstance* host,
+                                                                              EngineInstance** engineOut) {
+    auto* engine = new (std::nothrow) SampleEngine();
+    if (!engine) return 0;
+    engine->instance.ops = &kOps;
+    engine->host = host;
+    engine->throwOnRender = switchOn("PTENGINE_THROW_ON_RENDER");
+    engine->refuseOutputs = switchOn("PTENGINE_REFUSE_OUTPUTS");
+    if (const char* count = std::getenv("PTENGINE_PROGRAM_COUNT")) engine->programCount = std::atoi(count);
+    if (const char* path = std::getenv("PTENGINE_LOG"); path && *path) engine->log = std::fopen(path, "a");
+    Dl_info self{};
+    dladdr(reinterpret_cast<void*>(&CreatePlumoInstance), &self);
+    engine->trace("Create %s title=%s", self.dli_fname ? self.dli_fname : "?", host && host->Title ? host->Title : "");
+    *engineOut = &engine->instance;
+    return 1;
+}

@@ -1,0 +1,129 @@
+// The base of a bridge plug-in: turns one TPluginInfo record into the VST 2
+// descriptor and answers, keeps program names, frames state chunks, splits
+// every block at its MIDI events, decodes MIDI by default and gathers the
+// MIDI the plug-in sends. A concrete plug-in overrides the hooks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "memory_stream.h"
+#include "outgoing_midi.h"
+#include "plugin_info.h"
+#include "vst/audio_effect.h"
+
+namespace lumbra {
+
+class TBaseVSTEditor;
+
+class TBaseVSTPlug : public vst::AudioEffectX {
+public:
+    static constexpr int kProgramNameSize = 24;
+
+    TBaseVSTPlug(vst::HostCallback host, const TPluginInfo& info);
+    ~TBaseVSTPlug() override;
+
+    // Creates the editor through the concrete plug-in's CreateEditor and marks
+    // the object complete. The entry calls it right after construction, once
+    // the concrete constructor has run (so CreateEditor reaches its override).
+    void completeConstruction();
+    bool Created() const { return created; }
+    const TPluginInfo& PluginInfo() const { return pluginInfo; }
+    THostInfo& HostInfo() { return hostInfo; }
+    TBaseVSTEditor* baseEditor() const;
+
+    // ---- hooks for the concrete plug-in ----
+    // user-interface thread, from completeConstruction
+    virtual vst::AEffEditor* CreateEditor() { return nullptr; }
+    // either thread, with BaseLock: the plug-in's own part of a chunk
+    virtual void ChunkData(MemoryStream& stream, bool saving, bool isPreset, int32_t version, int32_t programCount) {}
+    // audio thread, with BaseLock: render the next `frames` samples of the block
+    virtual void ProcessSegment(float** inputs, float** outputs, int32_t frames) {}
+    virtual void ProcessSegmentReplacing(float** inputs, float** outputs, int32_t frames) {}
+    // audio thread, outside BaseLock
+    virtual void BlockStarting(float** inputs, float** outputs, int32_t frames) {}
+    virtual void BlockFinished(float** inputs, float** outputs, int32_t frames) {}
+    // any thread
+    virtual void Lock();
+    virtual void Unlock();
+    // audio thread (the MIDI decoder), or the thread of suspend / setChunk (AllNotesOff)
+    virtual void NoteOn(int32_t note, int32_t velocity, int32_t channel) {}
+    virtual void NoteOff(int32_t note, int32_t channel) {}
+    virtual void AllNotesOff() {}
+    // One MIDI message of the block, bytes 0..3 from the low byte up; the default decodes it.
+    virtual void MidiMessage(uint32_t data);
+    virtual void PitchBend(int32_t channel, int32_t value) {}
+    virtual void PitchBendRange(int32_t channel, int32_t coarse, int32_t fine) {}
+    virtual void SetRegisteredValue7(int32_t value) {}
+    virtual int32_t GetRegisteredValue7() { return 0; }
+
+    // ---- outgoing MIDI, audio thread ----
+    void QueueMidiOut(uint32_t data, int32_t deltaFrames) { outEvents.queue(data, deltaFrames); }
+    void SendMidiOut() { sendVstEventsToHost(outEvents.events()); }
+    void ClearMidiOut() { outEvents.clear(); }
+    const OutgoingMidi& outgoingMidi() const { return outEvents; }
+
+    // ---- VST 2 requests ----
+    // audio thread
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    int32_t processEvents(vst::VstEvents* events) override;
+    // user-interface thread
+    void setSampleRate(float rate) override { setBlockSizeAndSampleRate(blockSize, rate); }
+    void setBlockSize(int32_t frames) override { setBlockSizeAndSampleRate(frames, sampleRate); }
+    bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
+    void setProgramName(const char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    int32_t getChunk(void** data, bool isPreset) override;
+    int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    void suspend() override;
+    void resume() override;
+    int32_t getPlugCategory() override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32_t getVendorVersion() override { return pluginInfo.VendorVersion; }
+    bool setViewPosition(int32_t x, int32_t y) override;
+    int32_t canDo(const char* text) override;
+
+    const std::string& programName(int index) const { return programNames.at(index); }
+
+private:
+    void sliceBlock(float** inputs, float** outputs, int32_t frames, bool replacing);
+    int32_t nextEventPosition(int32_t& eventIndex, int32_t position, int32_t frames);
+    void controllerChange(int32_t channel, int32_t controller, int32_t value);
+    bool readChunk(bool isPreset);
+
+    TPluginInfo pluginInfo;
+    THostInfo hostInfo;
+    bool created = false;
+    std::unique_ptr<std::recursive_mutex> baseLock;
+    std::unique_ptr<MemoryStream> chunkStream;
+    std::vector<std::vector<float>> tempOutputs;
+    std::vector<float*> tempOutputPointers;
+    std::vector<std::string> programNames;
+    vst::VstEvents* pendingEvents = nullptr;
+    OutgoingMidi outEvents;
+    int32_t rpnMsb = -1, rpnLsb = -1, nrpnMsb = -1, nrpnLsb = -1;
+};
+
+// Lock and Unlock as a scope, unlocking also when a hook throws.
+class BaseLockScope {
+public:
+    explicit BaseLockScope(TBaseVSTPlug& plug) : owner(plug) { owner.Lock(); }
+    ~BaseLockScope() { owner.Unlock(); }
+    BaseLockScope(const BaseLockScope&) = delete;
+    BaseLockScope& operator=(const BaseLockScope&) = delete;
+
+private:
+    TBaseVSTPlug& owner;
+};
+
+// Copies at most capacity − 1 bytes of text and the terminator.
+void copyText(char* destination, const std::string& text, size_t capacity);
+
+}  // namespace lumbra

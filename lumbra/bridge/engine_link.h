@@ -1,0 +1,41 @@
+// Finding, loading and releasing the engine library, and the host instance
+// through which the engine calls back. User-interface thread (construction
+// and destruction of the plug-in), with the bridge lock held.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine_interface.h"
+#include "platform/dynamic_library.h"
+
+namespace lumbra {
+
+class TTestPlug;
+
+constexpr const char* kEngineFileName = "PTEngine.so";
+constexpr const char* kEngineSettingsKey = "Software\\Orbalux\\Shared\\Paths";
+constexpr const char* kEngineSettingsValue = "PT Studio engine";
+
+// The engine's view of the bridge. The C layout comes first, so the engine's
+// HostInstance pointer is a pointer to this object.
+struct BridgeHostInstance {
+    HostInstance instance;
+    std::string title;
+    TTestPlug* owner;
+
+    BridgeHostInstance(TTestPlug* plug, const std::string& hostProduct);
+    BridgeHostInstance(const BridgeHostInstance&) = delete;
+    BridgeHostInstance& operator=(const BridgeHostInstance&) = delete;
+};
+
+// Loads a candidate file: when a library of that name is already loaded and
+// its "_Copy" twin exists, the twin is loaded instead.
+platform::LibraryHandle loadEngineCandidate(const std::string& name);
+
+// Links an engine: the library by its file name, else from the settings
+// store; then its entry point. Answers the entry's result, or −1 when there is
+// no library or no entry.
+int32_t linkEngine(HostInstance* host, EngineInstance** engine, platform::LibraryHandle* library);
+
+}  // namespace lumbra

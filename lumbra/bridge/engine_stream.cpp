@@ -1,0 +1,77 @@
+#include "engine_stream.h"
+
+#include <cstddef>
+#include <limits>
+
+namespace lumbra {
+
+namespace {
+
+constexpr int32_t kSuccess = 0;
+constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
+
+struct Layout {
+    EngineStream base;
+    MemoryStream* target;
+    uint32_t references;
+};
+
+Layout* self(EngineStream* s) { return reinterpret_cast<Layout*>(s); }
+
+int32_t queryInterface(EngineStream* s, const void*, void** object) {
+    if (object) *object = nullptr;
+    return ENGINE_STREAM_NOT_IMPLEMENTED;
+}
+uint32_t addRef(EngineStream* s) { return ++self(s)->references; }
+uint32_t release(EngineStream* s) { return self(s)->references > 0 ? --self(s)->references : 0; }
+
+int32_t read(EngineStream* s, void* buffer, uint32_t size, uint32_t* done) {
+    const size_t n = buffer ? self(s)->target->read(buffer, size) : 0;
+    if (done) *done = static_cast<uint32_t>(n);
+    return kSuccess;
+}
+
+int32_t write(EngineStream* s, const void* buffer, uint32_t size, uint32_t* done) {
+    if (buffer) self(s)->target->write(buffer, size);
+    if (done) *done = buffer ? size : 0;
+    return kSuccess;
+}
+
+int32_t seek(EngineStream* s, int64_t move, uint32_t origin, uint64_t* newPosition) {
+    MemoryStream& target = *self(s)->target;
+    int64_t base = 0;
+    if (origin == 1)
+        base = static_cast<int64_t>(target.tell());
+    else if (origin == 2)
+        base = static_cast<int64_t>(target.size());
+    else if (origin != 0)
+        return kInvalidArgument;
+    const int64_t to = base + move;
+    if (to < 0 || to > std::numeric_limits<int32_t>::max()) return kInvalidArgument;
+    target.seek(static_cast<size_t>(to));
+    if (newPosition) *newPosition = static_cast<uint64_t>(to);
+    return kSuccess;
+}
+
+int32_t setSize(EngineStream*, uint64_t) { return ENGINE_STREAM_NOT_IMPLEMENTED; }
+int32_t copyTo(EngineStream*, EngineStream*, uint64_t, uint64_t*, uint64_t*) { return ENGINE_STREAM_NOT_IMPLEMENTED; }
+int32_t commit(EngineStream*, uint32_t) { return kSuccess; }
+int32_t revert(EngineStream*) { return ENGINE_STREAM_NOT_IMPLEMENTED; }
+int32_t lockRegion(EngineStream*, uint64_t, uint64_t, uint32_t) { return ENGINE_STREAM_NOT_IMPLEMENTED; }
+int32_t unlockRegion(EngineStream*, uint64_t, uint64_t, uint32_t) { return ENGINE_STREAM_NOT_IMPLEMENTED; }
+int32_t stat(EngineStream*, void*, uint32_t) { return ENGINE_STREAM_NOT_IMPLEMENTED; }
+int32_t clone(EngineStream*, EngineStream** copy) {
+    if (copy) *copy = nullptr;
+    return ENGINE_STREAM_NOT_IMPLEMENTED;
+}
+
+constexpr EngineStreamOps kOps = {queryInterface, addRef, release, read,       write,        seek, setSize,
+                                  copyTo,         commit, revert,  lockRegion, unlockRegion, stat, clone};
+
+}  // namespace
+
+EngineStreamAdapter::EngineStreamAdapter(MemoryStream& stream) : com{{&kOps}, &stream, 1} {
+    static_assert(offsetof(Com, target) == offsetof(Layout, target), "same layout");
+}
+
+}  // namespace lumbra

@@ -1,0 +1,256 @@
+#include "test_plug.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine_stream.h"
+#include "platform/fp_environment.h"
+#include "platform/message_box.h"
+
+namespace lumbra {
+
+namespace {
+
+constexpr int32_t kChunkVersion = 1;
+constexpr size_t kNameBufferSize = 257;
+constexpr int32_t kMidiProgramLimit = 128;
+constexpr int32_t kTimeRequest = vst::kVstNanosValid | vst::kVstPpqPosValid | vst::kVstTempoValid;
+
+enum ControlCode : int32_t {
+    kControlLatency = 0,
+    kControlBlockSize = 1,
+    kControlSampleRate = 2,
+    kControlCreated = 3,
+    kControlProgramCount = 4,
+    kControlOutputPairs = 5,
+};
+constexpr int32_t kTransportStopped = 2;
+constexpr int32_t kShowCommand = 2;
+
+TPluginInfo bridgeInfo() {
+    TPluginInfo info{};
+    std::memcpy(info.ID, "PT16", 4);
+    info.NumParams = 0;
+    info.NumPrograms = 1;
+    info.NumInputs = 0;
+    info.NumOutputs = TTestPlug::kOutputs;
+    info.EffectName = "Plumotrack VSTi (multi)";
+    info.ChunkVersion = kChunkVersion;
+    info.Vendor = "Orbalux";
+    info.VendorVersion = 0;
+    info.Product = "Plumotrack VSTi (multi)";
+    info.PluginOptions = optionBit(poProgramChunks) | optionBit(poReceiveTimeInfo) | optionBit(poReceiveEvents) |
+                         optionBit(poSynth) | optionBit(poSendEvents) | optionBit(poAccumulateViaBuffers) |
+                         optionBit(poLiveWithoutToolbar) | optionBit(poMidiProgramNames);
+    return info;
+}
+
+}  // namespace
+
+TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback, bridgeInfo()) {
+    const std::string& product = HostInfo().HostProduct;
+    if (product == "Orion" || product == "Plumo Wrapper") {
+        SyncThreshold = -1;
+    } else {
+        TimeOffset = -8;
+        SyncThreshold = 3;
+    }
+    host = std::make_unique<BridgeHostInstance>(this, product);
+    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    platform::resetFloatingPoint();
+    EngineInstance* linked = nullptr;
+    linkEngine(&host->instance, &linked, &engineLibrary);
+    if (linked) {
+        linked->ops->Control(linked, kControlCreated, 0, 1);
+        if (linked->ops->Control(linked, kControlOutputPairs, 0, kOutputs / 2) == 0) linked = nullptr;
+    }
+    engine = linked;
+    platform::resetFloatingPoint();
+}
+
+TTestPlug::~TTestPlug() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+        platform::resetFloatingPoint();
+        try {
+            if (EngineInstance* e = engine.exchange(nullptr)) e->ops->Release(e);
+        } catch (...) {
+        }
+        try {
+            platform::unloadLibrary(engineLibrary);
+        } catch (...) {
+        }
+        engineLibrary = nullptr;
+        platform::resetFloatingPoint();
+    }
+    host.reset();
+}
+
+void TTestPlug::programNamesChanged() {
+    for (auto& flag : programsChanged) flag.store(1, std::memory_order_relaxed);
+}
+
+bool TTestPlug::setBlockSizeAndSampleRate(int32_t frames, float rate) {
+    TBaseVSTPlug::setBlockSizeAndSampleRate(frames, rate);
+    if (EngineInstance* e = engine.load()) {
+        e->ops->Control(e, kControlBlockSize, 0, frames);
+        e->ops->Control(e, kControlSampleRate, 0, static_cast<int32_t>(std::lround(rate)));
+    }
+    return true;
+}
+
+void TTestPlug::resume() {
+    TBaseVSTPlug::resume();
+    needIdle();
+}
+
+int32_t TTestPlug::fxIdle() {
+    if (EngineInstance* e = engine.load()) e->ops->Idle(e);
+    return 1;
+}
+
+void TTestPlug::showEngine() {
+    if (EngineInstance* e = engine.load()) e->ops->Command(e, kShowCommand);
+}
+
+bool TTestPlug::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
+    if (index < 0 || index >= kOutputs) return false;
+    const std::string label = "PT " + std::to_string(index / 2 + 1) + (index % 2 == 0 ? "L" : "R");
+    copyText(properties->label, label, sizeof properties->label);
+    copyText(properties->shortLabel, label, sizeof properties->shortLabel);
+    properties->flags |= vst::kVstPinIsActive | vst::kVstPinIsStereo;
+    return true;
+}
+
+int32_t TTestPlug::getMidiProgramName(int32_t, vst::MidiProgramName* name) {
+    char text[kNameBufferSize] = {};
+    int32_t answer = 0;
+    if (EngineInstance* e = engine.load()) {
+        answer = std::min(kMidiProgramLimit, e->ops->Control(e, kControlProgramCount, 0, 0));
+        e->ops->GetName(e, 0, name->thisProgramIndex, 0, text);
+        text[kNameBufferSize - 1] = 0;
+    }
+    copyText(name->name, text, sizeof name->name);
+    name->midiProgram = static_cast<char>(name->thisProgramIndex & 0xFF);
+    name->midiBankMsb = -1;
+    name->midiBankLsb = -1;
+    name->reserved = 0;
+    name->parentCategoryIndex = -1;
+    name->flags = 0;
+    return answer;
+}
+
+int32_t TTestPlug::getCurrentMidiProgram(int32_t channel, vst::MidiProgramName* current) {
+    EngineInstance* e = engine.load();
+    current->thisProgramIndex = e && channel >= 0 && channel < kChannels ? e->ChannelPrograms[channel] : 0;
+    getMidiProgramName(channel, current);
+    return current->thisProgramIndex;
+}
+
+bool TTestPlug::hasMidiProgramsChanged(int32_t channel) {
+    if (channel < 0 || channel >= kChannels) return false;
+    return programsChanged[channel].exchange(0, std::memory_order_relaxed) != 0;
+}
+
+int32_t TTestPlug::getChunk(void** data, bool isPreset) {
+    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    return TBaseVSTPlug::getChunk(data, isPreset);
+}
+
+int32_t TTestPlug::setChunk(void* data, int32_t byteSize, bool isPreset) {
+    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    return TBaseVSTPlug::setChunk(data, byteSize, isPreset);
+}
+
+void TTestPlug::ChunkData(MemoryStream& stream, bool saving, bool, int32_t version, int32_t) {
+    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    EngineInstance* e = engine.load();
+    if (!e) return;
+    if (saving) {
+        stream.writeValue(TimeOffset.load());
+    } else if (version >= 1) {
+        int32_t offset = 0;
+        if (stream.readValue(offset)) TimeOffset = offset;
+    }
+    platform::resetFloatingPoint();
+    EngineStreamAdapter adapter(stream);
+    try {
+        e->ops->TransferState(e, adapter.stream(), saving ? -1 : 0);
+    } catch (...) {
+    }
+    platform::resetFloatingPoint();
+}
+
+void TTestPlug::MidiMessage(uint32_t data) {
+    if (EngineInstance* e = engine.load()) e->ops->MidiIn(e, data);
+}
+
+void TTestPlug::ProcessSegmentReplacing(float**, float**, int32_t frames) {
+    if (EngineInstance* e = engine.load()) e->ops->Render(e, frames);
+}
+
+void TTestPlug::syncTime(const vst::VstTimeInfo* time) {
+    EngineInstance* e = engine.load();
+    if (time && (time->flags & vst::kVstTransportChanged)) {
+        if (time->flags & vst::kVstTempoValid) e->ops->SetTempo(e, static_cast<float>(time->tempo));
+        const bool nowPlaying = (time->flags & vst::kVstTransportPlaying) != 0;
+        if (nowPlaying != playing) {
+            playing = nowPlaying;
+            if (!playing) e->ops->Transport(e, kTransportStopped);
+        }
+        e->ops->Control(e, kControlLatency, 0, getOutputLatency());
+        firstSyncPending = true;
+    }
+    if (time && (time->flags & vst::kVstPpqPosValid) && time->ppqPos > SyncThreshold && playing) {
+        const double position = TimeOffset.load(std::memory_order_relaxed) + time->ppqPos;
+        if (firstSyncPending)
+            e->ops->SyncPosition(e, position, 1, 0);
+        else
+            e->ops->SyncPosition(e, position, -1, 1);
+        firstSyncPending = false;
+    }
+}
+
+void TTestPlug::processReplacing(float** inputs, float** outputs, int32_t frames) {
+    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    EngineInstance* e = engine.load();
+    if (!e) {
+        for (int c = 0; c < kOutputs; ++c) std::fill(outputs[c], outputs[c] + std::max(frames, 0), 0.0f);
+        TBaseVSTPlug::processReplacing(inputs, outputs, frames);
+        return;
+    }
+    ClearMidiOut();
+    try {
+        const vst::VstTimeInfo* time = getTimeInfo(kTimeRequest);
+        platform::resetFloatingPoint();
+        syncTime(time);
+        e->ops->BeginBlock(e, outputs, time ? time->nanoSeconds : 0.0, frames, time ? 1 : 0);
+        TBaseVSTPlug::processReplacing(inputs, outputs, frames);
+        e->ops->EndBlock(e);
+    } catch (...) {
+        engine = nullptr;  // not released: the library stays loaded until the plug-in goes
+        platform::showMessageBox("Debug", "An error occured in the processing of Plumotrack.",
+                                 platform::MessageIcon::Information);
+    }
+    platform::resetFloatingPoint();
+    SendMidiOut();
+}
+
+vst::AEffect* createBridge(vst::HostCallback host) {
+    if (!host) return nullptr;
+    const int32_t version = static_cast<int32_t>(host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f));
+    if (version < 2) return nullptr;
+    auto* plug = new (std::nothrow) TTestPlug(host);
+    if (!plug) return nullptr;
+    plug->completeConstruction();
+    if (!plug->Created()) {
+        delete plug;
+        return nullptr;
+    }
+    plug->HostInfo().HostVersion = version;
+    return plug->getAeffect();
+}
+
+}  // namespace lumbra

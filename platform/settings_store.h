@@ -1,0 +1,17 @@
+// Per-user settings: a key path such as "Software\Vendor\Shared\Paths" is the
+// file $XDG_CONFIG_HOME/Vendor/Shared/Paths.conf (default ~/.config/...),
+// holding lines "name=value". User-interface thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The file that holds a key; the leading "Software" of the path is dropped.
+std::string settingsFile(const std::string& keyPath);
+// The value, or none when the file or the line is missing.
+std::optional<std::string> readSetting(const std::string& keyPath, const std::string& name);
+bool writeSetting(const std::string& keyPath, const std::string& name, const std::string& value);
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+// The bridge plug-in through the VST 2 interface, with the sample engine
+// found through the settings store.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/testhost/test_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testhost::TestHost;
+
+class Bridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumbra-test-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "Orbalux" / "Shared");
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        setenv("PTENGINE_LOG", (dir / "engine.log").c_str(), 1);
+        setenv("VOSK_MESSAGE_LOG", (dir / "messages.log").c_str(), 1);
+        for (const char* name : {"PTENGINE_THROW_ON_RENDER", "PTENGINE_REFUSE_OUTPUTS", "PTENGINE_PROGRAM_COUNT"})
+            unsetenv(name);
+        originalDirectory = fs::current_path();
+    }
+    void TearDown() override {
+        host.reset();
+        fs::current_path(originalDirectory);
+        fs::remove_all(dir);
+    }
+    void pointSettingsAtEngine() {
+        std::ofstream(dir / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << testhost::sampleEnginePath()
+                                                                 << "\n";
+    }
+    TestHost& open(const std::string& product = "TestHost") {
+        host = std::make_unique<TestHost>(testhost::lumbraPath());
+        EXPECT_TRUE(host->loaded()) << host->error();
+        host->productName = product;
+        EXPECT_NE(host->instantiate(), nullptr);
+        host->start(44100.0f, 256);
+        return *host;
+    }
+    std::vector<std::string> engineCalls(const std::string& prefix) const {
+        std::ifstream in(dir / "engine.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    }
+    std::string messages() const {
+        std::ifstream in(dir / "messages.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static vst::VstTimeInfo playingAt(double ppq, bool changed, bool playing = true) {
+        vst::VstTimeInfo t{};
+        t.ppqPos = ppq;
+        t.tempo = 120;
+        t.sampleRate = 44100;
+        t.flags = vst::kVstPpqPosValid | vst::kVstTempoValid | (playing ? vst::kVstTransportPlaying : 0) |
+                  (changed ? vst::kVstTransportChanged : 0);
+        return t;
+    }
+    double peak(int output) const {
+        double p = 0;
+        for (float v : host->outputs()[output]) p = std::max(p, double(std::fabs(v)));
+        return p;
+    }
+
+    fs::path dir;
+    fs::path originalDirectory;
+    std::unique_ptr<TestHost> host;
+};
+
+TEST_F(Bridge, IdentityAndPins) {
+    TestHost& h = open();
+    const vst::AEffect* e = h.plugin();
+    EXPECT_EQ(e->uniqueID, vst::fourCharCode("PT16"));
+    EXPECT_EQ(e->numOutputs, 32);
+    EXPECT_EQ(e->numInputs, 0);
+    EXPECT_EQ(e->numParams, 0);
+    EXPECT_EQ(e->numPrograms, 1);
+    EXPECT_NE(e->flags & vst::effFlagsIsSynth, 0);
+    EXPECT_NE(e->flags & vst::effFlagsProgramChunks, 0);
+    EXPECT_EQ(h.dispatchText(vst::effGetEffectName), "Plumotrack VSTi (multi)");
+    EXPECT_EQ(h.dispatchText(vst::effGetVendorString), "Orbalux");
+    for (const auto& [pin, label] : std::vector<std::pair<int, std::string>>{{0, "PT 1L"}, {1, "PT 1R"}, {31, "PT 16R"}}) {
+        vst::VstPinProperties p{};
+        EXPECT_EQ(h.dispatch(vst::effGetOutputProperties, pin, 0, &p), 1);
+        EXPECT_EQ(std::string(p.label), label);
+        EXPECT_EQ(std::string(p.shortLabel), label);
+        EXPECT_EQ(p.flags & (vst::kVstPinIsActive | vst::kVstPinIsStereo), vst::kVstPinIsActive | vst::kVstPinIsStereo);
+    }
+    EXPECT_EQ(h.canDo("LiveWithoutToolbar"), 1);
+    EXPECT_EQ(h.canDo("sendVstMidiEvent"), 1);
+    EXPECT_GE(h.count(vst::audioMasterNeedIdle), 1);
+}
+
+TEST_F(Bridge, WithoutAnEngineItIsSilentAndSavesAShortChunk) {
+    TestHost& h = open();
+    h.sendMidi({{0, 0x90, 60, 100}});
+    h.processReplacing(256);
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(peak(c), 0.0);
+    vst::MidiProgramName name{};
+    name.thisProgramIndex = 3;
+    EXPECT_EQ(h.dispatch(vst::effGetMidiProgramName, 0, 0, &name), 0);
+    EXPECT_STREQ(name.name, "");
+    void* data = nullptr;
+    EXPECT_EQ(h.dispatch(vst::effGetChunk, 0, 0, &data), 32);
+}
+
+TEST_F(Bridge, SettingsStorePathLinksTheEngineAndChangesTheCurrentDirectory) {
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    EXPECT_EQ(fs::current_path(), fs::path(testhost::sampleEnginePath()).parent_path());
+    const auto created = engineCalls("Create");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_NE(created[0].find("PTEngine.so title=communication plugin in TestHost"), std::string::npos) << created[0];
+    EXPECT_EQ(engineCalls("Control 3"), std::vector<std::string>{"Control 3 1"});
+    EXPECT_EQ(engineCalls("Control 5"), std::vector<std::string>{"Control 5 16"});
+
+    h.sendMidi({{0, 0x90, 60, 110}, {100, 0x92, 67, 110}});
+    h.processReplacing(256);
+    EXPECT_GT(peak(0), 0.0);   // channel 1 on pair 1
+    EXPECT_EQ(peak(2), 0.0);
+    EXPECT_GT(peak(4), 0.0);   // channel 3 on pair 3
+    EXPECT_EQ(engineCalls("Render"), (std::vector<std::string>{"Render 100", "Render 156"}));
+}
+
+TEST_F(Bridge, ASecondInstanceLoadsTheCopy) {
+    pointSettingsAtEngine();
+    open();
+    TestHost second(testhost::lumbraPath());
+    ASSERT_NE(second.instantiate(), nullptr);
+    const auto created = engineCalls("Create");
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_NE(created[1].find("PTEngine_Copy.so"), std::string::npos) << created[1];
+    second.close();
+}
+
+TEST_F(Bridge, OrionSyncsFromTheStart) {
+    pointSettingsAtEngine();
+    TestHost& h = open("Orion");
+    EXPECT_NE(engineCalls("Create")[0].find("title=communication plugin in Orion"), std::string::npos);
+    h.timeInfo = playingAt(0.0, true);
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("SyncPosition"), std::vector<std::string>{"SyncPosition 0 1 0"});
+}
+
+TEST_F(Bridge, OtherHostsWaitForTheThresholdAndOffsetByEight) {
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    h.timeInfo = playingAt(3.0, true);
+    h.processReplacing(256);
+    EXPECT_TRUE(engineCalls("SyncPosition").empty());
+    EXPECT_EQ(engineCalls("SetTempo"), std::vector<std::string>{"SetTempo 120"});
+    h.timeInfo = playingAt(3.5, false);
+    h.processReplacing(256);
+    h.timeInfo = playingAt(3.6, false);
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("SyncPosition"), (std::vector<std::string>{"SyncPosition -4.5 1 0", "SyncPosition -4.4 -1 1"}));
+
+    // a tempo change alone sends nothing; stopping sends Transport(2) once
+    vst::VstTimeInfo faster = playingAt(4.0, false);
+    faster.tempo = 140;
+    h.timeInfo = faster;
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("SetTempo").size(), 1u);
+    h.timeInfo = playingAt(4.1, true, false);
+    h.processReplacing(256);
+    h.timeInfo = playingAt(4.1, false, false);
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("Transport"), std::vector<std::string>{"Transport 2"});
+    EXPECT_EQ(engineCalls("BeginBlock").back(), "BeginBlock 256 1");
+    h.timeInfo.reset();
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("BeginBlock").back(), "BeginBlock 256 0");
+}
+
+TEST_F(Bridge, ChunkRestoresOffsetAndEngineState) {
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    h.sendMidi({{0, 0xC4, 5, 0}});  // channel 5 to "FM Bell"
+    h.processReplacing(64);
+    EXPECT_EQ(h.dispatch(vst::effHasMidiProgramsChanged, 4), 1);
+    EXPECT_EQ(h.dispatch(vst::effHasMidiProgramsChanged, 4), 0);
+    void* data = nullptr;
+    const intptr_t size = h.dispatch(vst::effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 36);
+    std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    int32_t offset = 0;
+    std::memcpy(&offset, chunk.data() + 32, 4);
+    EXPECT_EQ(offset, -8);
+    int32_t changedOffset = 12;
+    std::memcpy(chunk.data() + 32, &changedOffset, 4);
+
+    TestHost other(testhost::lumbraPath());
+    ASSERT_NE(other.instantiate(), nullptr);
+    other.dispatch(vst::effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data());
+    vst::MidiProgramName current{};
+    EXPECT_EQ(other.dispatch(vst::effGetCurrentMidiProgram, 4, 0, &current), 5);
+    EXPECT_STREQ(current.name, "FM Bell");
+    vst::VstTimeInfo t = playingAt(4.0, true);
+    other.timeInfo = t;
+    other.start(44100.0f, 64);
+    other.processReplacing(64);
+    EXPECT_EQ(engineCalls("SyncPosition").back(), "SyncPosition 16 1 0");
+    other.close();
+}
+
+TEST_F(Bridge, ProgramCountIsCappedAt128) {
+    pointSettingsAtEngine();
+    setenv("PTENGINE_PROGRAM_COUNT", "300", 1);
+    TestHost& h = open();
+    vst::MidiProgramName name{};
+    name.thisProgramIndex = 200;
+    EXPECT_EQ(h.dispatch(vst::effGetMidiProgramName, 3, 0, &name), 128);
+    EXPECT_STREQ(name.name, "Program 201");
+    EXPECT_EQ(name.midiProgram, static_cast<char>(200));
+    EXPECT_EQ(name.midiBankMsb, -1);
+    EXPECT_EQ(name.parentCategoryIndex, -1);
+}
+
+TEST_F(Bridge, AnEngineRefusingTheOutputsIsNeverCalledAgain) {
+    pointSettingsAtEngine();
+    setenv("PTENGINE_REFUSE_OUTPUTS", "1", 1);
+    TestHost& h = open();
+    h.sendMidi({{0, 0x90, 60, 100}});
+    h.processReplacing(256);
+    vst::MidiProgramName name{};
+    h.dispatch(vst::effGetMidiProgramName, 0, 0, &name);
+    h.close();
+    std::ifstream in(dir / "engine.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Control 5 16");
+}
+
+TEST_F(Bridge, AThrowingEngineIsDroppedWithAMessage) {
+    pointSettingsAtEngine();
+    setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
+    TestHost& h = open();
+    h.sendMidi({{0, 0x90, 60, 100}});
+    h.processReplacing(256);
+    EXPECT_EQ(messages(), "Debug|An error occured in the processing of Plumotrack.|information\n");
+    const size_t calls = engineCalls("").size();
+    h.processReplacing(256);
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(peak(c), 0.0);
+    EXPECT_EQ(engineCalls("").size(), calls);
+    EXPECT_EQ(h.receivedEventLists.size(), 1u);  // the failed block still handed its MIDI list over
+}
+
+TEST_F(Bridge, AccumulatingAddsToTheOutputs) {
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    h.sendMidi({{0, 0x90, 60, 100}});
+    h.processAccumulating(256, 0.5f);
+    EXPECT_GT(peak(0), 0.5);
+    EXPECT_FLOAT_EQ(h.outputs()[3][10], 0.5f);
+}
+
+}  // namespace

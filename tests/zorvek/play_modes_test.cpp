@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "zorvek/engine/guitar_engine.h"
+#include "tests/zorvek/engine_fixture.h"
 
 namespace {
 
@@ -16,28 +16,16 @@ float aid(PlayMode mode) { return static_cast<float>(mode) * 0.2f; }
 // The "Timing" value whose strum step count is `steps` (trunc(v × 10.99)).
 float timingForSteps(int steps) { return (static_cast<float>(steps) + 0.5f) / 10.99f; }
 
-class PlayModesTest : public ::testing::Test {
+class PlayModesTest : public zorvektest::EngineFixture {
 protected:
     void SetUp() override {
-        controls.sampleRate = 44100.0f;
-        engine.setSampleRate(44100.0f);
-        engine.reset();
-        set(kPlugType, 1.0f / 6.0f);
+        startEngine(kModeNone);
         set(kTiming, 0.0f);
-        mode(kModeNone);
     }
-    void set(int index, float value) { controls.paramValues[index] = value; }
     void mode(PlayMode m) {
         set(kAid, aid(m));
         slice();
     }
-    void slice() {
-        engine.updateStringEnvelopes();
-        std::fill(std::begin(left), std::end(left), 0.0f);
-        float* outs[2] = {left, right};
-        engine.renderStrings(outs, 0, 220);
-    }
-    const StringVoice& voice(int i) { return engine.stringBank().voice(i); }
     std::multiset<int> sounding() {
         std::multiset<int> notes;
         for (int i = 0; i < kStringCount; ++i)
@@ -52,10 +40,6 @@ protected:
         std::sort(result.begin(), result.end());
         return result;
     }
-
-    EngineControls controls;
-    GuitarEngine engine{controls};
-    float left[220], right[220];
 };
 
 TEST_F(PlayModesTest, AutoChordsPlayTheTableInAnyOctave) {

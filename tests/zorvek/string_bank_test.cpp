@@ -4,42 +4,23 @@
 #include <cmath>
 #include <vector>
 
-#include "zorvek/engine/guitar_engine.h"
+#include "tests/zorvek/engine_fixture.h"
 
 namespace {
 
 using namespace zorvek;
 
-class Strings : public ::testing::Test {
+class Strings : public zorvektest::EngineFixture {
 protected:
     void SetUp() override {
-        controls.sampleRate = 44100.0f;
-        engine.setSampleRate(44100.0f);
-        engine.reset();
-        set(kPlugType, 1.0f / 6.0f);
-        set(kAid, 0.0f);
+        startEngine(kModeNone);
         set(kFormant, 0.5f);
-        slice();  // the first render takes in the play mode, which releases every string
     }
-    void set(int index, float value) { controls.paramValues[index] = value; }
-    // One control slice: envelope update, then 220 samples of strings.
-    void slice() {
-        engine.updateStringEnvelopes();
-        std::fill(left, left + 220, 0.0f);
-        std::fill(right, right + 220, 0.0f);
-        float* outs[2] = {left, right};
-        engine.renderStrings(outs, 0, 220);
-    }
-    StringBank& bank() { return engine.stringBank(); }
     int gated() {
         int n = 0;
         for (int i = 0; i < kStringCount; ++i) n += bank().voice(i).sounding();
         return n;
     }
-
-    EngineControls controls;
-    GuitarEngine engine{controls};
-    float left[220], right[220];
 };
 
 TEST_F(Strings, RepeatedNoteReplucksItsOwnString) {

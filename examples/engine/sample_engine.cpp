@@ -25,7 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -85,6 +87,23 @@ void SampleEngine::trace(const char* format, ...) {
 }
 
 SampleEngine* self(EngineInstance* e) { return reinterpret_cast<SampleEngine*>(e); }
+
+// A host may drop an engine object without releasing it (after an error);
+// whatever is still alive when the library is unloaded is freed then.
+struct LiveEngines {
+    std::mutex lock;
+    std::set<SampleEngine*> engines;
+    ~LiveEngines() {
+        for (SampleEngine* e : engines) {
+            if (e->log) std::fclose(e->log);
+            delete e;
+        }
+    }
+};
+LiveEngines& liveEngines() {
+    static LiveEngines live;
+    return live;
+}
 
 float waveform(int program, Voice& v, double rate) {
     const double p = v.phase;
@@ -176,6 +195,10 @@ void noteOff(SampleEngine& engine, int c, int note, uint32_t data) {
 void opRelease(EngineInstance* e) {
     SampleEngine* engine = self(e);
     engine->trace("Release");
+    {
+        std::lock_guard<std::mutex> guard(liveEngines().lock);
+        liveEngines().engines.erase(engine);
+    }
     if (engine->log) std::fclose(engine->log);
     delete engine;
 }
@@ -312,6 +335,10 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&CreatePlumoInstance), &self);
     engine->trace("Create %s title=%s", self.dli_fname ? self.dli_fname : "?", host && host->Title ? host->Title : "");
+    {
+        std::lock_guard<std::mutex> guard(liveEngines().lock);
+        liveEngines().engines.insert(engine);
+    }
     *engineOut = &engine->instance;
     return 1;
 }

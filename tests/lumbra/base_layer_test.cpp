@@ -215,7 +215,7 @@ TEST(BaseLayer, BadChunksAreRefusedAndNothingIsReadPastTheirEnd) {
         plug.state = 5;
         // the chunk lives in its own exactly sized heap block: the sanitizers see any overread
         std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() + 1]);
-        std::memcpy(exact.get(), bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
         plug.setChunk(exact.get(), static_cast<int32_t>(bytes.size()), false);
         char text[32];
         plug.getProgramName(text);

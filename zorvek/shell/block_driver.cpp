@@ -95,8 +95,8 @@ void BlockDriver::process(float** outputs, int32_t frames, bool replacing, const
     const int32_t activityStart = frames + static_cast<int32_t>(sampleRate * kActivitySeconds);
     const bool throughScratch = !replacing && scratch.channels[0] && scratch.frames >= frames;
     float* const* channels = replacing ? outputs : scratch.channels;
-    if (replacing || throughScratch) {
-        for (int c = 0; c < 2; ++c) std::memset(channels[c], 0, sizeof(float) * std::max(frames, 0));
+    if ((replacing || throughScratch) && frames > 0) {
+        for (int c = 0; c < 2; ++c) std::memset(channels[c], 0, sizeof(float) * frames);
     }
     auto render = [&](int position, int length) {
         if (replacing || throughScratch)

@@ -1,0 +1,55 @@
+// A minimal VST 2 host for offline rendering: loads one plug-in, answers its
+// callbacks (with the song's tempo and transport), and processes blocks.
+// Everything runs on the caller's thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vst/aeffect.h"
+
+namespace render {
+
+class PluginHost {
+public:
+    PluginHost() = default;
+    ~PluginHost();
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    // False with a one-line reason when the file is missing or no VST 2 plug-in.
+    bool load(const std::string& path, std::string& error);
+    void start(float sampleRate, int32_t blockSize);
+    void stop();
+
+    int32_t outputs() const { return effect->numOutputs; }
+    int32_t parameterCount() const { return effect->numParams; }
+    int32_t programCount() const { return effect->numPrograms; }
+    std::string parameterName(int32_t index);
+    std::string programName(int32_t index);
+    void setProgram(int32_t index);
+    void setParameter(int32_t index, float value);
+
+    // The transport for the next block.
+    void setTime(double samplePosition, double quarterNotes, double tempo, bool transportChanged);
+    void sendMidi(const std::vector<vst::VstMidiEvent>& events);
+    // Renders `frames` samples into outputBuffers (one buffer per output).
+    void process(int32_t frames);
+    const std::vector<std::vector<float>>& output() const { return outputBuffers; }
+
+    intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+
+private:
+    void* library = nullptr;
+    vst::AEffect* effect = nullptr;
+    vst::VstTimeInfo time{};
+    std::vector<std::vector<float>> outputBuffers;
+    std::vector<float*> outputPointers;
+    std::vector<std::vector<float>> inputBuffers;
+    std::vector<float*> inputPointers;
+    std::vector<vst::VstMidiEvent> eventStorage;
+    std::vector<uint8_t> eventList;
+};
+
+}  // namespace render

@@ -1,0 +1,226 @@
+// vosk-render: renders a Standard MIDI File through a VST 2 instrument into a
+// WAV or FLAC file, passing the song's tempo and transport to the plug-in.
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "midi_file.h"
+#include "plugin_host.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vosk-render [options] <plugin.so> <song.mid> <output.wav|output.flac>\n"
+    "  --program N|NAME     the plug-in program to use, by number or name\n"
+    "  --param NAME=VALUE   set a parameter (by name or index) to a value from 0 to 1; repeatable\n"
+    "  --rate HZ            sample rate (default 44100)\n"
+    "  --block N            block size in samples (default 512)\n"
+    "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
+    "  --all-outputs        write every plug-in output as its own channel (default: stereo)\n"
+    "  --quiet              no progress bar\n";
+
+struct Options {
+    std::string plugin, song, output;
+    std::optional<std::string> program;
+    std::vector<std::string> parameters;
+    double rate = 44100;
+    int block = 512;
+    double tail = 2;
+    bool allOutputs = false;
+    bool quiet = false;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "vosk-render: %s\n", message.c_str());
+    std::exit(1);
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == 0 && std::isfinite(value);
+}
+
+Options parseArguments(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) fail("option " + a + " needs a value");
+            return argv[++i];
+        };
+        double number = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a == "--program") {
+            o.program = next();
+        } else if (a == "--param") {
+            o.parameters.push_back(next());
+        } else if (a == "--rate") {
+            if (!parseNumber(next(), number) || number < 8000 || number > 384000) fail("bad sample rate");
+            o.rate = number;
+        } else if (a == "--block") {
+            if (!parseNumber(next(), number) || number < 1 || number > 65536 || number != std::floor(number))
+                fail("bad block size");
+            o.block = static_cast<int>(number);
+        } else if (a == "--tail") {
+            if (!parseNumber(next(), number) || number < 0 || number > 3600) fail("bad tail length");
+            o.tail = number;
+        } else if (a == "--all-outputs") {
+            o.allOutputs = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a.rfind("--", 0) == 0) {
+            fail("unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 3) {
+        std::fputs(kUsage, stderr);
+        std::exit(2);
+    }
+    o.plugin = positional[0];
+    o.song = positional[1];
+    o.output = positional[2];
+    return o;
+}
+
+void chooseProgram(render::PluginHost& host, const std::string& wanted) {
+    double number = 0;
+    if (parseNumber(wanted, number) && number == std::floor(number)) {
+        if (number < 0 || number >= host.programCount()) fail("unknown program " + wanted);
+        host.setProgram(static_cast<int32_t>(number));
+        return;
+    }
+    for (int32_t p = 0; p < host.programCount(); ++p)
+        if (host.programName(p) == wanted) return host.setProgram(p);
+    fail("unknown program \"" + wanted + "\"");
+}
+
+void setParameter(render::PluginHost& host, const std::string& assignment) {
+    const size_t equals = assignment.rfind('=');
+    if (equals == std::string::npos) fail("--param wants NAME=VALUE, not \"" + assignment + "\"");
+    const std::string name = assignment.substr(0, equals);
+    double value = 0;
+    if (!parseNumber(assignment.substr(equals + 1), value) || value < 0 || value > 1)
+        fail("the value of parameter \"" + name + "\" must be a number from 0 to 1");
+    double number = 0;
+    int32_t index = -1;
+    if (parseNumber(name, number) && number == std::floor(number) && number >= 0 && number < host.parameterCount())
+        index = static_cast<int32_t>(number);
+    for (int32_t p = 0; p < host.parameterCount() && index < 0; ++p)
+        if (!name.empty() && host.parameterName(p) == name) index = p;
+    if (index < 0) fail("unknown parameter \"" + name + "\"");
+    host.setParameter(index, static_cast<float>(value));
+}
+
+int formatFor(const std::string& path) {
+    auto endsWith = [&](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        if (path.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i]) return false;
+        return true;
+    };
+    if (endsWith(".wav")) return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    if (endsWith(".flac")) return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    fail("the output must end in .wav or .flac: " + path);
+}
+
+class Progress {
+public:
+    Progress(bool shown, long total) : shown(shown), total(total) {}
+    void update(long done) {
+        if (!shown) return;
+        const int percent = static_cast<int>(100.0 * done / std::max(total, 1L));
+        if (percent == last) return;
+        last = percent;
+        const int width = 40, filled = percent * width / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
+                     percent);
+        if (percent == 100) std::fputc('\n', stderr);
+    }
+
+private:
+    bool shown;
+    long total;
+    int last = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parseArguments(argc, argv);
+    const int format = formatFor(o.output);
+
+    render::MidiSong song;
+    std::string error;
+    if (!render::readMidiFile(o.song, song, error)) fail(error);
+
+    render::PluginHost host;
+    if (!host.load(o.plugin, error)) fail(error);
+    host.start(static_cast<float>(o.rate), o.block);
+    if (o.program) chooseProgram(host, *o.program);
+    for (const std::string& p : o.parameters) setParameter(host, p);
+
+    const int outputs = host.outputs();
+    if (outputs <= 0) fail(o.plugin + " has no audio outputs");
+    const int channels = o.allOutputs || outputs <= 2 ? outputs : 2;
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(std::lround(o.rate));
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(o.output.c_str(), SFM_WRITE, &info);
+    if (!file) fail("cannot write " + o.output + ": " + sf_strerror(nullptr));
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+    const long total = static_cast<long>(std::ceil((song.lengthSeconds + o.tail) * o.rate));
+    constexpr double kLongRenderSeconds = 20;
+    Progress progress(!o.quiet && isatty(STDERR_FILENO) && total > kLongRenderSeconds * o.rate, total);
+    std::vector<float> interleaved;
+    size_t next = 0;
+    for (long position = 0; position < total; position += o.block) {
+        const int frames = static_cast<int>(std::min<long>(o.block, total - position));
+        std::vector<vst::VstMidiEvent> events;
+        for (; next < song.messages.size(); ++next) {
+            const render::TimedMessage& m = song.messages[next];
+            const long at = std::lround(m.seconds * o.rate);
+            if (at >= position + frames) break;
+            vst::VstMidiEvent e{};
+            e.type = vst::kVstMidiType;
+            e.byteSize = sizeof e;
+            e.deltaFrames = static_cast<int32_t>(std::max(at - position, 0L));
+            std::memcpy(e.midiData, m.bytes, 3);
+            events.push_back(e);
+        }
+        const double seconds = position / o.rate;
+        host.setTime(static_cast<double>(position), song.quarterNotesAt(seconds), song.tempoAt(seconds), position == 0);
+        host.sendMidi(events);
+        host.process(frames);
+
+        interleaved.assign(static_cast<size_t>(frames) * channels, 0.0f);
+        const auto& out = host.output();
+        for (int c = 0; c < outputs; ++c) {
+            const int target = channels == outputs ? c : c % 2;
+            for (int n = 0; n < frames; ++n) interleaved[static_cast<size_t>(n) * channels + target] += out[c][n];
+        }
+        if (sf_writef_float(file, interleaved.data(), frames) != frames) {
+            sf_close(file);
+            fail("cannot write " + o.output + ": the disk refused the data");
+        }
+        progress.update(position + frames);
+    }
+    if (sf_close(file) != 0) fail("cannot finish " + o.output);
+    return 0;
+}

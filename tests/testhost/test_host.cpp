@@ -16,6 +16,8 @@ std::map<vst::AEffect*, TestHost*> hostsByEffect;
 TestHost* hostBeingOpened = nullptr;
 
 TestHost* findHost(vst::AEffect* effect) {
+    // the descriptor's user field is the host's own: no lock on the audio thread
+    if (effect && effect->user) return static_cast<TestHost*>(effect->user);
     std::lock_guard<std::mutex> lock(registryMutex);
     if (effect) {
         auto it = hostsByEffect.find(effect);
@@ -69,7 +71,10 @@ vst::AEffect* TestHost::instantiate(bool useMainSymbol) {
     effect = chosen(hostCallback);
     std::lock_guard<std::mutex> lock(registryMutex);
     hostBeingOpened = nullptr;
-    if (effect) hostsByEffect[effect] = this;
+    if (effect) {
+        hostsByEffect[effect] = this;
+        effect->user = this;
+    }
     return effect;
 }
 
@@ -160,7 +165,7 @@ void TestHost::processAccumulating(int32_t frames, float preset) {
 intptr_t TestHost::answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     HostCall call{opcode, index, value, opt, {}};
     if (opcode == vst::audioMasterCanDo && ptr) call.text = static_cast<const char*>(ptr);
-    calls.push_back(call);
+    if (recordCalls) calls.push_back(call);
     switch (opcode) {
         case vst::audioMasterVersion:
             return hostVersion;

@@ -76,6 +76,8 @@ public:
     std::vector<std::string> hostCanDo = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
                                           "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle"};
 
+    // Off, the host answers without recording (and so without allocating).
+    bool recordCalls = true;
     std::vector<HostCall> calls;
     std::vector<ReceivedMidi> receivedMidi;
     std::vector<int> receivedEventLists;  // event count of every audioMasterProcessEvents

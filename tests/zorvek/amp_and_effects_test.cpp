@@ -264,3 +264,31 @@ TEST_F(Effects, WhichEffectsRunWithoutStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LadderLowpass, LoudInputStaysBoundedAndQuietInputFollowsTheCubic) {
+    zorvek::LadderLowpass loud, quiet;
+    float peak = 0;
+    for (int n = 0; n < 10000; ++n) peak = std::max(peak, std::fabs(loud.tick(n % 50 < 25 ? 400.0f : -400.0f, 0.25f, 0.5f)));
+    EXPECT_TRUE(std::isfinite(peak));
+    EXPECT_LT(peak, 4.0f * 2.99f);  // (40000 − f) × 1e-4 × the cubic's top, 2.98
+    // a quiet signal never reaches the turn of the cubic: the plain four-pole formula holds
+    float y[5] = {}, previous[4] = {};
+    for (int n = 0; n < 200; ++n) {
+        const float x = 0.1f * std::sin(0.05f * n);
+        const float f = 0.25f, r = 0.5f;
+        const float kk = 3.6f * f - 1.6f * f * f - 1.0f, p = (kk + 1.0f) * 0.5f;
+        const float xin = x - 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f * y[4];
+        const float n1 = p * (xin + previous[0]) - kk * y[1];
+        const float n2 = p * (n1 + y[1]) - kk * y[2];
+        const float n3 = p * (n2 + y[2]) - kk * y[3];
+        float n4 = p * (n3 + y[3]) - kk * y[4];
+        n4 = n4 - 0.01667f * n4 * n4 * n4;
+        previous[0] = xin;
+        y[1] = n1, y[2] = n2, y[3] = n3, y[4] = n4;
+        ASSERT_FLOAT_EQ(quiet.tick(x, f, r), (40000.0f - f) * n4 * 0.0001f) << n;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "amp_cabinet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorvek {
@@ -9,9 +10,15 @@ AmpCabinet::AmpCabinet(const EngineControls& engineControls, EngineShared& engin
 
 void AmpCabinet::designFilters() {
     const double rate = controls.sampleRate;
-    slots[0].design(BiquadType::LowShelf, controls.param(kEqLow) * 20.0f - 10.0f, 500.0, rate, 0.0);
-    slots[1].design(BiquadType::Peaking, controls.param(kEqMid) * 20.0f - 10.0f, 1000.0, rate, 1.5);
-    slots[2].design(BiquadType::HighShelf, controls.param(kEqHigh) * 20.0f - 10.0f, 2500.0, rate, 0.0);
+    // The designs depend only on the three EQ values and the rate: a small
+    // host block would otherwise pay for five designs every few samples.
+    const float eq[3] = {controls.param(kEqLow), controls.param(kEqMid), controls.param(kEqHigh)};
+    if (designedRate == rate && eq[0] == designedEq[0] && eq[1] == designedEq[1] && eq[2] == designedEq[2]) return;
+    designedRate = rate;
+    std::copy(eq, eq + 3, designedEq);
+    slots[0].design(BiquadType::LowShelf, eq[0] * 20.0f - 10.0f, 500.0, rate, 0.0);
+    slots[1].design(BiquadType::Peaking, eq[1] * 20.0f - 10.0f, 1000.0, rate, 1.5);
+    slots[2].design(BiquadType::HighShelf, eq[2] * 20.0f - 10.0f, 2500.0, rate, 0.0);
     slots[3].design(BiquadType::LowShelf, 10.0, 90.0, rate, 0.0);
     slots[4].design(BiquadType::HighShelf, 8.0, rate < 24000.0 ? 0.4 * rate : 12000.0, rate, 0.0);
 }

@@ -52,6 +52,8 @@ private:
     const EngineControls& controls;
     EngineShared& shared;
     Biquad slots[5];
+    double designedRate = 0.0;  // the inputs of the current designs
+    float designedEq[3]{};
     float dcIn = 0.0f;
     float dcOut = 0.0f;
     float stageLow[3]{};

@@ -20,7 +20,10 @@ public:
         const float n2 = p * (n1 + y1) - kk * y2;
         const float n3 = p * (n2 + y2) - kk * y3;
         float n4 = p * (n3 + y3) - kk * y4;
-        n4 = n4 - 0.01667f * n4 * n4 * n4;
+        // The cubic only limits while it rises: beyond ±kCubicTurn it would turn
+        // a loud signal into a larger one and the filter would run away.
+        n4 = std::clamp(n4, -kCubicTurn, kCubicTurn);
+        n4 = n4 - kCubic * n4 * n4 * n4;
         prevIn = xin;
         y1 = n1;
         y2 = n2;
@@ -30,6 +33,8 @@ public:
     }
 
 private:
+    static constexpr float kCubic = 0.01667f;
+    static constexpr float kCubicTurn = 4.4717f;  // 1 / sqrt(3 × kCubic), where the slope of x − kCubic·x³ is 0
     bool limited;
     float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f, prevIn = 0.0f;
 };

@@ -1,0 +1,79 @@
+// What the bridge costs per 512-frame block around an engine that does
+// nothing: time information, syncs, event slicing, MIDI in and out.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "lumbra/bridge/test_plug.h"
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr double kRate = 44100.0;
+
+vst::VstTimeInfo timeInfo;
+
+intptr_t host(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    switch (opcode) {
+        case vst::audioMasterVersion: return 2400;
+        case vst::audioMasterGetTime: return reinterpret_cast<intptr_t>(&timeInfo);
+        default: return 0;
+    }
+}
+
+void BM_BridgeBlock(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path config = fs::temp_directory_path() / "lumbra-bench-config";
+    fs::create_directories(config / "Orbalux" / "Shared");
+    std::ofstream(config / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << NULL_ENGINE_PATH << "\n";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    vst::AEffect* effect = lumbra::createBridge(host);
+    auto* plug = static_cast<lumbra::TTestPlug*>(effect->object);
+    if (!plug->engineInstance()) {
+        state.SkipWithError("the null engine was not linked");
+        return;
+    }
+    plug->setBlockSizeAndSampleRate(kBlock, static_cast<float>(kRate));
+    plug->resume();
+    std::vector<std::vector<float>> buffers(32, std::vector<float>(kBlock));
+    std::vector<float*> outputs;
+    for (auto& b : buffers) outputs.push_back(b.data());
+    std::vector<vst::VstMidiEvent> midi(4);
+    for (size_t i = 0; i < midi.size(); ++i) {
+        midi[i].type = vst::kVstMidiType;
+        midi[i].deltaFrames = static_cast<int32_t>(i * 128);
+        midi[i].midiData[0] = static_cast<char>(0x90 + i);
+        midi[i].midiData[1] = 60;
+        midi[i].midiData[2] = 100;
+    }
+    std::vector<uint8_t> list(sizeof(vst::VstEvents) + midi.size() * sizeof(void*));
+    auto* events = reinterpret_cast<vst::VstEvents*>(list.data());
+    events->numEvents = static_cast<int32_t>(midi.size());
+    auto** pointers = reinterpret_cast<vst::VstEvent**>(list.data() + offsetof(vst::VstEvents, events));
+    for (size_t i = 0; i < midi.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
+    timeInfo.flags = vst::kVstTransportPlaying | vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTransportChanged;
+    timeInfo.tempo = 120;
+    double ppq = 4;
+    for (auto _ : state) {
+        timeInfo.ppqPos = ppq;
+        ppq += kBlock / kRate * 2;
+        plug->processEvents(events);
+        plug->processReplacing(nullptr, outputs.data(), kBlock);
+        timeInfo.flags &= ~vst::kVstTransportChanged;
+        benchmark::DoNotOptimize(buffers[0][0]);
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
+    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+}
+
+BENCHMARK(BM_BridgeBlock);
+
+}  // namespace
+
+BENCHMARK_MAIN();

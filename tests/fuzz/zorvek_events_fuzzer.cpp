@@ -1,0 +1,60 @@
+// zorvek's event intake and block processing with arbitrary MIDI, parameter
+// changes and block sizes: nothing may crash, hang or read out of bounds, and
+// the output stays finite.
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "zorvek/shell/guitar_synth.h"
+
+namespace {
+intptr_t host(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::FuzzInput in(data, size);
+    static std::unique_ptr<zorvek::GuitarSynthEdit> synth = [] {
+        auto s = std::make_unique<zorvek::GuitarSynthEdit>(host);
+        s->setSampleRate(44100.0f);
+        s->setBlockSize(512);
+        s->resume();
+        return s;
+    }();
+    static std::vector<float> left(4096), right(4096);
+    float* outs[2] = {left.data(), right.data()};
+    for (int step = 0; step < 64 && !in.empty(); ++step) {
+        const int events = in.range(0, 12);
+        std::vector<vst::VstMidiEvent> midi(static_cast<size_t>(events));
+        std::vector<vst::VstEvent*> pointers(2 + midi.size());
+        for (auto& e : midi) {
+            e.type = in.byte() < 250 ? vst::kVstMidiType : in.byte();
+            e.deltaFrames = static_cast<int32_t>(in.word());
+            if (in.byte() < 200) e.deltaFrames &= 1023;
+            for (char& b : e.midiData) b = static_cast<char>(in.byte());
+            e.detune = static_cast<char>(in.byte());
+        }
+        std::vector<uint8_t> list(offsetof(vst::VstEvents, events) + sizeof(void*) * pointers.size());
+        auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
+        l->numEvents = events;
+        auto** slots = reinterpret_cast<vst::VstEvent**>(list.data() + offsetof(vst::VstEvents, events));
+        for (int i = 0; i < events; ++i) slots[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
+        synth->processEvents(l);
+        if (in.byte() & 1) synth->setParameter(in.range(-2, 30), in.unitOrWild());
+        const int frames = in.range(0, 4096);
+        if (in.byte() & 1)
+            synth->processReplacing(nullptr, outs, frames);
+        else
+            synth->process(nullptr, outs, frames);
+        for (int n = 0; n < frames; ++n)
+            if (!std::isfinite(left[n]) && std::isfinite(synth->getParameter(zorvek::kPlugType))) {
+                bool wild = false;  // a NaN or infinite parameter may legitimately poison the sound
+                for (int p = 0; p < 28; ++p) wild |= !std::isfinite(synth->getParameter(p)) || std::fabs(synth->getParameter(p)) > 1e6f;
+                if (!wild) std::abort();
+            }
+    }
+    return 0;
+}

@@ -53,7 +53,7 @@ void BM_BridgeBlock(benchmark::State& state) {
     std::vector<uint8_t> list(sizeof(vst::VstEvents) + midi.size() * sizeof(void*));
     auto* events = reinterpret_cast<vst::VstEvents*>(list.data());
     events->numEvents = static_cast<int32_t>(midi.size());
-    auto** pointers = reinterpret_cast<vst::VstEvent**>(list.data() + offsetof(vst::VstEvents, events));
+    auto** pointers = vst::eventSlots(events);
     for (size_t i = 0; i < midi.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
     timeInfo.flags = vst::kVstTransportPlaying | vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTransportChanged;
     timeInfo.tempo = 120;

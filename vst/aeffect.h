@@ -234,6 +234,12 @@ struct VstEvents {
     VstEvent* events[2];  // really numEvents entries
 };
 
+// The list's numEvents entries. Index through this pointer rather than the
+// two-entry array above, which the compiler (and its bounds checks) would
+// take at its word.
+inline VstEvent** eventSlots(VstEvents* list) { return list->events; }
+inline VstEvent* const* eventSlots(const VstEvents* list) { return list->events; }
+
 // ----- time information -----
 
 enum VstTimeInfoFlags : int32_t {

@@ -77,7 +77,7 @@ bool TBaseVSTPlug::setBlockSizeAndSampleRate(int32_t frames, float rate) {
 int32_t TBaseVSTPlug::nextEventPosition(int32_t& eventIndex, int32_t position, int32_t frames) {
     if (!pendingEvents) return frames;
     while (eventIndex < pendingEvents->numEvents) {
-        const vst::VstEvent* event = pendingEvents->events[eventIndex];
+        const vst::VstEvent* event = vst::eventSlots(pendingEvents)[eventIndex];
         if (event && event->deltaFrames > position) return std::min(event->deltaFrames, frames);
         ++eventIndex;
         if (event && event->type == vst::kVstMidiType) {

@@ -37,7 +37,7 @@ void OutgoingMidi::queue(uint32_t data, int32_t deltaFrames) {
     record->byteSize = kMidiEventByteSize;
     record->deltaFrames = deltaFrames;
     for (int i = 0; i < 4; ++i) record->midiData[i] = static_cast<char>((data >> (8 * i)) & 0xFF);
-    events()->events[queued - 1] = reinterpret_cast<vst::VstEvent*>(record);
+    vst::eventSlots(events())[queued - 1] = reinterpret_cast<vst::VstEvent*>(record);
 }
 
 void OutgoingMidi::clear() {

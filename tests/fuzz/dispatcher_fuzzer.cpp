@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case vst::effProcessEvents: {
                 auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
                 l->numEvents = in.range(0, 4);
-                auto** slots = reinterpret_cast<vst::VstEvent**>(list.data() + offsetof(vst::VstEvents, events));
+                auto** slots = vst::eventSlots(l);
                 for (int i = 0; i < l->numEvents; ++i) {
                     midi[i] = vst::VstMidiEvent{};
                     midi[i].type = vst::kVstMidiType;

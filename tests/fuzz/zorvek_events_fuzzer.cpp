@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> list(offsetof(vst::VstEvents, events) + sizeof(void*) * pointers.size());
         auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
         l->numEvents = events;
-        auto** slots = reinterpret_cast<vst::VstEvent**>(list.data() + offsetof(vst::VstEvents, events));
+        auto** slots = vst::eventSlots(l);
         for (int i = 0; i < events; ++i) slots[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
         synth->processEvents(l);
         if (in.byte() & 1) synth->setParameter(in.range(-2, 30), in.unitOrWild());

@@ -119,7 +119,7 @@ struct EventList {
         storage.resize(sizeof(vst::VstEvents) + events.size() * sizeof(void*));
         auto* l = reinterpret_cast<vst::VstEvents*>(storage.data());
         l->numEvents = static_cast<int32_t>(events.size());
-        for (size_t i = 0; i < events.size(); ++i) l->events[i] = reinterpret_cast<vst::VstEvent*>(&events[i]);
+        for (size_t i = 0; i < events.size(); ++i) vst::eventSlots(l)[i] = reinterpret_cast<vst::VstEvent*>(&events[i]);
     }
     vst::VstEvents* get() { return reinterpret_cast<vst::VstEvents*>(storage.data()); }
     std::vector<vst::VstMidiEvent> events;
@@ -319,9 +319,7 @@ TEST(BaseLayer, OutgoingMidiReusesItsRecords) {
     for (int i = 0; i < 100; ++i) plug.QueueMidiOut(0x00403C90u + i, i);
     const vst::VstEvents* list = const_cast<OutgoingMidi&>(plug.outgoingMidi()).events();
     ASSERT_EQ(list->numEvents, 100);
-    // the list holds numEvents pointers, beyond the two that the declaration shows
-    const auto* pointers = reinterpret_cast<vst::VstEvent* const*>(reinterpret_cast<const char*>(list) +
-                                                                   offsetof(vst::VstEvents, events));
+    const auto* pointers = vst::eventSlots(list);
     const auto* last = reinterpret_cast<const vst::VstMidiEvent*>(pointers[99]);
     EXPECT_EQ(last->type, vst::kVstMidiType);
     EXPECT_EQ(last->byteSize, 24);

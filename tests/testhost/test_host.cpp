@@ -130,7 +130,7 @@ void TestHost::sendMidi(const std::vector<Midi>& events) {
     auto* list = reinterpret_cast<vst::VstEvents*>(eventListStorage.data());
     list->numEvents = static_cast<int32_t>(events.size());
     for (size_t i = 0; i < events.size(); ++i)
-        list->events[i] = reinterpret_cast<vst::VstEvent*>(&midiStorage[i]);
+        vst::eventSlots(list)[i] = reinterpret_cast<vst::VstEvent*>(&midiStorage[i]);
     sendRawEvents(list);
 }
 
@@ -194,7 +194,7 @@ intptr_t TestHost::answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t
             auto* list = static_cast<vst::VstEvents*>(ptr);
             receivedEventLists.push_back(list ? list->numEvents : -1);
             for (int i = 0; list && i < list->numEvents; ++i) {
-                const auto* e = list->events[i];
+                const auto* e = vst::eventSlots(list)[i];
                 if (e->type != vst::kVstMidiType) continue;
                 const auto* m = reinterpret_cast<const vst::VstMidiEvent*>(e);
                 ReceivedMidi r{m->deltaFrames, {}};

@@ -106,7 +106,7 @@ PreparedEvents randomEvents(std::mt19937& random, int frames) {
     p.list.assign(offsetof(vst::VstEvents, events) + sizeof(void*) * std::max<size_t>(2, p.midi.size()), 0);
     auto* list = p.events();
     list->numEvents = static_cast<int32_t>(p.midi.size());
-    auto** pointers = reinterpret_cast<vst::VstEvent**>(p.list.data() + offsetof(vst::VstEvents, events));
+    auto** pointers = vst::eventSlots(list);
     for (size_t i = 0; i < p.midi.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&p.midi[i]);
     return p;
 }

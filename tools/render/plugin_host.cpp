@@ -115,7 +115,7 @@ void PluginHost::sendMidi(const std::vector<vst::VstMidiEvent>& events) {
     eventList.assign(header + sizeof(vst::VstEvent*) * std::max<size_t>(2, events.size()), 0);
     auto* list = reinterpret_cast<vst::VstEvents*>(eventList.data());
     list->numEvents = static_cast<int32_t>(events.size());
-    auto** pointers = reinterpret_cast<vst::VstEvent**>(eventList.data() + header);
+    auto** pointers = vst::eventSlots(list);
     for (size_t i = 0; i < events.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&eventStorage[i]);
     effect->dispatcher(effect, vst::effProcessEvents, 0, 0, list, 0.0f);
 }

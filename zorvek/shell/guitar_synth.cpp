@@ -152,7 +152,7 @@ void GuitarSynth::resume() {
 
 int32_t GuitarSynth::processEvents(vst::VstEvents* events) {
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const vst::VstEvent* event = events->events[i];
+        const vst::VstEvent* event = vst::eventSlots(events)[i];
         if (!event || event->type != vst::kVstMidiType) continue;
         switch (queueMidiEvent(eventQueue, *reinterpret_cast<const vst::VstMidiEvent*>(event))) {
             case ImmediateAction::AllNotesOff:

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t opcode = in.range(0, 80);
         const int32_t index = in.byte() < 200 ? in.range(-2, 70) : static_cast<int32_t>(in.word());
         intptr_t value = in.byte() < 200 ? in.range(-2, 4096) : static_cast<int32_t>(in.word());
-        const float opt = in.unitOrWild();
+        // the float argument is a sample rate (effSetSampleRate) or a parameter-like value
+        const float opt = opcode == vst::effSetSampleRate ? static_cast<float>(in.range(1000, 400000)) : in.parameterValue();
         void* ptr = buffer;
         switch (opcode) {
             case vst::effClose:
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         e->dispatcher(e, opcode, index, value, ptr, opt);
         switch (in.byte() % 4) {
-            case 0: e->setParameter(e, in.range(-2, 40), in.unitOrWild()); break;
+            case 0: e->setParameter(e, in.range(-2, 40), in.parameterValue()); break;
             case 1: e->getParameter(e, in.range(-2, 40)); break;
             case 2: e->processReplacing(e, nullptr, outs.data(), in.range(0, 4096)); break;
             default: e->process(e, nullptr, outs.data(), in.range(0, 4096)); break;

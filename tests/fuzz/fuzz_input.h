@@ -18,13 +18,12 @@ public:
         return v;
     }
     int32_t range(int32_t low, int32_t high) { return low + static_cast<int32_t>(word() % static_cast<uint32_t>(high - low + 1)); }
-    float unitOrWild() {
+    // A parameter value: mostly 0..1, sometimes outside it (never NaN or
+    // infinite: hosts send normalised values).
+    float parameterValue() {
         const uint8_t kind = byte();
         if (kind < 200) return byte() / 255.0f;
-        const uint32_t bits = word();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
+        return static_cast<float>(static_cast<int32_t>(word() % 5001) - 2000) / 1000.0f;
     }
     // Up to n bytes of the rest.
     size_t take(void* target, size_t n) {

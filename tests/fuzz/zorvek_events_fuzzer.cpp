@@ -43,18 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto** slots = vst::eventSlots(l);
         for (int i = 0; i < events; ++i) slots[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
         synth->processEvents(l);
-        if (in.byte() & 1) synth->setParameter(in.range(-2, 30), in.unitOrWild());
+        if (in.byte() & 1) synth->setParameter(in.range(-2, 30), in.parameterValue());
         const int frames = in.range(0, 4096);
         if (in.byte() & 1)
             synth->processReplacing(nullptr, outs, frames);
         else
             synth->process(nullptr, outs, frames);
         for (int n = 0; n < frames; ++n)
-            if (!std::isfinite(left[n]) && std::isfinite(synth->getParameter(zorvek::kPlugType))) {
-                bool wild = false;  // a NaN or infinite parameter may legitimately poison the sound
-                for (int p = 0; p < 28; ++p) wild |= !std::isfinite(synth->getParameter(p)) || std::fabs(synth->getParameter(p)) > 1e6f;
-                if (!wild) std::abort();
-            }
+            if (!std::isfinite(left[n]) || !std::isfinite(right[n])) std::abort();
     }
     return 0;
 }

@@ -373,7 +373,8 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
         if (excited) {
             env = moveToward(env, target, envStep);
             if (recording) {
-                if (s.samplePos < static_cast<float>(recording->count - 1)) {
+                // a "Formant" outside 0..1 can run the recording backwards: it ends at its start too
+                if (s.samplePos >= 0.0f && s.samplePos < static_cast<float>(recording->count - 1)) {
                     const int i = static_cast<int>(s.samplePos);
                     const float f = s.samplePos - static_cast<float>(i);
                     g = (recording->samples[i] * (1.0f - f) + recording->samples[i + 1] * f) * sampleAmp;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumbra/bridge/test_plug.h"
+#include "vst/midi_event_list.h"
 
 namespace {
 
@@ -42,19 +43,10 @@ void BM_BridgeBlock(benchmark::State& state) {
     std::vector<std::vector<float>> buffers(32, std::vector<float>(kBlock));
     std::vector<float*> outputs;
     for (auto& b : buffers) outputs.push_back(b.data());
-    std::vector<vst::VstMidiEvent> midi(4);
-    for (size_t i = 0; i < midi.size(); ++i) {
-        midi[i].type = vst::kVstMidiType;
-        midi[i].deltaFrames = static_cast<int32_t>(i * 128);
-        midi[i].midiData[0] = static_cast<char>(0x90 + i);
-        midi[i].midiData[1] = 60;
-        midi[i].midiData[2] = 100;
-    }
-    std::vector<uint8_t> list(sizeof(vst::VstEvents) + midi.size() * sizeof(void*));
-    auto* events = reinterpret_cast<vst::VstEvents*>(list.data());
-    events->numEvents = static_cast<int32_t>(midi.size());
-    auto** pointers = vst::eventSlots(events);
-    for (size_t i = 0; i < midi.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
+    std::vector<vst::VstMidiEvent> midi;
+    for (int i = 0; i < 4; ++i) midi.push_back(vst::MidiEventList::message(i * 128, static_cast<uint8_t>(0x90 + i), 60, 100));
+    vst::MidiEventList list(std::move(midi));
+    vst::VstEvents* events = list.get();
     timeInfo.flags = vst::kVstTransportPlaying | vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTransportChanged;
     timeInfo.tempo = 120;
     double ppq = 4;

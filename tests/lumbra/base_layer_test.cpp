@@ -7,6 +7,7 @@
 
 #include "lumbra/bridge/base_vst_editor.h"
 #include "lumbra/bridge/base_vst_plug.h"
+#include "vst/midi_event_list.h"
 
 namespace {
 
@@ -104,31 +105,14 @@ public:
 };
 
 vst::VstMidiEvent midi(int offset, uint8_t s, uint8_t d1, uint8_t d2) {
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
+    vst::VstMidiEvent e = vst::MidiEventList::message(offset, s, d1, d2);
     e.byteSize = 24;
-    e.deltaFrames = offset;
-    e.midiData[0] = static_cast<char>(s);
-    e.midiData[1] = static_cast<char>(d1);
-    e.midiData[2] = static_cast<char>(d2);
     return e;
 }
 
-struct EventList {
-    explicit EventList(std::vector<vst::VstMidiEvent> list) : events(std::move(list)) {
-        storage.resize(sizeof(vst::VstEvents) + events.size() * sizeof(void*));
-        auto* l = reinterpret_cast<vst::VstEvents*>(storage.data());
-        l->numEvents = static_cast<int32_t>(events.size());
-        for (size_t i = 0; i < events.size(); ++i) vst::eventSlots(l)[i] = reinterpret_cast<vst::VstEvent*>(&events[i]);
-    }
-    vst::VstEvents* get() { return reinterpret_cast<vst::VstEvents*>(storage.data()); }
-    std::vector<vst::VstMidiEvent> events;
-    std::vector<uint8_t> storage;
-};
-
 void render(RecordingPlug& plug, int frames, std::vector<vst::VstMidiEvent> events = {}) {
-    EventList list(std::move(events));
-    if (!list.events.empty()) plug.processEvents(list.get());
+    vst::MidiEventList list(std::move(events));
+    if (!list.empty()) plug.processEvents(list.get());
     std::vector<float> a(frames + 1), b(frames + 1);
     float* outs[2] = {a.data(), b.data()};
     plug.processReplacing(nullptr, outs, frames);

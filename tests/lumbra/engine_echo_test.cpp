@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumbra/bridge/test_plug.h"
+#include "vst/midi_event_list.h"
 
 namespace {
 
@@ -49,21 +50,12 @@ TEST(EngineEcho, ShowButtonSwitchesTheEchoOfPlayedNotes) {
     for (auto& b : buffers) outputs.push_back(b.data());
 
     auto block = [&](std::vector<vst::VstMidiEvent> midi) {
-        std::vector<uint8_t> list(sizeof(vst::VstEvents) + midi.size() * sizeof(void*));
-        auto* events = reinterpret_cast<vst::VstEvents*>(list.data());
-        events->numEvents = static_cast<int32_t>(midi.size());
-        for (size_t i = 0; i < midi.size(); ++i) vst::eventSlots(events)[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
-        plug->processEvents(events);
+        vst::MidiEventList events(std::move(midi));
+        plug->processEvents(events.get());
         plug->processReplacing(nullptr, outputs.data(), 128);
     };
     auto note = [](int32_t offset, uint8_t status, uint8_t key, uint8_t velocity) {
-        vst::VstMidiEvent e{};
-        e.type = vst::kVstMidiType;
-        e.deltaFrames = offset;
-        e.midiData[0] = static_cast<char>(status);
-        e.midiData[1] = static_cast<char>(key);
-        e.midiData[2] = static_cast<char>(velocity);
-        return e;
+        return vst::MidiEventList::message(offset, status, key, velocity);
     };
 
     block({note(10, 0x90, 60, 100)});

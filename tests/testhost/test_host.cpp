@@ -114,24 +114,11 @@ int TestHost::count(int32_t opcode) const {
 }
 
 void TestHost::sendMidi(const std::vector<Midi>& events) {
-    midiStorage.assign(events.size(), vst::VstMidiEvent{});
-    for (size_t i = 0; i < events.size(); ++i) {
-        auto& m = midiStorage[i];
-        m.type = vst::kVstMidiType;
-        m.byteSize = sizeof(vst::VstMidiEvent) - 8;
-        m.deltaFrames = events[i].offset;
-        m.midiData[0] = static_cast<char>(events[i].status);
-        m.midiData[1] = static_cast<char>(events[i].data1);
-        m.midiData[2] = static_cast<char>(events[i].data2);
-        m.detune = events[i].detune;
-    }
-    const size_t header = offsetof(vst::VstEvents, events);
-    eventListStorage.assign(header + sizeof(vst::VstEvent*) * std::max<size_t>(2, events.size()), 0);
-    auto* list = reinterpret_cast<vst::VstEvents*>(eventListStorage.data());
-    list->numEvents = static_cast<int32_t>(events.size());
-    for (size_t i = 0; i < events.size(); ++i)
-        vst::eventSlots(list)[i] = reinterpret_cast<vst::VstEvent*>(&midiStorage[i]);
-    sendRawEvents(list);
+    std::vector<vst::VstMidiEvent> midi;
+    for (const Midi& m : events)
+        midi.push_back(vst::MidiEventList::message(m.offset, m.status, m.data1, m.data2, m.detune));
+    eventList.assign(std::move(midi));
+    sendRawEvents(eventList.get());
 }
 
 void TestHost::sendRawEvents(vst::VstEvents* events) { dispatch(vst::effProcessEvents, 0, 0, events); }

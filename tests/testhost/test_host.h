@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vst/aeffect.h"
+#include "vst/midi_event_list.h"
 
 namespace testhost {
 
@@ -99,8 +100,7 @@ private:
     std::vector<float*> outputPointers;
     std::vector<std::vector<float>> inputBuffers;
     std::vector<float*> inputPointers;
-    std::vector<vst::VstMidiEvent> midiStorage;
-    std::vector<char> eventListStorage;
+    vst::MidiEventList eventList;
 };
 
 // Paths of the built plug-ins, set by the build.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/testhost/test_host.h"
+#include "vst/midi_event_list.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VOSK_COUNTS_ALLOCATIONS 0  // the sanitizer owns the allocator
@@ -76,39 +77,21 @@ int pthread_mutex_lock(pthread_mutex_t* m) {
 
 namespace {
 
-// A prepared list of MIDI events, built before counting starts.
-struct PreparedEvents {
-    std::vector<vst::VstMidiEvent> midi;
-    std::vector<vst::VstEvent*> pointers;
-    std::vector<uint8_t> list;
-    vst::VstEvents* events() { return reinterpret_cast<vst::VstEvents*>(list.data()); }
-};
-
-PreparedEvents randomEvents(std::mt19937& random, int frames) {
-    PreparedEvents p;
+// A list of random MIDI events, built before counting starts.
+std::vector<vst::VstMidiEvent> randomEvents(std::mt19937& random, int frames) {
     std::uniform_int_distribution<int> count(0, 6), byte(0, 127), kind(0, 9);
     const int n = count(random);
     std::vector<int> offsets;
     for (int i = 0; i < n; ++i) offsets.push_back(frames > 0 ? static_cast<int>(random() % frames) : 0);
     std::sort(offsets.begin(), offsets.end());
+    std::vector<vst::VstMidiEvent> events;
+    static constexpr uint8_t kStatuses[] = {0x90, 0x90, 0x90, 0x80, 0x80, 0xB0, 0xE0, 0xC0, 0xB0, 0x90};
     for (int offset : offsets) {
-        vst::VstMidiEvent e{};
-        e.type = vst::kVstMidiType;
-        e.byteSize = sizeof e;
-        e.deltaFrames = offset;
-        static constexpr uint8_t kStatuses[] = {0x90, 0x90, 0x90, 0x80, 0x80, 0xB0, 0xE0, 0xC0, 0xB0, 0x90};
-        e.midiData[0] = static_cast<char>(kStatuses[kind(random)] | (random() & 15));
-        e.midiData[1] = static_cast<char>(byte(random));
-        e.midiData[2] = static_cast<char>(byte(random));
-        e.detune = static_cast<char>(random() & 0xFF);
-        p.midi.push_back(e);
+        const uint8_t status = static_cast<uint8_t>(kStatuses[kind(random)] | (random() & 15));
+        const uint8_t d1 = static_cast<uint8_t>(byte(random)), d2 = static_cast<uint8_t>(byte(random));
+        events.push_back(vst::MidiEventList::message(offset, status, d1, d2, static_cast<int8_t>(random() & 0xFF)));
     }
-    p.list.assign(offsetof(vst::VstEvents, events) + sizeof(void*) * std::max<size_t>(2, p.midi.size()), 0);
-    auto* list = p.events();
-    list->numEvents = static_cast<int32_t>(p.midi.size());
-    auto** pointers = vst::eventSlots(list);
-    for (size_t i = 0; i < p.midi.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&p.midi[i]);
-    return p;
+    return events;
 }
 
 TEST(RealtimeSafety, ProcessingAllocatesNothingAndTakesNoLock) {
@@ -138,13 +121,13 @@ TEST(RealtimeSafety, ProcessingAllocatesNothingAndTakesNoLock) {
     long frames = 0;
     for (int block = 0; frames < 44100L * 120; ++block) {
         const int size = block % 50 == 0 ? 4096 : static_cast<int>(random() % kAnnounced) + 1;
-        PreparedEvents events = randomEvents(random, size);
+        vst::MidiEventList events(randomEvents(random, size));
         const int parameter = static_cast<int>(random() % 28);
         const float value = unit(random);
         const bool replacing = block % 3 != 0;
 
         watching = true;
-        e->dispatcher(e, vst::effProcessEvents, 0, 0, events.events(), 0.0f);
+        e->dispatcher(e, vst::effProcessEvents, 0, 0, events.get(), 0.0f);
         e->setParameter(e, parameter, value);
         if (replacing)
             e->processReplacing(e, nullptr, outs, size);

@@ -110,14 +110,8 @@ void PluginHost::setTime(double samplePosition, double quarterNotes, double temp
 
 void PluginHost::sendMidi(const std::vector<vst::VstMidiEvent>& events) {
     if (events.empty()) return;
-    eventStorage = events;
-    const size_t header = offsetof(vst::VstEvents, events);
-    eventList.assign(header + sizeof(vst::VstEvent*) * std::max<size_t>(2, events.size()), 0);
-    auto* list = reinterpret_cast<vst::VstEvents*>(eventList.data());
-    list->numEvents = static_cast<int32_t>(events.size());
-    auto** pointers = vst::eventSlots(list);
-    for (size_t i = 0; i < events.size(); ++i) pointers[i] = reinterpret_cast<vst::VstEvent*>(&eventStorage[i]);
-    effect->dispatcher(effect, vst::effProcessEvents, 0, 0, list, 0.0f);
+    eventList.assign(events);
+    effect->dispatcher(effect, vst::effProcessEvents, 0, 0, eventList.get(), 0.0f);
 }
 
 void PluginHost::process(int32_t frames) {

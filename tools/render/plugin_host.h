@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vst/aeffect.h"
+#include "vst/midi_event_list.h"
 
 namespace render {
 
@@ -48,8 +49,7 @@ private:
     std::vector<float*> outputPointers;
     std::vector<std::vector<float>> inputBuffers;
     std::vector<float*> inputPointers;
-    std::vector<vst::VstMidiEvent> eventStorage;
-    std::vector<uint8_t> eventList;
+    vst::MidiEventList eventList;
 };
 
 }  // namespace render

@@ -197,12 +197,8 @@ int main(int argc, char** argv) {
             const render::TimedMessage& m = song.messages[next];
             const long at = std::lround(m.seconds * o.rate);
             if (at >= position + frames) break;
-            vst::VstMidiEvent e{};
-            e.type = vst::kVstMidiType;
-            e.byteSize = sizeof e;
-            e.deltaFrames = static_cast<int32_t>(std::max(at - position, 0L));
-            std::memcpy(e.midiData, m.bytes, 3);
-            events.push_back(e);
+            events.push_back(vst::MidiEventList::message(static_cast<int32_t>(std::max(at - position, 0L)), m.bytes[0],
+                                                         m.bytes[1], m.bytes[2]));
         }
         const double seconds = position / o.rate;
         host.setTime(static_cast<double>(position), song.quarterNotesAt(seconds), song.tempoAt(seconds), position == 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vst/midi_event_list.h"
 #include "zorvek/shell/block_driver.h"
 #include "zorvek/shell/event_intake.h"
 
@@ -57,13 +58,8 @@ protected:
     void SetUp() override { controls.sampleRate = 44100.0f; }
 
     void send(int offset, int status, int data1, int data2) {
-        vst::VstMidiEvent e{};
-        e.type = vst::kVstMidiType;
-        e.deltaFrames = offset;
-        e.midiData[0] = static_cast<char>(status);
-        e.midiData[1] = static_cast<char>(data1);
-        e.midiData[2] = static_cast<char>(data2);
-        queueMidiEvent(queue, e);
+        queueMidiEvent(queue, vst::MidiEventList::message(offset, static_cast<uint8_t>(status),
+                                                          static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)));
     }
     void block(int frames) {
         left.assign(frames, 0.0f);
@@ -167,13 +163,8 @@ TEST_F(Driver, BoundariesDoNotFollowBlockSizes) {
         while (position < kTotal) {
             const int length = std::min<long>(frames, kTotal - position);
             for (; nextNote * 1000L < position + length; ++nextNote) {
-                vst::VstMidiEvent e{};
-                e.type = vst::kVstMidiType;
-                e.deltaFrames = static_cast<int32_t>(nextNote * 1000L - position);
-                e.midiData[0] = static_cast<char>(0x90);
-                e.midiData[1] = 40;
-                e.midiData[2] = 90;
-                queueMidiEvent(queue, e);
+                queueMidiEvent(queue, vst::MidiEventList::message(static_cast<int32_t>(nextNote * 1000L - position),
+                                                                  0x90, 40, 90));
             }
             recorder.startBlock(position);
             fresh.process(outs, length, true, BlockDriver::Scratch{{nullptr, nullptr}, 0}, 120.0f);

@@ -9,6 +9,7 @@
 #include "zorvek/engine/engine_controls.h"
 #include "zorvek/shell/event_intake.h"
 #include "zorvek/shell/factory_bank.h"
+#include "vst/midi_event_list.h"
 #include "zorvek/shell/guitar_synth.h"
 
 namespace {
@@ -199,15 +200,8 @@ TEST(FactoryBank, NamesChooseModesPlugsAndEffects) {
 }
 
 vst::VstMidiEvent midi(int offset, int status, int data1, int data2, int detune = 0) {
-    vst::VstMidiEvent e{};
-    e.type = vst::kVstMidiType;
-    e.byteSize = sizeof e;
-    e.deltaFrames = offset;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    e.detune = static_cast<char>(detune);
-    return e;
+    return vst::MidiEventList::message(offset, static_cast<uint8_t>(status), static_cast<uint8_t>(data1),
+                                       static_cast<uint8_t>(data2), static_cast<int8_t>(detune));
 }
 
 TEST(EventIntake, RecordsOfEachKind) {

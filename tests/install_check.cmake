@@ -1,0 +1,14 @@
+# Installs the build into a scratch prefix and checks that both plug-ins land
+# in <prefix>/lib/vst, where Linux hosts look for them.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(plugin zorvek.so lumbra.so)
+  if(NOT EXISTS "${PREFIX}/lib/vst/${plugin}")
+    message(FATAL_ERROR "${plugin} is not in ${PREFIX}/lib/vst")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")

@@ -97,3 +97,41 @@ TEST(ProcessEntries, AllNotesOffActsBeforeTheBlocksAudio) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first sample that sounds after a note sent for absolute sample 1000,
+// whatever the host's block size: the note waits for the slice boundary whose
+// slice holds it, or for the first boundary after the block that brought it.
+TEST(ProcessEntries, NoteTimingThroughRealBlocks) {
+    struct Case {
+        float rate;
+        int block;
+        long onset;  // the boundary: nothing is rendered before the first note
+    };
+    const Case cases[] = {
+        {44100.0f, 4096, 881}, {44100.0f, 512, 881}, {44100.0f, 64, 1102},
+        {44100.0f, 7, 1102},   {44100.0f, 1, 1102},  {48000.0f, 4096, 959},
+        {48000.0f, 512, 959},  {48000.0f, 64, 1199}, {48000.0f, 7, 1199},
+        {48000.0f, 1, 1199},
+    };
+    constexpr long kNoteAt = 1000;
+    for (const Case& c : cases) {
+        zorvektest::ZorvekRig rig(c.rate, c.block);
+        rig.set(zorvek::kPlugType, 1.0f / 6.0f);
+        rig.set(zorvek::kAid, 0.0f);
+        long onset = -1;
+        for (long position = 0; position < 4096 && onset < 0; position += c.block) {
+            if (kNoteAt >= position && kNoteAt < position + c.block)
+                rig.host.sendMidi({{static_cast<int32_t>(kNoteAt - position), 0x90, 64, 127}});
+            rig.host.processReplacing(0);  // an empty block changes nothing
+            rig.host.processReplacing(c.block);
+            const auto& out = rig.host.outputs()[0];
+            for (int n = 0; n < c.block && onset < 0; ++n)
+                if (out[n] != 0.0f) onset = position + n;
+        }
+        EXPECT_EQ(onset, c.onset) << c.rate << " Hz, blocks of " << c.block;
+    }
+}
+
+}  // namespace

@@ -149,6 +149,16 @@ TEST_F(Bridge, ASecondInstanceLoadsTheCopy) {
     second.close();
 }
 
+TEST_F(Bridge, AnUnnamedHostGetsThePlainTitleAndTheOffset) {
+    pointSettingsAtEngine();
+    TestHost& h = open("");
+    EXPECT_NE(engineCalls("Create")[0].find("title=communication plugin"), std::string::npos);
+    EXPECT_EQ(engineCalls("Create")[0].find(" in "), std::string::npos);
+    h.timeInfo = playingAt(3.5, true);
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("SyncPosition"), std::vector<std::string>{"SyncPosition -4.5 1 0"});
+}
+
 TEST_F(Bridge, OrionSyncsFromTheStart) {
     pointSettingsAtEngine();
     TestHost& h = open("Orion");

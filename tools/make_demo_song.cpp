@@ -19,6 +19,11 @@ constexpr int kTicksPerQuarter = 480;
 constexpr int kBar = 4 * kTicksPerQuarter;
 constexpr int kEighth = kTicksPerQuarter / 2;
 constexpr int kBeatsPerMinute = 112;
+// The song starts after a quarter note of silence. Each section's program
+// changes a sixteenth before its first note: the guitar releases everything
+// when its play mode changes, and would otherwise drop that first note.
+constexpr int kLeadIn = kTicksPerQuarter;
+constexpr int kProgramAhead = kTicksPerQuarter / 4;
 
 struct Event {
     int tick;
@@ -27,10 +32,12 @@ struct Event {
 
 class Part {
 public:
-    void program(int tick, int number) { events.push_back({tick, {0xC0, static_cast<uint8_t>(number)}}); }
+    void program(int tick, int number) {
+        events.push_back({kLeadIn + tick - kProgramAhead, {0xC0, static_cast<uint8_t>(number)}});
+    }
     void note(int tick, int length, int key, int velocity) {
-        events.push_back({tick, {0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)}});
-        events.push_back({tick + length, {0x80, static_cast<uint8_t>(key), 0}});
+        events.push_back({kLeadIn + tick, {0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)}});
+        events.push_back({kLeadIn + tick + length, {0x80, static_cast<uint8_t>(key), 0}});
     }
     void controller(int tick, int number, int value) {
         events.push_back({tick, {0xB0, static_cast<uint8_t>(number), static_cast<uint8_t>(value)}});

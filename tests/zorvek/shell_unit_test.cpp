@@ -2,7 +2,9 @@
 // bit, the program keys, the factory bank's name rules and the event intake.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,37 @@ TEST(EventQueueOverflow, KeepsTheNewest1024InTimeOrder) {
     EXPECT_EQ(queue.pending(), 0);
     EXPECT_EQ(queue.take(), nullptr);
     EXPECT_EQ(queue.front(), nullptr);
+}
+
+}  // namespace
+
+// The program bank's allocation can be made to fail in this test binary.
+namespace {
+bool failBankAllocation = false;
+constexpr size_t kBankBytes = sizeof(zorvek::ProgramRecord) * zorvek::kProgramCount;
+}  // namespace
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    if (failBankAllocation && size == kBankBytes) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size) {
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(Entry, ABankThatCannotBeAllocatedGivesNoInstrument) {
+    failBankAllocation = true;
+    vst::AEffect* effect = zorvek::createInstrument(quietHost);
+    failBankAllocation = false;
+    EXPECT_EQ(effect, nullptr);
+    vst::AEffect* normal = zorvek::createInstrument(quietHost);
+    ASSERT_NE(normal, nullptr);
+    normal->dispatcher(normal, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "frame_counters.h"
 #include "lumbra/bridge/test_plug.h"
 #include "vst/midi_event_list.h"
 
@@ -58,9 +59,7 @@ void BM_BridgeBlock(benchmark::State& state) {
         timeInfo.flags &= ~vst::kVstTransportChanged;
         benchmark::DoNotOptimize(buffers[0][0]);
     }
-    const double frames = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["ns_per_frame"] = benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
+    reportFrames(state, kBlock, kRate);
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 

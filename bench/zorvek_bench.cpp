@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "frame_counters.h"
 #include "platform/fp_environment.h"
 #include "zorvek/engine/guitar_engine.h"
 #include "zorvek/shell/factory_bank.h"
@@ -42,14 +43,7 @@ struct Patch {
     float left[kSlice], right[kSlice];
 };
 
-void report(benchmark::State& state) {
-    const double frames = static_cast<double>(state.iterations()) * kSlice;
-    state.SetItemsProcessed(static_cast<int64_t>(frames));
-    // kIsRate divides by the elapsed seconds; inverted, frames × 1e-9 gives nanoseconds per frame
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter(frames / kRate, benchmark::Counter::kIsRate);
-}
+void report(benchmark::State& state) { reportFrames(state, kSlice, kRate); }
 
 void strings(benchmark::State& state, std::initializer_list<int> notes) {
     Patch patch(21);  // "BASS Ebass": single notes

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -46,23 +45,6 @@ std::optional<std::string> readSetting(const std::string& keyPath, const std::st
             return line.substr(equals + 1);
     }
     return std::nullopt;
-}
-
-bool writeSetting(const std::string& keyPath, const std::string& name, const std::string& value) {
-    const std::string path = settingsFile(keyPath);
-    std::vector<std::string> lines;
-    {
-        std::ifstream file(path);
-        std::string line;
-        while (std::getline(file, line))
-            if (line.compare(0, name.size() + 1, name + "=") != 0) lines.push_back(line);
-    }
-    lines.push_back(name + "=" + value);
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
-    std::ofstream out(path, std::ios::trunc);
-    for (const std::string& l : lines) out << l << '\n';
-    return static_cast<bool>(out);
 }
 
 }  // namespace platform

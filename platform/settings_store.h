@@ -12,6 +12,5 @@ namespace platform {
 std::string settingsFile(const std::string& keyPath);
 // The value, or none when the file or the line is missing.
 std::optional<std::string> readSetting(const std::string& keyPath, const std::string& name);
-bool writeSetting(const std::string& keyPath, const std::string& name, const std::string& value);
 
 }  // namespace platform

@@ -90,8 +90,6 @@ public:
     bool setViewPosition(int32_t x, int32_t y) override;
     int32_t canDo(const char* text) override;
 
-    const std::string& programName(int index) const { return programNames.at(index); }
-
 private:
     void sliceBlock(float** inputs, float** outputs, int32_t frames, bool replacing);
     int32_t nextEventPosition(int32_t& eventIndex, int32_t position, int32_t frames);

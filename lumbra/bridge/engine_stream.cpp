@@ -1,6 +1,5 @@
 #include "engine_stream.h"
 
-#include <cstddef>
 #include <limits>
 
 namespace lumbra {
@@ -10,13 +9,7 @@ namespace {
 constexpr int32_t kSuccess = 0;
 constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
 
-struct Layout {
-    EngineStream base;
-    MemoryStream* target;
-    uint32_t references;
-};
-
-Layout* self(EngineStream* s) { return reinterpret_cast<Layout*>(s); }
+EngineStreamAdapter::Com* self(EngineStream* s) { return reinterpret_cast<EngineStreamAdapter::Com*>(s); }
 
 int32_t queryInterface(EngineStream* s, const void*, void** object) {
     if (object) *object = nullptr;
@@ -70,8 +63,6 @@ constexpr EngineStreamOps kOps = {queryInterface, addRef, release, read,       w
 
 }  // namespace
 
-EngineStreamAdapter::EngineStreamAdapter(MemoryStream& stream) : com{{&kOps}, &stream, 1} {
-    static_assert(offsetof(Com, target) == offsetof(Layout, target), "same layout");
-}
+EngineStreamAdapter::EngineStreamAdapter(MemoryStream& stream) : com{{&kOps}, &stream, 1} {}
 
 }  // namespace lumbra

@@ -13,12 +13,15 @@ public:
     explicit EngineStreamAdapter(MemoryStream& stream);
     EngineStream* stream() { return &com.base; }
 
-private:
+    // The engine's stream pointer is a pointer to this: the C part comes first.
     struct Com {
         EngineStream base;
         MemoryStream* target;
         uint32_t references;
-    } com;
+    };
+
+private:
+    Com com;
 };
 
 }  // namespace lumbra

@@ -20,6 +20,7 @@ public:
     // Forgets the queued events; their records are used again.
     void clear();
     vst::VstEvents* events() { return reinterpret_cast<vst::VstEvents*>(list.data()); }
+    const vst::VstEvents* events() const { return reinterpret_cast<const vst::VstEvents*>(list.data()); }
     int32_t count() const { return queued; }
     size_t poolCapacity() const { return pool.capacity(); }
 

@@ -7,6 +7,7 @@
 
 #include "fuzz_input.h"
 #include "vst/aeffect.h"
+#include "vst/midi_event_list.h"
 
 #if defined(FUZZ_LUMBRA)
 #include "lumbra/bridge/test_plug.h"
@@ -41,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::vector<float>> channels(static_cast<size_t>(e->numOutputs), std::vector<float>(4096));
     std::vector<float*> outs;
     for (auto& c : channels) outs.push_back(c.data());
-    std::vector<vst::VstMidiEvent> midi(4);
-    std::vector<uint8_t> list(offsetof(vst::VstEvents, events) + 4 * sizeof(void*));
+    vst::MidiEventList list;
     for (int step = 0; step < 48 && !in.empty(); ++step) {
         std::memset(buffer, 0, sizeof buffer);
         const int32_t opcode = in.range(0, 80);
@@ -66,17 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case vst::effProcessEvents: {
-                auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
-                l->numEvents = in.range(0, 4);
-                auto** slots = vst::eventSlots(l);
-                for (int i = 0; i < l->numEvents; ++i) {
-                    midi[i] = vst::VstMidiEvent{};
-                    midi[i].type = vst::kVstMidiType;
-                    midi[i].deltaFrames = in.range(-10, 5000);
-                    for (char& b : midi[i].midiData) b = static_cast<char>(in.byte());
-                    slots[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
+                std::vector<vst::VstMidiEvent> midi(static_cast<size_t>(in.range(0, 4)));
+                for (auto& m : midi) {
+                    m = vst::MidiEventList::message(in.range(-10, 5000), in.byte(), in.byte(), in.byte());
+                    m.midiData[3] = static_cast<char>(in.byte());
                 }
-                ptr = l;
+                list.assign(std::move(midi));
+                ptr = list.get();
                 break;
             }
             case vst::effSetSpeakerArrangement:

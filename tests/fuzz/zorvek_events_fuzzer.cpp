@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "vst/midi_event_list.h"
 #include "zorvek/shell/guitar_synth.h"
 
 namespace {
@@ -29,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         const int events = in.range(0, 12);
         std::vector<vst::VstMidiEvent> midi(static_cast<size_t>(events));
-        std::vector<vst::VstEvent*> pointers(2 + midi.size());
         for (auto& e : midi) {
             e.type = in.byte() < 250 ? vst::kVstMidiType : in.byte();
             e.deltaFrames = static_cast<int32_t>(in.word());
@@ -37,12 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (char& b : e.midiData) b = static_cast<char>(in.byte());
             e.detune = static_cast<char>(in.byte());
         }
-        std::vector<uint8_t> list(offsetof(vst::VstEvents, events) + sizeof(void*) * pointers.size());
-        auto* l = reinterpret_cast<vst::VstEvents*>(list.data());
-        l->numEvents = events;
-        auto** slots = vst::eventSlots(l);
-        for (int i = 0; i < events; ++i) slots[i] = reinterpret_cast<vst::VstEvent*>(&midi[i]);
-        synth->processEvents(l);
+        vst::MidiEventList list(std::move(midi));
+        synth->processEvents(list.get());
         if (in.byte() & 1) synth->setParameter(in.range(-2, 30), in.parameterValue());
         const int frames = in.range(0, 4096);
         if (in.byte() & 1)

@@ -301,7 +301,7 @@ TEST(BaseLayer, ResumeAsksTheHostInOrder) {
 TEST(BaseLayer, OutgoingMidiReusesItsRecords) {
     RecordingPlug plug;
     for (int i = 0; i < 100; ++i) plug.QueueMidiOut(0x00403C90u + i, i);
-    const vst::VstEvents* list = const_cast<OutgoingMidi&>(plug.outgoingMidi()).events();
+    const vst::VstEvents* list = plug.outgoingMidi().events();
     ASSERT_EQ(list->numEvents, 100);
     const auto* pointers = vst::eventSlots(list);
     const auto* last = reinterpret_cast<const vst::VstMidiEvent*>(pointers[99]);
@@ -313,7 +313,7 @@ TEST(BaseLayer, OutgoingMidiReusesItsRecords) {
     plug.ClearMidiOut();
     EXPECT_EQ(plug.outgoingMidi().count(), 0);
     plug.QueueMidiOut(0x80, 0);
-    EXPECT_EQ(const_cast<OutgoingMidi&>(plug.outgoingMidi()).events()->events[0], first);
+    EXPECT_EQ(plug.outgoingMidi().events()->events[0], first);
 }
 
 }  // namespace

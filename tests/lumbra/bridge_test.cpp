@@ -149,23 +149,29 @@ TEST_F(Bridge, ASecondInstanceLoadsTheCopy) {
     second.close();
 }
 
-TEST_F(Bridge, AnUnnamedHostGetsThePlainTitleAndTheOffset) {
+TEST_F(Bridge, TheHostsNameSetsTheTitleAndTheFirstSync) {
+    struct Case {
+        const char* product;
+        const char* title;  // the end of the engine's Create line
+        double ppq;
+        const char* firstSync;
+    };
+    // "Orion" syncs from the start without an offset; any other host, an unnamed one too, waits past 3
+    const Case cases[] = {
+        {"Orion", "title=communication plugin in Orion", 0.0, "SyncPosition 0 1 0"},
+        {"", "title=communication plugin", 3.5, "SyncPosition -4.5 1 0"},
+    };
     pointSettingsAtEngine();
-    TestHost& h = open("");
-    EXPECT_NE(engineCalls("Create")[0].find("title=communication plugin"), std::string::npos);
-    EXPECT_EQ(engineCalls("Create")[0].find(" in "), std::string::npos);
-    h.timeInfo = playingAt(3.5, true);
-    h.processReplacing(256);
-    EXPECT_EQ(engineCalls("SyncPosition"), std::vector<std::string>{"SyncPosition -4.5 1 0"});
-}
-
-TEST_F(Bridge, OrionSyncsFromTheStart) {
-    pointSettingsAtEngine();
-    TestHost& h = open("Orion");
-    EXPECT_NE(engineCalls("Create")[0].find("title=communication plugin in Orion"), std::string::npos);
-    h.timeInfo = playingAt(0.0, true);
-    h.processReplacing(256);
-    EXPECT_EQ(engineCalls("SyncPosition"), std::vector<std::string>{"SyncPosition 0 1 0"});
+    for (const Case& c : cases) {
+        fs::remove(dir / "engine.log");
+        TestHost& h = open(c.product);
+        const std::string created = engineCalls("Create")[0];
+        EXPECT_EQ(created.substr(created.size() - std::strlen(c.title)), c.title) << c.product;
+        h.timeInfo = playingAt(c.ppq, true);
+        h.processReplacing(256);
+        EXPECT_EQ(engineCalls("SyncPosition"), std::vector<std::string>{c.firstSync}) << c.product;
+        host.reset();
+    }
 }
 
 TEST_F(Bridge, OtherHostsWaitForTheThresholdAndOffsetByEight) {

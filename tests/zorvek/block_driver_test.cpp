@@ -101,37 +101,20 @@ TEST_F(Driver, NoteAtOffset300IsDispatchedAtTheBoundaryAt220) {
     EXPECT_FLOAT_EQ(engine.calls[2].value, 100 * kSevenBitScale);
 }
 
-TEST_F(Driver, SliceLengthsAt441And48Kilohertz) {
-    auto boundaries = [&](float rate) {
-        controls.sampleRate = rate;
-        for (int i = 0; i < 40; ++i) block(512);
-        std::vector<long> lengths;
-        const std::vector<long> at = engine.times(Call::Envelopes);
-        for (size_t i = 1; i < at.size(); ++i) lengths.push_back(at[i] - at[i - 1]);
-        return lengths;
-    };
-    const std::vector<long> at44 = boundaries(44100.0f);
-    for (long length : at44) EXPECT_TRUE(length == 220 || length == 221) << length;
-    const long elevens = std::count(at44.begin(), at44.end(), 221L);
-    EXPECT_NEAR(static_cast<double>(elevens) / at44.size(), 0.5, 0.05);
+TEST_F(Driver, SliceLengthsAt441Kilohertz) {
+    for (int i = 0; i < 40; ++i) block(512);
+    std::vector<long> lengths;
+    const std::vector<long> at = engine.times(Call::Envelopes);
+    for (size_t i = 1; i < at.size(); ++i) lengths.push_back(at[i] - at[i - 1]);
+    for (long length : lengths) EXPECT_TRUE(length == 220 || length == 221) << length;
+    const long elevens = std::count(lengths.begin(), lengths.end(), 221L);
+    EXPECT_NEAR(static_cast<double>(elevens) / lengths.size(), 0.5, 0.05);
+}
 
-    engine.calls.clear();
-    Driver::TearDown();
-    BlockDriver fresh(controls, queue, engine);
-    clock = 0;
+TEST_F(Driver, SliceLengthsAt48Kilohertz) {
     controls.sampleRate = 48000.0f;
-    float* outs[2];
-    std::vector<long> at;
-    for (int i = 0; i < 10; ++i) {
-        left.assign(512, 0.0f);
-        right.assign(512, 0.0f);
-        outs[0] = left.data();
-        outs[1] = right.data();
-        engine.startBlock(clock);
-        fresh.process(outs, 512, true, BlockDriver::Scratch{{nullptr, nullptr}, 0}, 120.0f);
-        clock += 512;
-    }
-    at = engine.times(Call::Envelopes);
+    for (int i = 0; i < 10; ++i) block(512);
+    const std::vector<long> at = engine.times(Call::Envelopes);
     ASSERT_GT(at.size(), 5u);
     EXPECT_EQ(at[0], 0);
     EXPECT_EQ(at[1], 239);
@@ -151,7 +134,6 @@ TEST_F(Driver, EventOnTheLastSampleOfA48KilohertzSliceWaitsForTheNextBoundary) {
 TEST_F(Driver, BoundariesDoNotFollowBlockSizes) {
     std::vector<long> reference;
     for (int frames : {4096, 512, 64, 7, 1}) {
-        Driver::TearDown();
         RecordingEngine recorder;
         BlockDriver fresh(controls, queue, recorder);
         long position = 0;

@@ -26,7 +26,7 @@ intptr_t plainHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, 
 
 class FakeForm : public EditorForm {
 public:
-    explicit FakeForm(int* alive) : alive(alive) { ++*alive; }
+    explicit FakeForm(int* aliveCount) : alive(aliveCount) { ++*alive; }
     ~FakeForm() override { --*alive; }
     int32_t left() const override { return 0; }
     int32_t top() const override { return 0; }

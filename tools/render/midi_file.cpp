@@ -12,7 +12,7 @@ constexpr double kDefaultMicrosecondsPerQuarter = 500000.0;
 
 class Reader {
 public:
-    Reader(const uint8_t* data, size_t size) : data(data), size(size) {}
+    Reader(const uint8_t* bytes, size_t length) : data(bytes), size(length) {}
     bool has(size_t n) const { return size - position >= n; }
     bool atEnd() const { return position >= size; }
     uint8_t byte() { return has(1) ? data[position++] : (failed = true, 0); }

@@ -140,7 +140,7 @@ int formatFor(const std::string& path) {
 
 class Progress {
 public:
-    Progress(bool shown, long total) : shown(shown), total(total) {}
+    Progress(bool visible, long frames) : shown(visible), total(frames) {}
     void update(long done) {
         if (!shown) return;
         const int percent = static_cast<int>(100.0 * done / std::max(total, 1L));

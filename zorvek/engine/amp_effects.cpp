@@ -9,8 +9,8 @@ constexpr float kTwoPi = 6.28318f;
 constexpr float kLowestNoteHz = 8.17575f;
 }  // namespace
 
-AmpEffects::AmpEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& shared)
-    : controls(engineControls), shared(engineShared), effects(shared) {}
+AmpEffects::AmpEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& effectShared)
+    : controls(engineControls), shared(engineShared), effects(effectShared) {}
 
 void AmpEffects::process(int fx, float* left, float* right, int offset, int frames) {
     if (!shared.stringSounded && !kRunsWithoutStrings[fx]) return;

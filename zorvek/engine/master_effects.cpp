@@ -18,8 +18,8 @@ int wrapIndex(int index, int length) {
 
 }  // namespace
 
-MasterEffects::MasterEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& shared)
-    : controls(engineControls), shared(engineShared), effects(shared) {}
+MasterEffects::MasterEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& effectShared)
+    : controls(engineControls), shared(engineShared), effects(effectShared) {}
 
 void MasterEffects::process(int fx, float* left, float* right, int offset, int frames) {
     if (!shared.stringSounded && !kRunsWithoutStrings[fx]) return;

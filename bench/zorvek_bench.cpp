@@ -1,12 +1,33 @@
-// Cost of the guitar engine: one string, six strings, and the whole patch of
-// every factory program, in nanoseconds per output frame and as a real-time
-// factor (seconds of audio rendered per second of processing).
+// Cost of the guitar instrument, in nanoseconds per output frame and as a
+// real-time factor, and against references measured in the same run:
+// - every factory program through the plug-in entry against the Kars
+//   plucked-string synth of Debian's dpf-plugins-vst, both loaded through the
+//   project's test host and played the same chord scenario (six notes struck
+//   together and struck again every second, 44.1 kHz, blocks of 512);
+// - the six string voices alone against six textbook plucked strings;
+// - blocks of 16 frames against blocks of 512, per frame;
+// - one instance's resident memory and the time to create one after the first.
+// Programs run at blocks of 512 unless the name's second argument says otherwise.
+// The ratios are printed after the usual table, from the lowest figure of each
+// benchmark over its repetitions (use --benchmark_repetitions=N on a busy machine).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frame_counters.h"
 #include "platform/fp_environment.h"
+#include "ratio_summary.h"
+#include "reference_plucked_string.h"
+#include "tests/testhost/test_host.h"
+#include "vst/midi_event_list.h"
 #include "zorvek/engine/guitar_engine.h"
 #include "zorvek/shell/factory_bank.h"
 
@@ -15,10 +36,118 @@ namespace {
 using namespace zorvek;
 
 constexpr float kRate = 44100.0f;
-constexpr int kSlice = 220;
+constexpr int kBlock = 512;
+constexpr int kSmallBlock = 16;
+constexpr int kSlice = 220;  // the engine's 5 ms control slice at 44.1 kHz
+constexpr int kChord[6] = {40, 47, 52, 55, 59, 64};
+constexpr int kChordVelocity = 100;
+constexpr int kStrikeInterval = 44100;  // frames between two strikes of the chord
+constexpr int kDefaultProgram = 0;
 
-struct Patch {
-    explicit Patch(int program) {
+// Goals of the engine's cost, as ratios to the references.
+constexpr double kDefaultProgramGoal = 2.5;
+constexpr double kEveryProgramGoal = 4.0;
+constexpr double kStringsGoal = 1.0;
+constexpr double kSmallBlockGoal = 1.3;
+constexpr double kResidentGoalMb = 2.0;
+constexpr double kCreationGoalMs = 1.0;
+
+std::string karsPath() {
+    for (const char* path : {"/usr/lib/vst/Kars-vst.so", "/usr/local/lib/vst/Kars-vst.so",
+                             "/usr/lib/x86_64-linux-gnu/vst/Kars-vst.so"})
+        if (std::ifstream(path).good()) return path;
+    return {};
+}
+
+vst::VstMidiEvent note(uint8_t status, int key) {
+    return vst::MidiEventList::message(0, status, static_cast<uint8_t>(key), kChordVelocity);
+}
+
+// A plug-in loaded through the test host and played the chord scenario: the
+// six notes struck together, then released and struck again every second.
+// Processing goes straight to the descriptor with buffers of its own, so the
+// host adds nothing to the measured cost.
+class ChordScenario {
+public:
+    ChordScenario(const std::string& path, int program, int blockFrames) : host(path), frames(blockFrames) {
+        if (!host.loaded() || !host.instantiate()) return;
+        host.recordCalls = false;
+        host.start(kRate, frames);
+        if (program >= 0) {
+            host.dispatch(vst::effSetProgram, 0, program);
+            programName = host.dispatchText(vst::effGetProgramName);
+        }
+        const vst::AEffect* effect = host.plugin();
+        buffers.assign(static_cast<size_t>(std::max(effect->numOutputs, 1)), std::vector<float>(frames, 0.0f));
+        for (auto& b : buffers) pointers.push_back(b.data());
+        std::vector<vst::VstMidiEvent> on, again;
+        for (int key : kChord) again.push_back(note(0x80, key));
+        for (int key : kChord) {
+            on.push_back(note(0x90, key));
+            again.push_back(note(0x90, key));
+        }
+        firstStrike.assign(std::move(on));
+        nextStrike.assign(std::move(again));
+    }
+
+    bool ready() const { return host.plugin() != nullptr; }
+    const std::string& name() const { return programName; }
+    int blockFrames() const { return frames; }
+
+    void block() {
+        if (untilStrike <= 0) {
+            host.sendRawEvents(struck ? nextStrike.get() : firstStrike.get());
+            struck = true;
+            untilStrike += kStrikeInterval;
+        }
+        vst::AEffect* effect = host.plugin();
+        effect->processReplacing(effect, nullptr, pointers.data(), frames);
+        untilStrike -= frames;
+    }
+    float firstSample() const { return buffers[0][0]; }
+
+private:
+    testhost::TestHost host;
+    int frames;
+    std::string programName;
+    std::vector<std::vector<float>> buffers;
+    std::vector<float*> pointers;
+    vst::MidiEventList firstStrike, nextStrike;
+    int untilStrike = 0;
+    bool struck = false;
+};
+
+void playChord(benchmark::State& state, const std::string& path, int program, int frames) {
+    ChordScenario scenario(path, program, frames);
+    if (!scenario.ready()) {
+        state.SkipWithError(("cannot load " + path).c_str());
+        return;
+    }
+    if (program >= 0) state.SetLabel(scenario.name());
+    for (auto _ : state) {
+        scenario.block();
+        benchmark::DoNotOptimize(scenario.firstSample());
+    }
+    reportFrames(state, frames, kRate);
+}
+
+void BM_Kars(benchmark::State& state) {
+    const std::string path = karsPath();
+    if (path.empty()) {
+        state.SkipWithError("Kars is not installed (package dpf-plugins-vst)");
+        return;
+    }
+    playChord(state, path, -1, kBlock);
+}
+
+// Arguments: program, block size.
+void BM_Zorvek(benchmark::State& state) {
+    playChord(state, testhost::zorvekPath(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+// The engine alone, driven slice by slice as the block driver does.
+struct EnginePatch {
+    explicit EnginePatch(int program) {
         controls.sampleRate = kRate;
         for (int p = 0; p < kParameterCount; ++p) controls.paramValues[p] = kFactoryBank[program].values[p];
         engine->setSampleRate(kRate);
@@ -43,10 +172,8 @@ struct Patch {
     float left[kSlice], right[kSlice];
 };
 
-void report(benchmark::State& state) { reportFrames(state, kSlice, kRate); }
-
 void strings(benchmark::State& state, std::initializer_list<int> notes) {
-    Patch patch(21);  // "BASS Ebass": single notes
+    EnginePatch patch(21);  // "BASS Ebass": single notes
     patch.controls.paramValues[kAid] = 0.0f;
     patch.slice(false);
     patch.play(notes);
@@ -56,30 +183,171 @@ void strings(benchmark::State& state, std::initializer_list<int> notes) {
         patch.slice(false);
         benchmark::DoNotOptimize(patch.left[0]);
     }
-    report(state);
+    reportFrames(state, kSlice, kRate);
 }
 
 void BM_OneString(benchmark::State& state) { strings(state, {45}); }
-void BM_SixStrings(benchmark::State& state) { strings(state, {40, 45, 50, 55, 59, 64}); }
+void BM_SixStrings(benchmark::State& state) { strings(state, {kChord[0], kChord[1], kChord[2], kChord[3], kChord[4], kChord[5]}); }
 
-void BM_FullPatch(benchmark::State& state) {
-    const int program = static_cast<int>(state.range(0));
-    Patch patch(program);
-    patch.play({40, 47, 52, 55, 59, 64});
-    state.SetLabel(kFactoryBank[program].name);
-    int slices = 0;
-    for (auto _ : state) {
-        patch.slice(true);
-        if (++slices % 400 == 0) patch.play({40, 47, 52, 55, 59, 64});  // re-pluck every 2 s
-        benchmark::DoNotOptimize(patch.left[0]);
+// Six textbook strings on the same pitches (a string sounds an octave below
+// its note's standard frequency), in the same slices and in the same
+// floating-point environment (denormals flushed, as the engine's block has
+// them: a decaying string would otherwise slow down into denormal numbers).
+void BM_SixReferenceStrings(benchmark::State& state) {
+    constexpr float kLowestFrequency = 10.0f;  // sizes the delay lines, as such toolkits do
+    std::vector<bench::ReferencePluckedString> voices;
+    for (int i = 0; i < 6; ++i) {
+        voices.emplace_back(static_cast<int>(kRate / kLowestFrequency) + 1);
+        const float frequency = 0.5f * 8.17575f * std::pow(2.0f, static_cast<float>(kChord[i]) / 12.0f);
+        voices.back().pluck(frequency, kRate, 0.3f, static_cast<uint32_t>(i + 1));
     }
-    report(state);
+    float out[kSlice];
+    for (auto _ : state) {
+        platform::TruncatingBlockScope truncating;
+        std::fill(out, out + kSlice, 0.0f);
+        for (auto& voice : voices)
+            for (int n = 0; n < kSlice; ++n) out[n] += voice.tick();
+        benchmark::DoNotOptimize(out[0]);
+        benchmark::ClobberMemory();
+    }
+    reportFrames(state, kSlice, kRate);
 }
 
-BENCHMARK(BM_OneString);
-BENCHMARK(BM_SixStrings);
-BENCHMARK(BM_FullPatch)->DenseRange(0, kProgramCount - 1);
+double residentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Instances created one after another while the earlier ones stay alive, as a
+// host loading a project does (so none reuses the memory of a closed one):
+// the resident memory each adds once created and started, and after two
+// seconds of the default program's chord scenario; the time for the host's
+// entry to create one, and to create, open and start it (rate, block size,
+// resume).
+void BM_Instances(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kInstances = 8;
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    double created = 0.0, playing = 0.0, createMs = 0.0, startMs = 0.0;
+    for (auto _ : state) {
+        ChordScenario first(testhost::zorvekPath(), kDefaultProgram, kBlock);
+        std::vector<std::unique_ptr<testhost::TestHost>> hosts;
+        for (int i = 0; i < kInstances; ++i)
+            hosts.push_back(std::make_unique<testhost::TestHost>(testhost::zorvekPath()));
+        const double before = residentBytes();
+        for (auto& host : hosts) {
+            const auto t0 = Clock::now();
+            host->instantiate();
+            const auto t1 = Clock::now();
+            host->start(kRate, kBlock);
+            const auto t2 = Clock::now();
+            createMs += std::chrono::duration<double, std::milli>(t1 - t0).count() / kInstances;
+            startMs += std::chrono::duration<double, std::milli>(t2 - t0).count() / kInstances;
+        }
+        const double afterCreation = residentBytes();
+        std::vector<std::unique_ptr<ChordScenario>> players;
+        for (int i = 0; i < kInstances; ++i)
+            players.push_back(std::make_unique<ChordScenario>(testhost::zorvekPath(), kDefaultProgram, kBlock));
+        const double beforePlaying = residentBytes();
+        for (auto& player : players)
+            for (int b = 0; b < 2 * kStrikeInterval / kBlock; ++b) player->block();
+        const double afterPlaying = residentBytes();
+        created = (afterCreation - before) / kInstances / kMegabyte;
+        playing = (afterPlaying - beforePlaying) / kInstances / kMegabyte + created;
+    }
+    state.counters["resident_mb_created"] = created;
+    state.counters["resident_mb_playing"] = playing;
+    state.counters["create_ms"] = createMs;
+    state.counters["create_and_start_ms"] = startMs;
+}
+
+// Every benchmark also reports the lowest of its repetitions, which the summary uses.
+double lowest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+BENCHMARK(BM_Instances)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_OneString)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_SixStrings)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_SixReferenceStrings)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_Kars)->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, kSmallBlock})->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_Zorvek)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kProgramCount - 1, 1), {kBlock}})
+    ->MinTime(0.2)
+    ->ComputeStatistics("min", lowest);
+
+std::string zorvekKey(int program, int frames) {
+    return "BM_Zorvek/" + std::to_string(program) + "/" + std::to_string(frames);
+}
+
+const char* verdict(double ratio, double goal) { return ratio <= goal ? "ok" : "MISSED"; }
+
+void printSummary(const bench::RatioSummary& summary) {
+    constexpr const char* kPerFrame = "ns_per_frame";
+    std::printf("\nZorvek against its references (lowest figure of each benchmark; goal in brackets)\n");
+
+    const double kars = summary.value("BM_Kars", kPerFrame);
+    const bool haveKars = !std::isnan(kars);
+    if (haveKars)
+        std::printf("Kars, chord scenario, 44.1 kHz, block %d: %.1f ns per frame\n", kBlock, kars);
+    else
+        std::printf("Kars did not run (not installed: package dpf-plugins-vst, or filtered out): no ratios to Kars\n");
+    double worst = 0.0;
+    bool header = false;
+    for (int p = 0; p < kProgramCount; ++p) {
+        const std::string key = zorvekKey(p, kBlock);
+        const double cost = summary.value(key, kPerFrame);
+        if (std::isnan(cost)) continue;
+        if (!header) std::printf("%4s  %-24s %10s %9s\n", "", "program", "ns/frame", "x Kars");
+        header = true;
+        if (!haveKars) {
+            std::printf("%4d  %-24s %10.1f\n", p, summary.label(key).c_str(), cost);
+            continue;
+        }
+        const double ratio = cost / kars;
+        const double goal = p == kDefaultProgram ? kDefaultProgramGoal : kEveryProgramGoal;
+        worst = std::max(worst, ratio);
+        std::printf("%4d  %-24s %10.1f %9.2f  [<= %.1f %s]\n", p, summary.label(key).c_str(), cost, ratio, goal,
+                    verdict(ratio, goal));
+    }
+    if (haveKars && worst > 0.0)
+        std::printf("dearest program: %.2f x Kars [<= %.1f %s]\n", worst, kEveryProgramGoal,
+                    verdict(worst, kEveryProgramGoal));
+
+    const double six = summary.value("BM_SixStrings", kPerFrame);
+    const double reference = summary.value("BM_SixReferenceStrings", kPerFrame);
+    if (!std::isnan(six) && !std::isnan(reference))
+        std::printf("six strings: %.1f ns per frame, six reference strings %.1f: %.2f x [<= %.1f %s]\n", six,
+                    reference, six / reference, kStringsGoal, verdict(six / reference, kStringsGoal));
+
+    const double small = summary.value(zorvekKey(kDefaultProgram, kSmallBlock), kPerFrame);
+    const double large = summary.value(zorvekKey(kDefaultProgram, kBlock), kPerFrame);
+    if (!std::isnan(small) && !std::isnan(large))
+        std::printf("default program, block %d: %.1f ns per frame, block %d: %.1f: %.2f x [<= %.1f %s]\n",
+                    kSmallBlock, small, kBlock, large, small / large, kSmallBlockGoal,
+                    verdict(small / large, kSmallBlockGoal));
+
+    const double created = summary.value("BM_Instances", "resident_mb_created");
+    const double playing = summary.value("BM_Instances", "resident_mb_playing");
+    if (!std::isnan(created))
+        std::printf("one instance resident: %.2f MB created, %.2f MB after 2 s of playing [<= %.1f %s]\n", created,
+                    playing, kResidentGoalMb, verdict(std::max(created, playing), kResidentGoalMb));
+    const double create = summary.value("BM_Instances", "create_ms");
+    const double start = summary.value("BM_Instances", "create_and_start_ms");
+    if (!std::isnan(create))
+        std::printf("creating an instance after the first: %.3f ms, with opening and starting %.3f ms [<= %.1f %s]\n",
+                    create, start, kCreationGoalMs, verdict(start, kCreationGoalMs));
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::RatioSummary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    printSummary(summary);
+    benchmark::Shutdown();
+    return 0;
+}

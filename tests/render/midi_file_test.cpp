@@ -67,4 +67,67 @@ TEST(MidiFile, DamagedFilesAreRefusedWithAReason) {
     EXPECT_DOUBLE_EQ(song.messages[1].seconds, 0.5);  // 96 ticks at the default 120 bpm
 }
 
+TEST(MidiFile, TheSongLastsUntilTheEndOfItsLongestTrack) {
+    std::vector<uint8_t> file = header(1, 2);
+    addTrack(file, {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x81, 0x40, 0xFF, 0x2F, 0x00});  // a closing rest: ends at 1.5 s
+    addTrack(file, {0x00, 0x90, 64, 100, 0x81, 0x40, 0x80, 64, 0, 0x00, 0xFF, 0x2F, 0x00});  // ends with its note at 1 s
+    MidiSong song;
+    std::string error;
+    ASSERT_TRUE(render::parseMidiFile(file, song, error)) << error;
+    EXPECT_DOUBLE_EQ(song.lengthSeconds, 1.5);
+}
+
+TEST(MidiFile, AHeaderWithoutTracksSaysSo) {
+    MidiSong song;
+    std::string error;
+    EXPECT_FALSE(render::parseMidiFile(header(1, 0), song, error));
+    EXPECT_EQ(error, "no tracks");
+}
+
+// Many tempo changes, read in one pass: a tempo track that alternates 120 and
+// 60 beats per minute every quarter note, and a note on every quarter note.
+TEST(MidiFile, ManyTempoChangesAndTheLookupsBetweenThem) {
+    constexpr int kQuarters = 2000;
+    std::vector<uint8_t> tempoTrack, noteTrack;
+    for (int q = 0; q < kQuarters; ++q) {
+        const uint32_t microseconds = q % 2 ? 1000000 : 500000;
+        tempoTrack.insert(tempoTrack.end(), {uint8_t(q ? 0x60 : 0x00), 0xFF, 0x51, 0x03, uint8_t(microseconds >> 16),
+                                             uint8_t(microseconds >> 8), uint8_t(microseconds)});
+        noteTrack.insert(noteTrack.end(), {uint8_t(q ? 0x60 : 0x00), 0x90, 60, 100});
+    }
+    // two changes at one instant: the later one holds
+    tempoTrack.insert(tempoTrack.end(), {0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});
+    for (auto* track : {&tempoTrack, &noteTrack}) track->insert(track->end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> file = header(1, 2);
+    auto add = [&](const std::vector<uint8_t>& body) {
+        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, static_cast<uint8_t>(body.size() >> 16),
+                                 static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())});
+        file.insert(file.end(), body.begin(), body.end());
+    };
+    add(tempoTrack);
+    add(noteTrack);
+    MidiSong song;
+    std::string error;
+    ASSERT_TRUE(render::parseMidiFile(file, song, error)) << error;
+    ASSERT_EQ(song.messages.size(), size_t(kQuarters));
+    // each pair of quarter notes lasts 0.5 s + 1 s
+    for (int q = 0; q < kQuarters; ++q) {
+        const double expected = (q / 2) * 1.5 + (q % 2) * 0.5;
+        ASSERT_DOUBLE_EQ(song.messages[q].seconds, expected) << q;
+        ASSERT_DOUBLE_EQ(song.messages[q].quarterNotes, q) << q;
+    }
+    const double end = kQuarters / 2 * 1.5;
+    EXPECT_DOUBLE_EQ(song.lengthSeconds, end);
+    EXPECT_DOUBLE_EQ(song.tempoAt(0.0), 120.0);
+    EXPECT_DOUBLE_EQ(song.tempoAt(0.5), 60.0);  // at the change itself
+    EXPECT_DOUBLE_EQ(song.tempoAt(1.49), 60.0);
+    EXPECT_DOUBLE_EQ(song.tempoAt(1.5), 120.0);
+    EXPECT_DOUBLE_EQ(song.tempoAt(end - 0.25), 60.0);
+    EXPECT_DOUBLE_EQ(song.tempoAt(end + 10), 240.0);  // 250000 µs, the second of the two final changes
+    EXPECT_DOUBLE_EQ(song.tempoAt(-1.0), 120.0);
+    EXPECT_DOUBLE_EQ(song.quarterNotesAt(1.0), 1.5);
+    EXPECT_DOUBLE_EQ(song.quarterNotesAt(1.5 * 700 + 0.25), 1400.5);
+    EXPECT_DOUBLE_EQ(song.quarterNotesAt(end + 1), kQuarters + 4.0);
+}
+
 }  // namespace

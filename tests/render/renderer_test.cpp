@@ -3,13 +3,14 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,8 +22,9 @@ struct CommandResult {
     std::string output;
 };
 
-CommandResult run(const std::string& arguments) {
-    const std::string command = std::string(VOSK_RENDER_PATH) + " --quiet " + arguments + " 2>&1";
+// `prefix` runs before the renderer in the same shell (a cd, an environment variable).
+CommandResult run(const std::string& arguments, const std::string& prefix = "") {
+    const std::string command = prefix + " " + std::string(VOSK_RENDER_PATH) + " --quiet " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
@@ -31,12 +33,59 @@ CommandResult run(const std::string& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+struct SoundFile {
+    SF_INFO info{};
+    std::vector<float> samples;  // interleaved, as stored (floats are not clipped)
+};
+
+SoundFile readSoundFile(const fs::path& path) {
+    SoundFile file;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &file.info);
+    if (!f) return file;
+    file.samples.resize(static_cast<size_t>(file.info.frames) * file.info.channels);
+    sf_readf_float(f, file.samples.data(), file.info.frames);
+    sf_close(f);
+    return file;
+}
+
+// A format 0 file at 96 ticks per quarter note (120 beats per minute: a tick is 1/192 s).
+std::vector<uint8_t> midiFile(const std::vector<uint8_t>& track, int tracks = 1) {
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, static_cast<uint8_t>(tracks), 0, 96,
+                                 'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(track.size() >> 8),
+                                 static_cast<uint8_t>(track.size())};
+    for (uint8_t b : track) file.push_back(b);  // not insert: GCC 12 warns falsely of array bounds there
+    return file;
+}
+
+// Every one of the sample engine's sixteen channels plays eight loud square
+// waves for half a second: far beyond full scale once mixed to stereo.
+std::vector<uint8_t> loudSong() {
+    std::vector<uint8_t> track;
+    for (uint8_t c = 0; c < 16; ++c) {
+        track.insert(track.end(), {0x00, uint8_t(0xC0 | c), 1, 0x00, uint8_t(0xB0 | c), 7, 127});
+        for (uint8_t note = 48; note < 64; note += 2) track.insert(track.end(), {0x00, uint8_t(0x90 | c), note, 127});
+    }
+    track.insert(track.end(), {0x60, 0xFF, 0x2F, 0x00});
+    return midiFile(track);
+}
+
 class Renderer : public ::testing::Test {
 protected:
     fs::path out = fs::temp_directory_path() / ("vosk-render-test-" + std::to_string(getpid()));
-    void SetUp() override { fs::create_directories(out); }
+    void SetUp() override {
+        fs::create_directories(out / "config" / "Orbalux" / "Shared");
+        std::ofstream(out / "config" / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << SAMPLE_ENGINE_PATH << "\n";
+    }
     void TearDown() override { fs::remove_all(out); }
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(out / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return (out / name).string();
+    }
+    // lumbra finds the sample engine through the settings file in the scratch folder
+    std::string withEngine() const { return "XDG_CONFIG_HOME=" + (out / "config").string(); }
+    std::string withoutEngine() const { return "XDG_CONFIG_HOME=" + (out / "no-config").string(); }
     const std::string zorvek = ZORVEK_PATH;
+    const std::string lumbra = LUMBRA_PATH;
     const std::string song = DEMO_SONG_PATH;
 };
 
@@ -45,32 +94,131 @@ TEST_F(Renderer, RendersTheDemoSongToWavAndFlac) {
         const std::string file = (out / name).string();
         const CommandResult r = run(zorvek + " " + song + " " + file + " --rate 48000 --block 300 --tail 1 --program 12 --param \"Drive=0.2\" --param 21=0.5");
         ASSERT_EQ(r.status, 0) << r.output;
-        SF_INFO info{};
-        SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(info.samplerate, 48000);
-        EXPECT_EQ(info.channels, 2);
-        EXPECT_GT(info.frames, 48000 * 40);
-        std::vector<float> samples(static_cast<size_t>(info.frames) * 2);
-        sf_readf_float(f, samples.data(), info.frames);
-        sf_close(f);
+        const SoundFile sound = readSoundFile(file);
+        ASSERT_FALSE(sound.samples.empty());
+        EXPECT_EQ(sound.info.samplerate, 48000);
+        EXPECT_EQ(sound.info.channels, 2);
+        EXPECT_GT(sound.info.frames, 48000 * 40);
         double energy = 0;
-        for (float s : samples) energy += s * s;
+        for (float s : sound.samples) energy += s * s;
         EXPECT_GT(energy, 100.0) << name;
     }
 }
 
+TEST_F(Renderer, RelativePathsMeanTheCallersFolderEvenWhenThePluginMovesAway) {
+    // the bridge changes the current directory to its engine's folder while loading
+    write("song.mid", midiFile({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const std::string plugin = fs::relative(lumbra, out).string();
+    const CommandResult r = run(plugin + " song.mid relative.wav --tail 0.5", "cd " + out.string() + " && " + withEngine());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(out / "relative.wav"));
+    EXPECT_FALSE(fs::exists(fs::path(SAMPLE_ENGINE_PATH).parent_path() / "relative.wav"));
+    EXPECT_EQ(r.output, "");  // it sounded and did not clip
+}
+
+TEST_F(Renderer, ClippedSamplesAreCountedAndTheFloatFormatKeepsThem) {
+    const std::string loud = write("loud.mid", loudSong());
+    const fs::path clipped = out / "clipped.wav", kept = out / "kept.wav";
+    const CommandResult r24 = run(lumbra + " " + loud + " " + clipped.string() + " --tail 0", withEngine());
+    const CommandResult rFloat = run(lumbra + " " + loud + " " + kept.string() + " --tail 0 --format float", withEngine());
+    ASSERT_EQ(r24.status, 0) << r24.output;
+    ASSERT_EQ(rFloat.status, 0) << rFloat.output;
+
+    const SoundFile floats = readSoundFile(kept);
+    EXPECT_EQ(floats.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    long long over = 0;
+    float peak = 0;
+    for (float s : floats.samples) {
+        over += std::fabs(s) > 1.0f;
+        peak = std::max(peak, std::fabs(s));
+    }
+    ASSERT_GT(peak, 1.5f);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "warning: %lld samples clipped, the first at 0.0 s (peak %+.1f dBFS)", over,
+                  20 * std::log10(peak));
+    EXPECT_NE(r24.output.find(expected), std::string::npos) << r24.output << "\nwanted: " << expected;
+    EXPECT_EQ(std::count(r24.output.begin(), r24.output.end(), '\n'), 1) << r24.output;
+    std::snprintf(expected, sizeof expected, "note: %lld samples above full scale", over);
+    EXPECT_NE(rFloat.output.find(expected), std::string::npos) << rFloat.output;
+
+    const SoundFile pcm = readSoundFile(clipped);
+    EXPECT_EQ(pcm.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    float pcmPeak = 0;
+    for (float s : pcm.samples) pcmPeak = std::max(pcmPeak, std::fabs(s));
+    EXPECT_LE(pcmPeak, 1.0f);  // clipped, not wrapped round
+    EXPECT_GT(pcmPeak, 0.999f);
+}
+
+TEST_F(Renderer, SampleFormatsAndContainers) {
+    const std::string short_song = write("short.mid", midiFile({0x00, 0x90, 48, 90, 0x60, 0x80, 48, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const struct {
+        const char* name;
+        const char* option;
+        int format;
+    } cases[] = {
+        {"a.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        {"b.wav", "--format 16", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"c.WAV", "--format float", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"d.flac", "--format 16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"e.flac", "--format 24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r = run(zorvek + " " + short_song + " " + (out / c.name).string() + " --tail 0.5 " + c.option);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const SoundFile sound = readSoundFile(out / c.name);
+        EXPECT_EQ(sound.info.format, c.format) << c.name;
+        EXPECT_EQ(sound.info.frames, 44100) << c.name;  // half a second of song, half a second of tail
+    }
+}
+
+TEST_F(Renderer, ASilentRenderIsWrittenWithAWarning) {
+    const std::string short_song = write("short.mid", midiFile({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const fs::path file = out / "silent.wav";
+    const CommandResult r = run(lumbra + " " + short_song + " " + file.string() + " --tail 0.5", withoutEngine());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("warning: the whole render is silent"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_EQ(readSoundFile(file).info.frames, 44100);
+}
+
+TEST_F(Renderer, RendersLongerThanTheMaximumAreRefusedBeforeAnythingIsWritten) {
+    // one delta time of 0x0FFFFFFF ticks: about 16 days at 120 beats per minute
+    const std::string huge = write("huge.mid", midiFile({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}));
+    const std::string oneSecond = write("one.mid", midiFile({0x00, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const fs::path file = out / "long.wav";
+    const std::pair<std::string, std::string> refused[] = {
+        {huge + " " + file.string(), "the render would last 16.2 days, longer than --max-length 1.0 hours allows"},
+        {oneSecond + " " + file.string() + " --tail 2 --max-length 2.5", "the render would last 3.0 s, longer than --max-length 2.5 s allows"},
+    };
+    for (const auto& [arguments, message] : refused) {
+        const CommandResult r = run(zorvek + " " + arguments);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "vosk-render: " + message + "\n");
+        EXPECT_FALSE(fs::exists(file));
+    }
+    const CommandResult allowed = run(zorvek + " " + oneSecond + " " + file.string() + " --tail 2 --max-length 3");
+    EXPECT_EQ(allowed.status, 0) << allowed.output;
+    EXPECT_EQ(readSoundFile(file).info.frames, 3 * 44100);
+}
+
 TEST_F(Renderer, ErrorsAreOneLineWithAFailingStatus) {
     const std::string wav = (out / "x.wav").string();
+    const std::string noTracks = write("empty.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 0, 0, 96});
     const std::pair<std::string, std::string> cases[] = {
         {"/nonexistent.so " + song + " " + wav, "no such plug-in file"},
         {"/etc/hostname " + song + " " + wav, "not a loadable library"},
         {zorvek + " /etc/hostname " + wav, "not a Standard MIDI File"},
         {zorvek + " /nonexistent.mid " + wav, "cannot read"},
+        {zorvek + " " + noTracks + " " + wav, "empty.mid: no tracks"},
         {zorvek + " " + song + " " + wav + " --program \"No Such Program\"", "unknown program"},
         {zorvek + " " + song + " " + wav + " --program 64", "unknown program"},
         {zorvek + " " + song + " " + wav + " --param \"Bogus=0.5\"", "unknown parameter"},
         {zorvek + " " + song + " " + wav + " --param \"Drive=7\"", "from 0 to 1"},
+        {zorvek + " " + song + " " + wav + " --rate 44100.5", "must be a whole number of hertz"},
+        {zorvek + " " + song + " " + wav + " --rate 1000", "bad sample rate"},
+        {zorvek + " " + song + " " + wav + " --format 32", "--format wants 16, 24 or float"},
+        {zorvek + " " + song + " " + wav + " --max-length 0", "bad maximum length"},
+        {zorvek + " " + song + " " + (out / "x.flac").string() + " --format float", "FLAC holds no float samples"},
         {zorvek + " " + song + " /nonexistent/dir/x.wav", "cannot write"},
         {zorvek + " " + song + " " + (out / "x.mp3").string(), ".wav or .flac"},
     };
@@ -80,6 +228,7 @@ TEST_F(Renderer, ErrorsAreOneLineWithAFailingStatus) {
         EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
+    EXPECT_FALSE(fs::exists(wav));
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ bool readTrack(Reader& r, uint32_t length, std::vector<TickMessage>& messages, s
                 tempos.push_back({tick, static_cast<double>(r.big(3))});
             } else if (type == 0x2F) {
                 r.skip(size);
+                lastTick = std::max(lastTick, tick);  // a closing rest belongs to the song
                 break;
             } else {
                 r.skip(size);
@@ -119,18 +120,18 @@ bool readTrack(Reader& r, uint32_t length, std::vector<TickMessage>& messages, s
 
 }  // namespace
 
-double MidiSong::tempoAt(double seconds) const {
-    double bpm = tempoMap.front().beatsPerMinute;
-    for (const TempoChange& t : tempoMap)
-        if (t.seconds <= seconds) bpm = t.beatsPerMinute;
-    return bpm;
+const TempoChange& MidiSong::tempoChangeAt(double seconds) const {
+    // the last change at or before `seconds`; several at one instant: the last of them
+    auto after = std::upper_bound(tempoMap.begin(), tempoMap.end(), seconds,
+                                  [](double s, const TempoChange& t) { return s < t.seconds; });
+    return after == tempoMap.begin() ? tempoMap.front() : *(after - 1);
 }
 
+double MidiSong::tempoAt(double seconds) const { return tempoChangeAt(seconds).beatsPerMinute; }
+
 double MidiSong::quarterNotesAt(double seconds) const {
-    const TempoChange* current = &tempoMap.front();
-    for (const TempoChange& t : tempoMap)
-        if (t.seconds <= seconds) current = &t;
-    return current->quarterNotes + (seconds - current->seconds) * current->beatsPerMinute / 60.0;
+    const TempoChange& current = tempoChangeAt(seconds);
+    return current.quarterNotes + (seconds - current.seconds) * current.beatsPerMinute / 60.0;
 }
 
 bool parseMidiFile(const std::vector<uint8_t>& bytes, MidiSong& song, std::string& error) {
@@ -143,8 +144,12 @@ bool parseMidiFile(const std::vector<uint8_t>& bytes, MidiSong& song, std::strin
     const uint32_t format = r.big(2);
     const uint32_t tracks = r.big(2);
     const uint32_t division = r.big(2);
-    if (headerLength < 6 || format > 1 || tracks == 0) {
+    if (headerLength < 6 || format > 1) {
         error = format > 1 ? "MIDI file format " + std::to_string(format) + " is not supported" : "a bad file header";
+        return false;
+    }
+    if (tracks == 0) {
+        error = "no tracks";
         return false;
     }
     if (division & 0x8000 || division == 0) {
@@ -199,8 +204,10 @@ bool parseMidiFile(const std::vector<uint8_t>& bytes, MidiSong& song, std::strin
     }
     for (size_t i = 0; i < secondsAtTick.size(); ++i)
         song.tempoMap.push_back({secondsAtTick[i].first / ticksPerQuarter, secondsAtTick[i].second, 60e6 / tempoAtIndex[i]});
+    // Asked in rising order (the sorted messages, then the last tick), so the
+    // walk through the tempo map never goes back: one pass over the file.
+    size_t i = 0;
     auto toSeconds = [&](uint64_t at) {
-        size_t i = 0;
         while (i + 1 < secondsAtTick.size() && secondsAtTick[i + 1].first <= at) ++i;
         return secondsAtTick[i].second + (at - secondsAtTick[i].first) / ticksPerQuarter * tempoAtIndex[i] * 1e-6;
     };

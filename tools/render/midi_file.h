@@ -25,10 +25,13 @@ struct MidiSong {
     int format = 0;
     std::vector<TimedMessage> messages;  // sorted by time; ties keep file order
     std::vector<TempoChange> tempoMap;   // always starts at 0 with the first tempo (120 if none)
-    double lengthSeconds = 0;            // the last event of any track
+    double lengthSeconds = 0;            // the end of the longest track (its end-of-track event included)
 
     double tempoAt(double seconds) const;
     double quarterNotesAt(double seconds) const;
+
+private:
+    const TempoChange& tempoChangeAt(double seconds) const;
 };
 
 // Parses the file's bytes; on failure returns false and says why in `error`.

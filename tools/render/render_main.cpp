@@ -3,16 +3,16 @@
 #include <sndfile.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "midi_file.h"
+#include "output_file.h"
 #include "plugin_host.h"
 
 namespace {
@@ -21,9 +21,11 @@ constexpr const char* kUsage =
     "usage: vosk-render [options] <plugin.so> <song.mid> <output.wav|output.flac>\n"
     "  --program N|NAME     the plug-in program to use, by number or name\n"
     "  --param NAME=VALUE   set a parameter (by name or index) to a value from 0 to 1; repeatable\n"
-    "  --rate HZ            sample rate (default 44100)\n"
+    "  --rate HZ            sample rate, a whole number (default 44100)\n"
     "  --block N            block size in samples (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
+    "  --format 16|24|float sample format (default 24; float keeps what exceeds full scale; WAV only)\n"
+    "  --max-length SECONDS refuse renders longer than this (default 3600)\n"
     "  --all-outputs        write every plug-in output as its own channel (default: stereo)\n"
     "  --quiet              no progress bar\n";
 
@@ -34,6 +36,8 @@ struct Options {
     double rate = 44100;
     int block = 512;
     double tail = 2;
+    render::SampleFormat format = render::SampleFormat::pcm24;
+    double maxLength = 3600;
     bool allOutputs = false;
     bool quiet = false;
 };
@@ -47,6 +51,13 @@ bool parseNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == 0 && std::isfinite(value);
+}
+
+std::string resolved(const std::string& path) {
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    if (failed) fail("cannot resolve " + path + ": " + failed.message());
+    return absolute.string();
 }
 
 Options parseArguments(int argc, char** argv) {
@@ -67,7 +78,10 @@ Options parseArguments(int argc, char** argv) {
         } else if (a == "--param") {
             o.parameters.push_back(next());
         } else if (a == "--rate") {
-            if (!parseNumber(next(), number) || number < 8000 || number > 384000) fail("bad sample rate");
+            const std::string text = next();
+            if (!parseNumber(text, number) || number < 8000 || number > 384000) fail("bad sample rate " + text);
+            if (number != std::floor(number))
+                fail("the sample rate must be a whole number of hertz, not " + text + " (the file header holds no fraction)");
             o.rate = number;
         } else if (a == "--block") {
             if (!parseNumber(next(), number) || number < 1 || number > 65536 || number != std::floor(number))
@@ -76,6 +90,13 @@ Options parseArguments(int argc, char** argv) {
         } else if (a == "--tail") {
             if (!parseNumber(next(), number) || number < 0 || number > 3600) fail("bad tail length");
             o.tail = number;
+        } else if (a == "--format") {
+            const std::string text = next();
+            if (!render::parseSampleFormat(text, o.format)) fail("--format wants 16, 24 or float, not \"" + text + "\"");
+        } else if (a == "--max-length") {
+            // the upper end keeps the frame count far inside 64 bits at any rate
+            if (!parseNumber(next(), number) || number <= 0 || number > 1e9) fail("bad maximum length");
+            o.maxLength = number;
         } else if (a == "--all-outputs") {
             o.allOutputs = true;
         } else if (a == "--quiet") {
@@ -90,9 +111,11 @@ Options parseArguments(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         std::exit(2);
     }
-    o.plugin = positional[0];
-    o.song = positional[1];
-    o.output = positional[2];
+    // Loading a plug-in may change the current directory (the bridge moves to
+    // its engine's folder), so every path is made absolute first.
+    o.plugin = resolved(positional[0]);
+    o.song = resolved(positional[1]);
+    o.output = resolved(positional[2]);
     return o;
 }
 
@@ -125,25 +148,39 @@ void setParameter(render::PluginHost& host, const std::string& assignment) {
     host.setParameter(index, static_cast<float>(value));
 }
 
-int formatFor(const std::string& path) {
-    auto endsWith = [&](const char* suffix) {
-        const size_t n = std::strlen(suffix);
-        if (path.size() < n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != suffix[i]) return false;
-        return true;
-    };
-    if (endsWith(".wav")) return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    if (endsWith(".flac")) return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    fail("the output must end in .wav or .flac: " + path);
+std::string describeSeconds(double seconds) {
+    char text[64];
+    if (seconds < 3600) std::snprintf(text, sizeof text, "%.1f s", seconds);
+    else if (seconds < 86400 * 2) std::snprintf(text, sizeof text, "%.1f hours", seconds / 3600);
+    else if (seconds < 86400 * 365.25 * 2) std::snprintf(text, sizeof text, "%.1f days", seconds / 86400);
+    else std::snprintf(text, sizeof text, "%.1f years", seconds / (86400 * 365.25));
+    return text;
+}
+
+double decibels(float level) { return 20.0 * std::log10(std::max(level, 1e-30f)); }
+
+void reportLevels(const render::LevelMeter& meter, render::SampleFormat format, double rate, const std::string& plugin) {
+    if (meter.silent()) {
+        std::fprintf(stderr, "vosk-render: warning: the whole render is silent (%s made no sound)\n", plugin.c_str());
+        return;
+    }
+    if (meter.samplesOverFullScale() == 0) return;
+    const long long count = static_cast<long long>(meter.samplesOverFullScale());
+    const double first = static_cast<double>(meter.firstFrameOverFullScale()) / rate;
+    if (format == render::SampleFormat::float32)
+        std::fprintf(stderr, "vosk-render: note: %lld samples above full scale, the first at %.1f s (peak %+.1f dBFS); "
+                     "the float file keeps them\n", count, first, decibels(meter.peak()));
+    else
+        std::fprintf(stderr, "vosk-render: warning: %lld samples clipped, the first at %.1f s (peak %+.1f dBFS); "
+                     "--format float keeps them\n", count, first, decibels(meter.peak()));
 }
 
 class Progress {
 public:
-    Progress(bool visible, long frames) : shown(visible), total(frames) {}
-    void update(long done) {
+    Progress(bool visible, int64_t frames) : shown(visible), total(frames) {}
+    void update(int64_t done) {
         if (!shown) return;
-        const int percent = static_cast<int>(100.0 * done / std::max(total, 1L));
+        const int percent = static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(std::max<int64_t>(total, 1)));
         if (percent == last) return;
         last = percent;
         const int width = 40, filled = percent * width / 100;
@@ -154,7 +191,7 @@ public:
 
 private:
     bool shown;
-    long total;
+    int64_t total;
     int last = -1;
 };
 
@@ -162,11 +199,17 @@ private:
 
 int main(int argc, char** argv) {
     const Options o = parseArguments(argc, argv);
-    const int format = formatFor(o.output);
+    std::string error;
+    // checked for a stereo file now, for the real channel count once the plug-in is loaded
+    if (!render::soundFileFormat(o.output, o.format, 0, 2, error)) fail(error);
 
     render::MidiSong song;
-    std::string error;
     if (!render::readMidiFile(o.song, song, error)) fail(error);
+    const double seconds = song.lengthSeconds + o.tail;
+    if (seconds > o.maxLength)
+        fail("the render would last " + describeSeconds(seconds) + ", longer than --max-length " +
+             describeSeconds(o.maxLength) + " allows");
+    const int64_t total = static_cast<int64_t>(std::ceil(seconds * o.rate));
 
     render::PluginHost host;
     if (!host.load(o.plugin, error)) fail(error);
@@ -178,30 +221,31 @@ int main(int argc, char** argv) {
     if (outputs <= 0) fail(o.plugin + " has no audio outputs");
     const int channels = o.allOutputs || outputs <= 2 ? outputs : 2;
     SF_INFO info{};
-    info.samplerate = static_cast<int>(std::lround(o.rate));
+    info.samplerate = static_cast<int>(o.rate);
     info.channels = channels;
-    info.format = format;
+    info.format = render::soundFileFormat(o.output, o.format, total, channels, error);
+    if (!info.format) fail(error);
     SNDFILE* file = sf_open(o.output.c_str(), SFM_WRITE, &info);
     if (!file) fail("cannot write " + o.output + ": " + sf_strerror(nullptr));
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-    const long total = static_cast<long>(std::ceil((song.lengthSeconds + o.tail) * o.rate));
     constexpr double kLongRenderSeconds = 20;
     Progress progress(!o.quiet && isatty(STDERR_FILENO) && total > kLongRenderSeconds * o.rate, total);
+    render::LevelMeter meter;
     std::vector<float> interleaved;
     size_t next = 0;
-    for (long position = 0; position < total; position += o.block) {
-        const int frames = static_cast<int>(std::min<long>(o.block, total - position));
+    for (int64_t position = 0; position < total; position += o.block) {
+        const int frames = static_cast<int>(std::min<int64_t>(o.block, total - position));
         std::vector<vst::VstMidiEvent> events;
         for (; next < song.messages.size(); ++next) {
             const render::TimedMessage& m = song.messages[next];
-            const long at = std::lround(m.seconds * o.rate);
+            const int64_t at = std::llround(m.seconds * o.rate);
             if (at >= position + frames) break;
-            events.push_back(vst::MidiEventList::message(static_cast<int32_t>(std::max(at - position, 0L)), m.bytes[0],
-                                                         m.bytes[1], m.bytes[2]));
+            events.push_back(vst::MidiEventList::message(static_cast<int32_t>(std::max<int64_t>(at - position, 0)),
+                                                         m.bytes[0], m.bytes[1], m.bytes[2]));
         }
-        const double seconds = position / o.rate;
-        host.setTime(static_cast<double>(position), song.quarterNotesAt(seconds), song.tempoAt(seconds), position == 0);
+        const double now = static_cast<double>(position) / o.rate;
+        host.setTime(static_cast<double>(position), song.quarterNotesAt(now), song.tempoAt(now), position == 0);
         host.sendMidi(events);
         host.process(frames);
 
@@ -211,6 +255,7 @@ int main(int argc, char** argv) {
             const int target = channels == outputs ? c : c % 2;
             for (int n = 0; n < frames; ++n) interleaved[static_cast<size_t>(n) * channels + target] += out[c][n];
         }
+        meter.add(interleaved.data(), frames, channels);
         if (sf_writef_float(file, interleaved.data(), frames) != frames) {
             sf_close(file);
             fail("cannot write " + o.output + ": the disk refused the data");
@@ -218,5 +263,6 @@ int main(int argc, char** argv) {
         progress.update(position + frames);
     }
     if (sf_close(file) != 0) fail("cannot finish " + o.output);
+    reportLevels(meter, o.format, o.rate, o.plugin);
     return 0;
 }

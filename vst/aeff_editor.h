@@ -33,8 +33,11 @@ public:
     }
     virtual void update() {}
     virtual void postUpdate() { updateFlag = true; }
-    virtual bool onKeyDown(VstKeyCode&) { return false; }
-    virtual bool onKeyUp(VstKeyCode&) { return false; }
+    // The answer goes to the host: −1 when the key was not used.
+    virtual int32_t onKeyDown(VstKeyCode&) { return -1; }
+    virtual int32_t onKeyUp(VstKeyCode&) { return -1; }
+    virtual bool setKnobMode(int32_t) { return false; }
+    virtual bool onWheel(float) { return false; }
 
     AudioEffect* getEffect() const { return effect; }
 

@@ -195,9 +195,10 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         case effEditKeyUp: {
             if (!editor) return 0;
             VstKeyCode key{index, static_cast<uint8_t>(value), static_cast<uint8_t>(opt)};
-            const bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
-            return used ? 1 : -1;
+            return opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
         }
+        case effSetEditKnobMode:
+            return editor && editor->setKnobMode(static_cast<int32_t>(value)) ? 1 : 0;
         case effGetMidiProgramName:
             return ptr ? getMidiProgramName(index, static_cast<MidiProgramName*>(ptr)) : 0;
         case effGetCurrentMidiProgram:

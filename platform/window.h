@@ -1,0 +1,148 @@
+// Windows of the editors, behind one interface with two back-ends: X11 (a
+// window of the desktop, on a Display connection of its own) and headless (in
+// memory, for tests). Everything here runs on the host's user-interface
+// thread: windows are made, drawn, queried and destroyed there, and their
+// events reach the listener only from dispatchEvents, which the plug-in calls
+// when the host gives it idle time or while a control follows the mouse.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/pixel_surface.h"
+
+namespace platform {
+
+// A window handle as hosts pass it to a plug-in (an X11 Window id on Linux),
+// or a parent made by the headless back-end.
+using NativeWindow = std::uintptr_t;
+
+// Bits of the mouse-button and modifier state read at the moment of the query.
+enum PointerBits : int {
+    kLeftButton = 1,
+    kMiddleButton = 2,
+    kRightButton = 4,
+    kShiftKey = 8,
+    kControlKey = 16,
+    kAltKey = 32,
+};
+
+struct PointerState {
+    Point position;   // relative to the window's top-left corner
+    int buttons = 0;  // PointerBits
+};
+
+enum class MouseButton { Left, Middle, Right };
+
+// What a drag from another program offers: text, a list of files, or both.
+struct DropOffer {
+    bool text = false;
+    bool files = false;
+};
+
+// What a drop delivers: the text (empty when none came), or else the file names (local paths).
+struct DropData {
+    std::string text;
+    std::vector<std::string> files;
+};
+
+enum class DropEffect { None, Copy, Move };
+
+// Receives a window's events. Every call comes from Window::dispatchEvents.
+class WindowListener {
+public:
+    // Part of the window must be drawn again (the first one after the window is mapped included).
+    virtual void windowExposed(const Rect& area) {}
+    virtual void windowButtonPressed(MouseButton button, Point position) {}
+    virtual void windowButtonReleased(MouseButton button, Point position) {}
+    virtual void windowPointerMoved(Point position) {}
+    virtual void windowPointerEntered(Point position) {}
+    virtual void windowPointerLeft() {}
+    // The wheel: one notch is 1, positive away from the user.
+    virtual void windowScrolled(Point position, float distance) {}
+    // The native window is gone (its parent was destroyed first); nothing
+    // drawn or presented after this reaches the screen.
+    virtual void windowDestroyed() {}
+    // Drops, for windows made with acceptDrops. An entered drag that is not
+    // accepted gets no dragOver or drop calls.
+    virtual bool windowDragEntered(const DropOffer& offer) { return false; }
+    virtual DropEffect windowDragOver(Point position, int buttons) { return DropEffect::None; }
+    virtual void windowDragLeft() {}
+    virtual void windowDropped(const DropData& data, Point position) {}
+
+protected:
+    ~WindowListener() = default;
+};
+
+struct WindowOptions {
+    NativeWindow parent = 0;  // the host's window; 0 makes a top-level window
+    Rect area;                // in the parent, or on the screen for a top-level window
+    std::string className;    // the window class (WM_CLASS)
+    std::string title;
+    bool popup = false;       // top-level only: no decorations, above the others (menus)
+    bool acceptDrops = false;
+};
+
+// Which events dispatchEvents hands on: all of them, or only those that
+// keep the window drawn and alive (exposures and the window's destruction),
+// as a control's mouse loop needs; the others wait for the next full dispatch.
+enum class EventScope { All, PaintOnly };
+
+class Window {
+public:
+    virtual ~Window() = default;  // destroys the native window unless it is gone already
+
+    virtual NativeWindow handle() const = 0;
+    // False once the native window was destroyed from outside.
+    virtual bool isAlive() const = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // What is drawn on the window goes to this surface (its size is the
+    // window's); present() puts its damaged area on the screen.
+    virtual PixelSurface& surface() = 0;
+    virtual void present() = 0;
+
+    virtual PointerState pointer() = 0;
+    // The window's top-left corner on the screen.
+    virtual Point screenOrigin() = 0;
+
+    virtual void dispatchEvents(EventScope scope) = 0;
+
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void moveTo(Point position) = 0;
+};
+
+// A back-end: makes windows.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // None when the window cannot be made (no display, unknown parent).
+    virtual std::unique_ptr<Window> createWindow(const WindowOptions& options, WindowListener* listener) = 0;
+};
+
+// The back-end in use: X11 unless one was chosen with useWindowSystem.
+WindowSystem& windowSystem();
+// Chooses the back-end for the windows made from now on (nullptr: back to X11).
+// The chosen object must outlive those windows.
+void useWindowSystem(WindowSystem* system);
+
+// Window classes, counted as the editors register and unregister them: the
+// first frame of a class registers it, the last one to go unregisters it.
+// Each loaded copy of a library has its own count and its own class name.
+// Both return the use count after the change.
+int registerWindowClass(const std::string& name);
+int unregisterWindowClass(const std::string& name);
+int windowClassUseCount(const std::string& name);
+
+// "Plugin" and the load address of the library this code is linked into, in
+// lower-case hexadecimal of at least eight digits: a class name of its own for
+// each loaded copy.
+std::string moduleWindowClassName();
+std::uintptr_t moduleAddress();
+
+}  // namespace platform

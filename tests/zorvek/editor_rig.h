@@ -1,0 +1,168 @@
+// What the editor framework's tests share: an instrument whose host records
+// its callbacks, an editor that builds a frame in the host's window, widgets
+// that paint a solid colour and log what reaches them, and a clock the test
+// moves by hand.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vst/aeffect.h"
+#include "vst/audio_effect.h"
+#include "zorvek/editor/canvas.h"
+#include "zorvek/editor/editor_frame.h"
+#include "zorvek/editor/picture.h"
+#include "zorvek/editor/widget.h"
+#include "zorvek/editor/windowed_editor.h"
+
+namespace editor_rig {
+
+using zorvek::Canvas;
+using zorvek::EditorFrame;
+using zorvek::Point;
+using zorvek::Rect;
+
+// Host callbacks seen by every TestInstrument, in order: "idle", "begin 3", "end 3".
+inline std::vector<std::string>& hostCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+// Runs inside the host's idle callback (a host that sends effEditIdle from there, say).
+inline std::function<void()>& onHostIdle() {
+    static std::function<void()> action;
+    return action;
+}
+
+inline intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float) {
+    switch (opcode) {
+        case vst::audioMasterVersion: return 2400;
+        case vst::audioMasterIdle:
+            hostCalls().push_back("idle");
+            if (onHostIdle()) onHostIdle()();
+            return 1;
+        case vst::audioMasterBeginEdit: hostCalls().push_back("begin " + std::to_string(index)); return 1;
+        case vst::audioMasterEndEdit: hostCalls().push_back("end " + std::to_string(index)); return 1;
+        default: return 0;
+    }
+}
+
+class TestInstrument : public vst::AudioEffectX {
+public:
+    TestInstrument() : AudioEffectX(recordingHost, 1, 1) {}
+};
+
+// A clock that moves only when the code under test sleeps or the test says so.
+class ManualClock : public platform::TickClock {
+public:
+    std::uint32_t now() override { return time; }
+    void sleep(std::uint32_t milliseconds) override {
+        time += milliseconds;
+        sleeps.push_back(milliseconds);
+        if (onSleep) onSleep();
+    }
+    std::uint32_t time = 1000;
+    std::vector<std::uint32_t> sleeps;
+    std::function<void()> onSleep;
+};
+
+// Paints its bounds in one colour; logs "name:event" into a shared log.
+class LoggingWidget : public zorvek::Widget {
+public:
+    LoggingWidget(const Rect& area, std::string widgetName, platform::Pixel widgetColour,
+                  std::vector<std::string>* eventLog, int* destroyed = nullptr)
+        : Widget(area), name(std::move(widgetName)), colour(widgetColour), log(eventLog), deaths(destroyed) {}
+    ~LoggingWidget() override {
+        if (deaths) ++*deaths;
+    }
+
+    void paint(Canvas& canvas) override {
+        note("paint");
+        canvas.setFillColour(platform::Colour::fromPixel(colour));
+        canvas.fillRect(bounds);
+        markRepaint(false);  // as every control's paint records what it painted
+    }
+    void onMouseDown(Canvas& canvas, Point where) override {
+        note("click " + std::to_string(where.x) + "," + std::to_string(where.y));
+        if (whileClicked) whileClicked(canvas);
+    }
+    int onKeyPress(zorvek::KeyCode key) override {
+        note("key " + std::to_string(key.character));
+        return keyAnswer;
+    }
+    int onKeyRelease(zorvek::KeyCode key) override {
+        note("keyup " + std::to_string(key.character));
+        return keyAnswer;
+    }
+    bool acceptDrop(const char* const* items, int count, int kind, Point where) override {
+        std::string text = "drop " + std::to_string(kind) + " " + std::to_string(count);
+        const int shown = kind == zorvek::kDropText ? 1 : count;
+        for (int i = 0; i < shown; ++i) text += std::string(" ") + items[i];
+        note(text);
+        return acceptsDrops;
+    }
+    bool onScroll(Canvas*, Point where, float distance) override {
+        note("scroll " + std::to_string(where.x) + "," + std::to_string(where.y) + " " +
+             std::to_string(int(distance)));
+        return true;
+    }
+    void dropFocus(int) override { note("dropFocus"); }
+    bool attached(EditorFrame*) override {
+        note("attached");
+        return true;
+    }
+    bool detached(EditorFrame*) override {
+        note("detached");
+        return true;
+    }
+
+    void setColour(platform::Pixel newColour) {
+        colour = newColour;
+        markRepaint(true);
+    }
+
+    std::string name;
+    platform::Pixel colour;
+    int keyAnswer = -1;
+    bool acceptsDrops = false;
+    std::function<void(Canvas&)> whileClicked;
+
+private:
+    void note(const std::string& what) {
+        if (log) log->push_back(name + ":" + what);
+    }
+    std::vector<std::string>* log;
+    int* deaths;
+};
+
+// An editor that opens a frame of the given size in the host's window, with a
+// background picture when one is given.
+class TestEditor : public zorvek::WindowedEditor {
+public:
+    TestEditor(vst::AudioEffectX* owner, int width, int height)
+        : WindowedEditor(owner), frameWidth(width), frameHeight(height) {
+        rect = {0, 0, int16_t(height), int16_t(width)};
+    }
+    ~TestEditor() override { close(); }
+
+    bool open(void* window) override {
+        WindowedEditor::open(window);
+        frame = new EditorFrame({0, 0, frameWidth, frameHeight}, reinterpret_cast<platform::NativeWindow>(window),
+                                this);
+        if (background) frame->setBackgroundPicture(background);
+        if (onOpen) onOpen(*frame);
+        return true;
+    }
+    void close() override { destroyFrame(); }
+    void update() override { ++updates; }
+
+    int frameWidth;
+    int frameHeight;
+    zorvek::Picture* background = nullptr;
+    std::function<void(EditorFrame&)> onOpen;
+    int updates = 0;
+};
+
+}  // namespace editor_rig

@@ -1,0 +1,291 @@
+#include "zorvek/editor/editor_frame.h"
+
+#include <new>
+
+#include "vst/audio_effect.h"
+#include "zorvek/editor/canvas.h"
+#include "zorvek/editor/picture.h"
+#include "zorvek/editor/windowed_editor.h"
+
+namespace zorvek {
+
+namespace {
+constexpr int kWidgetListStep = 10;
+constexpr const char* kWindowTitle = "Window";
+}  // namespace
+
+EditorFrame::EditorFrame(const Rect& area, platform::NativeWindow parent, WindowedEditor* owner)
+    : Widget(area), editor(owner), parentWindow(parent) {
+    if (!parent) return;
+    className = platform::moduleWindowClassName();
+    platform::registerWindowClass(className);
+    platform::WindowOptions options;
+    options.parent = parent;
+    options.area = {0, 0, area.width(), area.height()};
+    options.className = className;
+    options.title = kWindowTitle;
+    options.acceptDrops = true;
+    window = platform::windowSystem().createWindow(options, this);
+    if (!window) {
+        platform::unregisterWindowClass(className);
+        className.clear();
+        return;
+    }
+    dropReceiver = std::make_unique<DropReceiver>(this);
+    dropRegistered = true;
+}
+
+EditorFrame::~EditorFrame() {
+    if (dropRegistered) {
+        dropReceiver->forgetFrame();
+        dropRegistered = false;
+    }
+    removeAllWidgets(true);
+    if (background) background->release();
+    background = nullptr;
+    if (window) {
+        window.reset();
+        platform::unregisterWindowClass(className);
+    }
+}
+
+void EditorFrame::paint(Canvas& canvas) {
+    firstPaintPending = false;
+    if (background)
+        background->drawPicture(canvas, {0, 0, background->getWidth(), background->getHeight()}, {0, 0});
+    for (int i = 0; i < count; ++i) widgets[i]->paint(canvas);
+    if (modalWidget) modalWidget->paint(canvas);
+}
+
+void EditorFrame::paintArea(Canvas& canvas, const Rect& area) {
+    firstPaintPending = false;
+    if (background) background->drawPicture(canvas, area, area.topLeft());
+    for (int i = 0; i < count; ++i)
+        if (widgets[i]->overlaps(area)) widgets[i]->paintArea(canvas, area);
+    if (modalWidget && modalWidget->overlaps(area)) modalWidget->paintArea(canvas, area);
+}
+
+void EditorFrame::onMouseDown(Canvas& canvas, Point where) {
+    if (focusWidget) {
+        Widget* previous = focusWidget;
+        focusWidget = nullptr;
+        previous->dropFocus(0);
+    }
+    if (modalWidget) {
+        if (modalWidget->contains(where)) modalWidget->onMouseDown(canvas, where);
+        return;
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        Widget* w = widgets[i];
+        if (w->isClickable() && w->contains(where)) {
+            w->onMouseDown(canvas, where);
+            return;
+        }
+    }
+}
+
+void EditorFrame::refresh(Canvas& canvas) {
+    if (!windowAlive) return;
+    if (modalWidget) {
+        modalWidget->refresh(canvas);
+    } else if (needsRepaint()) {
+        paint(canvas);
+        markRepaint(false);
+    } else {
+        for (int i = 0; i < count; ++i) widgets[i]->refresh(canvas);
+    }
+}
+
+void EditorFrame::refreshIfNeeded() {
+    if (!windowAlive || firstPaintPending || !window) return;
+    bool wanted = modalWidget != nullptr || needsRepaint();
+    for (int i = 0; i < count && !wanted; ++i) wanted = widgets[i]->needsRepaint();
+    if (!wanted) return;
+    Canvas canvas(this, window.get());
+    refresh(canvas);
+}
+
+int EditorFrame::onKeyPress(KeyCode key) {
+    int answer = focusWidget ? focusWidget->onKeyPress(key) : -1;
+    if (answer == -1 && modalWidget) answer = modalWidget->onKeyPress(key);
+    for (int i = count - 1; answer == -1 && i >= 0; --i) answer = widgets[i]->onKeyPress(key);
+    return answer;
+}
+
+int EditorFrame::onKeyRelease(KeyCode key) {
+    int answer = focusWidget ? focusWidget->onKeyRelease(key) : -1;
+    if (answer == -1 && modalWidget) answer = modalWidget->onKeyRelease(key);
+    for (int i = count - 1; answer == -1 && i >= 0; --i) answer = widgets[i]->onKeyRelease(key);
+    return answer;
+}
+
+bool EditorFrame::acceptDrop(const char* const* items, int itemCount, int kind, Point where) {
+    if (modalWidget || focusWidget) return false;
+    for (int i = count - 1; i >= 0; --i) {
+        Widget* w = widgets[i];
+        if (w->isClickable() && w->contains(where) && w->acceptDrop(items, itemCount, kind, where)) return true;
+    }
+    return false;
+}
+
+bool EditorFrame::onScroll(Canvas* canvas, Point, float distance) {
+    Point pointer;
+    getPointerPosition(pointer);
+    for (int i = count - 1; i >= 0; --i)
+        if (widgets[i]->contains(pointer)) return widgets[i]->onScroll(canvas, pointer, distance);
+    return false;
+}
+
+bool EditorFrame::addWidget(Widget* widget) {
+    if (!widget) return false;
+    if (count == capacity) {
+        // A list that cannot grow keeps the widgets it has.
+        Widget** grown = new (std::nothrow) Widget*[std::size_t(capacity + kWidgetListStep)];
+        if (!grown) return false;
+        for (int i = 0; i < count; ++i) grown[i] = widgets[i];
+        delete[] widgets;
+        widgets = grown;
+        capacity += kWidgetListStep;
+    }
+    widgets[count++] = widget;
+    widget->setOwnerFrame(this);
+    widget->attached(this);
+    return true;
+}
+
+bool EditorFrame::removeWidget(Widget* widget, bool release) {
+    for (int i = 0; i < count; ++i) {
+        if (widgets[i] != widget) continue;
+        for (int j = i + 1; j < count; ++j) widgets[j - 1] = widgets[j];
+        --count;
+        // No pointer to a widget that may be gone stays behind.
+        if (focusWidget == widget) focusWidget = nullptr;
+        if (modalWidget == widget) modalWidget = nullptr;
+        widget->detached(this);
+        if (release) widget->release();
+        return true;
+    }
+    return false;
+}
+
+bool EditorFrame::removeAllWidgets(bool release) {
+    if (focusWidget) {
+        Widget* previous = focusWidget;
+        focusWidget = nullptr;
+        previous->dropFocus(0);
+    }
+    Widget** list = widgets;
+    const int listed = count;
+    widgets = nullptr;
+    count = 0;
+    capacity = 0;
+    for (int i = 0; i < listed; ++i)
+        if (list[i] == modalWidget) modalWidget = nullptr;
+    for (int i = 0; i < listed; ++i) {
+        list[i]->detached(this);
+        if (release) list[i]->release();
+    }
+    delete[] list;
+    return true;
+}
+
+bool EditorFrame::isChild(Widget* widget) const {
+    for (int i = 0; i < count; ++i)
+        if (widgets[i] == widget) return true;
+    return false;
+}
+
+Widget* EditorFrame::widgetAt(int index) const {
+    if (index < 0 || index >= count) return nullptr;
+    return widgets[index];
+}
+
+void EditorFrame::setBackgroundPicture(Picture* picture) {
+    if (picture) picture->retain();
+    if (background) background->release();
+    background = picture;
+}
+
+bool EditorFrame::setModalWidget(Widget* widget) {
+    if (widget && modalWidget) return false;
+    if (modalWidget) modalWidget->detached(this);
+    modalWidget = widget;
+    if (widget) widget->attached(this);
+    return true;
+}
+
+void EditorFrame::setFocusWidget(Widget* widget) {
+    Widget* previous = focusWidget;
+    focusWidget = widget;
+    if (previous && previous != widget) previous->dropFocus(0);
+}
+
+void EditorFrame::repaintWidget(Widget* widget) {
+    if (!window) return;
+    Canvas canvas(this, window.get());
+    if (widget && isChild(widget))
+        widget->paint(canvas);
+    else
+        paint(canvas);
+}
+
+void EditorFrame::getPointerPosition(Point& position) {
+    position = window ? window->pointer().position : Point{0, 0};
+}
+
+void EditorFrame::beginEdit(int tag) {
+    if (editor && editor->getInstrument()) editor->getInstrument()->beginEdit(tag);
+}
+
+void EditorFrame::endEdit(int tag) {
+    if (editor && editor->getInstrument()) editor->getInstrument()->endEdit(tag);
+}
+
+void EditorFrame::dispatchWindowEvents(platform::EventScope scope) {
+    if (window) window->dispatchEvents(scope);
+}
+
+void EditorFrame::presentWindow() {
+    if (window) window->present();
+}
+
+void EditorFrame::windowExposed(const Rect& area) {
+    if (area.isEmpty()) return;
+    Canvas canvas(this, window.get());
+    canvas.setClip(area);
+    paintArea(canvas, area);
+}
+
+void EditorFrame::windowButtonPressed(platform::MouseButton, Point position) {
+    Canvas canvas(this, window.get());
+    onMouseDown(canvas, position);
+}
+
+void EditorFrame::windowScrolled(Point position, float distance) {
+    Canvas canvas(this, window.get());
+    onScroll(&canvas, position, distance);
+}
+
+void EditorFrame::windowDestroyed() {
+    windowAlive = false;
+    parentWindow = 0;
+}
+
+bool EditorFrame::windowDragEntered(const platform::DropOffer& offer) {
+    if (!dropReceiver) return false;
+    return dropReceiver->dragEnter(offer, window ? window->pointer().buttons : 0) != platform::DropEffect::None;
+}
+
+platform::DropEffect EditorFrame::windowDragOver(Point, int buttons) {
+    return dropReceiver ? dropReceiver->dragOver(buttons) : platform::DropEffect::None;
+}
+
+void EditorFrame::windowDragLeft() {
+    if (dropReceiver) dropReceiver->dragLeave();
+}
+
+void EditorFrame::windowDropped(const platform::DropData& data, Point position) {
+    if (dropReceiver) dropReceiver->drop(data, position);
+}
+
+}  // namespace zorvek

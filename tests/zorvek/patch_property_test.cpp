@@ -18,7 +18,7 @@ TEST(WholePatch, RandomParametersKeepEveryProgramFiniteAndBounded) {
     for (int program = 0; program < 64; ++program) {
         rig.host.dispatch(vst::effSetProgram, 0, program);
         const int fx = program % 16;
-        for (int p = 0; p < kNumParams; ++p)
+        for (int p = 0; p < kParameterCount; ++p)
             if (unit(random) < 0.3f) rig.set(p, unit(random));
         rig.set(kFx, fx / 15.0f);
         std::vector<float> out;

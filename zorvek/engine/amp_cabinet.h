@@ -11,8 +11,6 @@
 
 namespace zorvek {
 
-enum AmpType : int { kAmpDry = 0, kAmpValvue, kAmpEq, kAmpBandpass };
-
 struct CabinetModel {
     float delaySamples;  // at 44.1 kHz
     float frequency;

@@ -10,26 +10,6 @@
 
 namespace zorvek {
 
-enum EffectChoice : int {
-    kFxDry = 0,
-    kFxAmpPhaser,
-    kFxAmpTremolo,
-    kFxAmpWahWah,
-    kFxAmpWahLfo,
-    kFxAmpRingmod,
-    kFxAmpFuzz,
-    kFxAmpHarmonizer,
-    kFxAmpTalkbox,
-    kFxMstChorus,
-    kFxMstFlanger,
-    kFxMstPhaser,
-    kFxMstLeslie,
-    kFxMstTremolo,
-    kFxMstDubDelay,
-    kFxMstMultitap,
-    kFxCount
-};
-
 // Whether an effect keeps running while no string sounds.
 constexpr bool kRunsWithoutStrings[kFxCount] = {false, true,  false, false, false, false, false, false,
                                                 false, false, true,  true,  false, false, true,  true};

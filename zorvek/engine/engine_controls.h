@@ -6,57 +6,16 @@
 #include <atomic>
 #include <cstdint>
 
-namespace zorvek {
+#include "parameters.h"
 
-enum Param : int {
-    kPlugType = 0,
-    kPickupType,
-    kPickupPos,
-    kFormant,
-    kSlapLevel,
-    kFretLevel,
-    kHarmonic,
-    kDamp,
-    kVelVScale,
-    kVelDScale,
-    kUnused10,
-    kUnused11,
-    kAmpType,
-    kDrive,
-    kPresence,
-    kFeedback,
-    kEqLow,
-    kEqMid,
-    kEqHigh,
-    kCabType,
-    kFx,
-    kFxPar1,
-    kFxPar2,
-    kUnused23,
-    kAid,
-    kTiming,
-    kLatch,
-    kUnused27,
-    kNumParams
-};
+namespace zorvek {
 
 // Bits of the sustain word: the pedal (controller 64) and the "Latch" parameter.
 constexpr int32_t kSustainPedalBit = 1;
 constexpr int32_t kLatchBit = 2;
 
-// The entry of an n-way choice that a value selects: trunc(value × (n − 0.01)),
-// kept inside the list for values outside 0..1.
-inline int choiceIndex(float value, int entries) {
-    const float scaled = value * (static_cast<float>(entries) - 0.01f);
-    if (!(scaled > 0.0f)) return 0;  // also catches NaN
-    if (scaled >= static_cast<float>(entries)) return entries - 1;
-    return static_cast<int>(scaled);
-}
-
-enum PlayMode : int { kModeNone = 0, kModeAutoChords, kModePowerChords, kModeStrumming, kModeSoloFixed, kModeSoloDynamic };
-
 struct EngineControls {
-    std::atomic<float> paramValues[kNumParams]{};
+    std::atomic<float> paramValues[kParameterCount]{};
     std::atomic<int32_t> sustainWord{0};
     float bendRatio = 1.0f;
     float modWheel = 0.0f;
@@ -66,7 +25,21 @@ struct EngineControls {
     float sampleRate = 44100.0f;
 
     float param(int index) const { return paramValues[index].load(std::memory_order_relaxed); }
+    // The entry that a choice parameter's value selects, from the parameter table.
+    int choice(Param index) const { return choiceIndex(param(index), kParameters[index].choiceCount); }
     int choice(int index, int entries) const { return choiceIndex(param(index), entries); }
+
+    PlugType plugType() const { return static_cast<PlugType>(choice(kPlugType)); }
+    PickupType pickupType() const { return static_cast<PickupType>(choice(kPickupType)); }
+    AmpType ampType() const { return static_cast<AmpType>(choice(kAmpType)); }
+    CabType cabType() const { return static_cast<CabType>(choice(kCabType)); }
+    EffectChoice effect() const { return static_cast<EffectChoice>(choice(kFx)); }
+    PlayMode playMode() const { return static_cast<PlayMode>(choice(kAid)); }
+    // "FX par1" as the beat length of the tremolos and the multitap (an index into the tempo multipliers).
+    int beatChoice() const { return choiceIndex(param(kFxPar1), kBeatChoiceCount); }
+    // "Timing" as control slices between the strings of a strum, or as the glide table entry.
+    int strumSteps() const { return choiceIndex(param(kTiming), kStrumStepCount); }
+    int glideChoice() const { return choiceIndex(param(kTiming), kGlideChoiceCount); }
     int32_t sustain() const { return sustainWord.load(std::memory_order_relaxed); }
 };
 

@@ -212,34 +212,30 @@ int32_t GuitarSynth::canDo(const char* text) {
 }
 
 void GuitarSynth::valueChanged(int tag, float controlValue) {
-    constexpr float kFifteenth = 1.0f / 15.0f;
-    constexpr float kSixth = 1.0f / 6.0f;
-    constexpr float kThird = 1.0f / 3.0f;
-    constexpr float kFifth = 0.2f;
-    const int fxStep = choiceIndex(getParameter(kFx), 16);
-    const int aidStep = choiceIndex(getParameter(kAid), 6);
+    const int fxStep = choiceIndex(getParameter(kFx), kFxCount);
+    const int aidStep = choiceIndex(getParameter(kAid), kPlayModeCount);
     if (tag >= 0 && tag < kParameterCount && tag != kFx && tag != kAid) {
         setParameterAutomated(tag, controlValue);
     } else if (tag == kFx) {
-        setParameterAutomated(kFx, controlValue * kFifteenth);
+        setParameterAutomated(kFx, controlValue * choiceStep(kFxCount));
     } else if (tag == kAid) {
-        setParameterAutomated(kAid, controlValue * kFifth);
+        setParameterAutomated(kAid, controlValue * choiceStep(kPlayModeCount));
     } else if (tag == 32) {
-        if (fxStep > 0) setParameterAutomated(kFx, static_cast<float>(fxStep - 1) * kFifteenth);
+        if (fxStep > 0) setParameterAutomated(kFx, choiceValue(fxStep - 1, kFxCount));
     } else if (tag == 33) {
-        if (fxStep < 15) setParameterAutomated(kFx, static_cast<float>(fxStep + 1) * kFifteenth);
+        if (fxStep < kFxCount - 1) setParameterAutomated(kFx, choiceValue(fxStep + 1, kFxCount));
     } else if (tag == 34) {
-        if (aidStep > 0) setParameterAutomated(kAid, static_cast<float>(aidStep - 1) * kFifth);
+        if (aidStep > 0) setParameterAutomated(kAid, choiceValue(aidStep - 1, kPlayModeCount));
     } else if (tag == 35) {
-        if (aidStep < 5) setParameterAutomated(kAid, static_cast<float>(aidStep + 1) * kFifth);
+        if (aidStep < kPlayModeCount - 1) setParameterAutomated(kAid, choiceValue(aidStep + 1, kPlayModeCount));
     } else if (tag >= 36 && tag <= 42) {
-        setParameterAutomated(kPlugType, static_cast<float>(tag - 36) * kSixth);
+        setParameterAutomated(kPlugType, choiceValue(tag - 36, kPlugTypeCount));
     } else if (tag >= 43 && tag <= 46) {
-        setParameterAutomated(kAmpType, static_cast<float>(tag - 43) * kThird);
+        setParameterAutomated(kAmpType, choiceValue(tag - 43, kAmpTypeCount));
     } else if (tag >= 47 && tag <= 50) {
-        setParameterAutomated(kCabType, static_cast<float>(tag - 47) * kThird);
+        setParameterAutomated(kCabType, choiceValue(tag - 47, kCabTypeCount));
     } else if (tag >= 51 && tag <= 53) {
-        setParameterAutomated(kPickupType, static_cast<float>(tag - 51) * 0.5f);
+        setParameterAutomated(kPickupType, choiceValue(tag - 51, kPickupTypeCount));
     }
     if (editor) editor->postUpdate();
 }

@@ -1,9 +1,9 @@
 // The 28 parameters: display names and how each value is shown.
 #pragma once
 
-namespace zorvek {
+#include "zorvek/engine/parameters.h"
 
-constexpr int kParameterCount = 28;
+namespace zorvek {
 
 // Display name; empty for the four unused slots and for indices outside the table.
 const char* parameterName(int index);

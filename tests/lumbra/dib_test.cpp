@@ -412,6 +412,7 @@ TEST(Dib, CopiesSharePixelsUntilOneChanges) {
 TEST(Dib, EqualColourTablesAreOneItem) {
     Bytes b = infoHeader(1, 1, 8, kRgb, 2);
     b << table({0x13579B, 0x2468AC}) << Bytes{0, 0, 0, 0};
+    const TDIB fresh;  // the empty bitmap's table exists before counting
     const int32_t before = TPaletteManager::Instance().LiveItems();
     {
         const TDIB first = load(b), second = load(b);

@@ -1,0 +1,33 @@
+// The bridge editor's artwork: the strip's background, the show button, the
+// logo and the wheel's digits, each as the glyph strip its image list holds.
+#pragma once
+
+#include "tools/lumbra_art/fonts.h"
+#include "tools/lumbra_art/surface.h"
+
+namespace lumbra_art {
+
+struct Box {
+    int x, y, width, height;
+};
+
+// Where the editor form places its components on the strip; the background
+// is drawn to fit around them.
+constexpr Box kButtonBox{201, 9, 63, 63};
+constexpr Box kWheelBox{162, 61, 25, 16};
+constexpr Box kLogoBox{134, 17, 48, 20};
+
+// The digit glyphs' background. The wheel takes its frame shades from the
+// first pixel of the digit strip, so the recess under it is this colour too.
+constexpr int kDigitBackground[3] = {14, 17, 21};
+// The wheel's font colour.
+constexpr int kDigitInk[3] = {183, 192, 198};
+
+Surface drawBackground(const Fonts& fonts);
+// Both glyphs start from the background under the button, so they sit on the
+// strip without a seam.
+Surface drawButtonGlyphs(const Surface& background);
+Surface drawLogoGlyphs(const Surface& background);
+Surface drawDigitGlyphs();
+
+}  // namespace lumbra_art

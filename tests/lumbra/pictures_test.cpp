@@ -1,6 +1,7 @@
 // The bridge editor's embedded pictures: four bitmap files in the form the
 // image lists read, with the glyph counts and sizes the editor expects, and
 // glyphs that sit on the strip without seams.
+#include "lumbra/components/dibmp_list.h"
 #include "lumbra/resources/pictures.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,51 @@ TEST(LumbraPictures, WheelRecessMatchesTheWheelsOwnColours) {
             const bool edge = x == 0 || y == 0 || x == kW - 1 || y == kH - 1;
             EXPECT_EQ(back.at(kX + x, kY + y), edge ? darker : bg) << x << "," << y;
         }
+}
+
+// The image lists read the embedded files themselves: the same pixels, the
+// glyph sizes the editor relies on, and the wheel's number from the digits.
+TEST(LumbraPictures, ImageListsLoadThemAsGlyphStrips) {
+    for (const lumbra::ImageListPicture& picture : lumbra::kImageListPictures) {
+        SCOPED_TRACE(picture.name);
+        const platform::EmbeddedData* entry = lumbra::pictureResources().data(picture.name);
+        ASSERT_NE(entry, nullptr);
+        lumbra::TDIBmpList list;
+        list.EditGlyph().LoadFromBitmapFile(entry->bytes, entry->size);
+        list.EditGlyph().SetILCount(picture.glyphCount);
+        const lumbra::TDIBmp& strip = list.Glyph();
+        EXPECT_EQ(strip.BitCount(), 24);
+        EXPECT_EQ(strip.GlyphCount(), picture.glyphCount);
+        EXPECT_EQ(strip.GlyphWidth(), picture.glyphWidth);
+        EXPECT_EQ(list.DefaultWidth, picture.glyphWidth);
+        EXPECT_EQ(list.DefaultHeight, picture.glyphHeight);
+
+        const Bitmap decoded = decodeList(picture);
+        const controls::ConstPixelView view = strip.View();
+        ASSERT_EQ(view.width, decoded.width);
+        ASSERT_EQ(view.height, decoded.height);
+        int differences = 0;
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) differences += (view.row(y)[x] & 0xFFFFFF) != decoded.at(x, y);
+        EXPECT_EQ(differences, 0);
+    }
+
+    const platform::EmbeddedData* entry = lumbra::pictureResources().data("DIGITS11IL");
+    ASSERT_NE(entry, nullptr);
+    lumbra::TDIBmp digits;
+    digits.LoadFromBitmapFile(entry->bytes, entry->size);
+    digits.SetILCount(12);
+    std::vector<std::uint32_t> shown(21 * 11);
+    const controls::PixelView target{shown.data(), 21, 11, 21};
+    digits.DrawNumber(target, 0, 0, 3, -8);
+    const Bitmap decoded = decodeList(lumbra::kDigits11Picture);
+    const int expectedGlyphs[3] = {11, 0, 9};  // minus, blank, eight
+    for (int place = 0; place < 3; ++place)
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 7; ++x)
+                ASSERT_EQ(shown[static_cast<std::size_t>(y * 21 + place * 7 + x)] & 0xFFFFFF,
+                          decoded.at(expectedGlyphs[place] * 7 + x, y))
+                    << "place " << place << " at " << x << "," << y;
 }
 
 }  // namespace

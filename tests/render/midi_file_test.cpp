@@ -53,7 +53,10 @@ TEST(MidiFile, DamagedFilesAreRefusedWithAReason) {
     smpte[12] = 0xE7;
     std::vector<uint8_t> noStatus = header(0, 1);
     addTrack(noStatus, {0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00});
-    const std::vector<std::vector<uint8_t>> bad = {{}, {'R', 'I', 'F', 'F'}, cut, format2, smpte, noStatus};
+    // an undefined system common status (0xF4) is no channel message
+    std::vector<uint8_t> undefinedStatus = header(0, 1);
+    addTrack(undefinedStatus, {0x00, 0xF4, 0x10, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+    const std::vector<std::vector<uint8_t>> bad = {{}, {'R', 'I', 'F', 'F'}, cut, format2, smpte, noStatus, undefinedStatus};
     for (size_t i = 0; i < bad.size(); ++i) {
         MidiSong song;
         std::string error;

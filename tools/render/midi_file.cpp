@@ -99,7 +99,7 @@ bool readTrack(Reader& r, uint32_t length, std::vector<TickMessage>& messages, s
             }
         } else if (status == 0xF0 || status == 0xF7) {
             r.skip(r.variable());
-        } else if (status >= 0xF8 || status == 0xF1 || status == 0xF2 || status == 0xF3 || status == 0xF6) {
+        } else if (status > 0xF0) {  // system common and real-time messages have no place in a file
             error = "a system message inside a track";
             return false;
         } else {

@@ -133,7 +133,7 @@ void HeadlessWindow::postDrop(const DropOffer& offer, const DropData& data, Poin
     queue.push_back({false, [this, offer, data, position, buttons] {
                          if (!alive || !listener || !made.acceptDrops) return;
                          if (!listener->windowDragEntered(offer)) {
-                             dropEffect = DropEffect::None;
+                             dropEffect = DropEffect::Refused;
                              listener->windowDragLeft();
                              return;
                          }

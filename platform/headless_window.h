@@ -116,7 +116,7 @@ private:
     bool alive = true;
     bool nativeGone = false;  // destroyed from outside, not yet dispatched
     bool visible = true;
-    DropEffect dropEffect = DropEffect::None;
+    DropEffect dropEffect = DropEffect::Refused;
 };
 
 }  // namespace platform

@@ -49,7 +49,7 @@ struct DropData {
     std::vector<std::string> files;
 };
 
-enum class DropEffect { None, Copy, Move };
+enum class DropEffect { Refused, Copy, Move };
 
 // Receives a window's events. Every call comes from Window::dispatchEvents.
 class WindowListener {
@@ -69,7 +69,7 @@ public:
     // Drops, for windows made with acceptDrops. An entered drag that is not
     // accepted gets no dragOver or drop calls.
     virtual bool windowDragEntered(const DropOffer& offer) { return false; }
-    virtual DropEffect windowDragOver(Point position, int buttons) { return DropEffect::None; }
+    virtual DropEffect windowDragOver(Point position, int buttons) { return DropEffect::Refused; }
     virtual void windowDragLeft() {}
     virtual void windowDropped(const DropData& data, Point position) {}
 

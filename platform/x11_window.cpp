@@ -1,12 +1,411 @@
 #include "platform/x11_window.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/x11_drop.h"
+#include "platform/x11_errors.h"
+
 namespace platform {
 
 namespace {
+
+constexpr unsigned long kButtonFaceGrey = 0xF0F0F0;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+
+int pointerBits(unsigned int state) {
+    int bits = 0;
+    if (state & Button1Mask) bits |= kLeftButton;
+    if (state & Button2Mask) bits |= kMiddleButton;
+    if (state & Button3Mask) bits |= kRightButton;
+    if (state & ShiftMask) bits |= kShiftKey;
+    if (state & ControlMask) bits |= kControlKey;
+    if (state & Mod1Mask) bits |= kAltKey;
+    return bits;
+}
+
+// How our 0x00RRGGBB pixels become the visual's: a shift per channel, or none
+// when the visual already is 8-8-8 in that order (nearly every server).
+struct PixelLayout {
+    bool direct = true;
+    int redShift = 16, greenShift = 8, blueShift = 0;
+
+    static int shiftOf(unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return shift;
+    }
+    explicit PixelLayout(const Visual* visual) {
+        if (!visual) return;
+        direct = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        redShift = shiftOf(visual->red_mask);
+        greenShift = shiftOf(visual->green_mask);
+        blueShift = shiftOf(visual->blue_mask);
+    }
+    std::uint32_t convert(Pixel p) const {
+        if (direct) return p;
+        return (((p >> 16) & 0xFF) << redShift) | (((p >> 8) & 0xFF) << greenShift) | ((p & 0xFF) << blueShift);
+    }
+};
+
+Bool predicatePaintOnly(Display*, XEvent* event, XPointer arg) {
+    const ::Window window = *reinterpret_cast<::Window*>(arg);
+    if (event->type == Expose) return event->xexpose.window == window ? True : False;
+    if (event->type == DestroyNotify) return event->xdestroywindow.window == window ? True : False;
+    return False;
+}
+
+class X11Window : public Window {
+public:
+    X11Window(Display* connection, const WindowOptions& options, WindowListener* listener);
+    ~X11Window() override;
+    bool isMade() const { return window != 0; }
+
+    NativeWindow handle() const override { return window; }
+    bool isAlive() const override { return alive; }
+    int width() const override { return backBuffer.width(); }
+    int height() const override { return backBuffer.height(); }
+    PixelSurface& surface() override { return backBuffer; }
+    void present() override;
+    PointerState pointer() override;
+    Point screenOrigin() override;
+    void dispatchEvents(EventScope scope) override;
+    void show() override;
+    void hide() override;
+    void moveTo(Point position) override;
+
+private:
+    void handle(XEvent& event);
+    void deliverExposure();
+    bool chooseVisual();
+    void makeImage();
+    void freeImage();
+
+    Display* display;
+    WindowListener* listener;
+    WindowOptions made;
+    ::Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    bool ownColormap = false;
+    GC gc = nullptr;
+    PixelSurface backBuffer;
+    PixelLayout layout{nullptr};
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool usingShm = false;
+    std::vector<std::uint32_t> staging;  // converted pixels when the visual is not 8-8-8
+    Rect pendingExposure;
+    Point lastPointer;
+    bool alive = false;
+    std::unique_ptr<X11DropTarget> dropTarget;
+};
+
+X11Window::X11Window(Display* connection, const WindowOptions& options, WindowListener* l)
+    : display(connection), listener(l), made(options),
+      backBuffer(options.area.width(), options.area.height()) {
+    X11ErrorTrap trap(display);
+    const int screen = DefaultScreen(display);
+    ::Window parent = options.parent ? ::Window(options.parent) : RootWindow(display, screen);
+    // A handle that is no window (or one already gone) gives no window.
+    XWindowAttributes parentAttributes;
+    if (!XGetWindowAttributes(display, parent, &parentAttributes) || trap.failed()) return;
+    if (!chooseVisual()) return;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = layout.convert(kButtonFaceGrey);
+    attributes.border_pixel = 0;
+    attributes.colormap = colormap;
+    attributes.event_mask = kEventMask;
+    attributes.override_redirect = options.parent == 0 && options.popup;
+    const unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWOverrideRedirect;
+    window = XCreateWindow(display, parent, options.area.left, options.area.top, unsigned(options.area.width()),
+                           unsigned(options.area.height()), 0, depth, InputOutput, visual, mask, &attributes);
+    XSync(display, False);
+    if (trap.failed() || window == 0) {
+        window = 0;
+        return;
+    }
+    XClassHint hint;
+    std::vector<char> className(options.className.begin(), options.className.end());
+    className.push_back('\0');
+    hint.res_name = className.data();
+    hint.res_class = className.data();
+    XSetClassHint(display, window, &hint);
+    XStoreName(display, window, options.title.c_str());
+    gc = XCreateGC(display, window, 0, nullptr);
+    makeImage();
+    if (options.acceptDrops) dropTarget = std::make_unique<X11DropTarget>(display, window);
+    XMapWindow(display, window);
+    XSync(display, False);
+    alive = !trap.failed();
+}
+
+X11Window::~X11Window() {
+    {
+        X11ErrorTrap trap(display);
+        if (window) {
+            // Whatever the server has told us so far: was the window destroyed with its parent?
+            XSync(display, False);
+            XEvent event;
+            while (XCheckTypedWindowEvent(display, window, DestroyNotify, &event)) alive = false;
+            dropTarget.reset();
+            freeImage();
+            if (gc) XFreeGC(display, gc);
+            if (alive) XDestroyWindow(display, window);
+            if (ownColormap) XFreeColormap(display, colormap);
+            XSync(display, False);
+        }
+    }
+    closeX11Display(display);
+}
+
+bool X11Window::chooseVisual() {
+    const int screen = DefaultScreen(display);
+    Visual* standard = DefaultVisual(display, screen);
+    const int standardDepth = DefaultDepth(display, screen);
+    if (standard->c_class == TrueColor && (standardDepth == 24 || standardDepth == 32)) {
+        visual = standard;
+        depth = standardDepth;
+        colormap = DefaultColormap(display, screen);
+    } else {
+        XVisualInfo info;
+        if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info)) return false;
+        visual = info.visual;
+        depth = 24;
+        colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+        ownColormap = true;
+    }
+    layout = PixelLayout(visual);
+    return true;
+}
+
+void X11Window::makeImage() {
+    const unsigned w = unsigned(backBuffer.width()), h = unsigned(backBuffer.height());
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (XShmQueryVersion(display, &major, &minor, &pixmaps)) {
+        X11ErrorTrap trap(display);
+        image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shm, w, h);
+        if (image && image->bits_per_pixel == 32) {
+            shm.shmid = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * h, IPC_CREAT | 0600);
+            if (shm.shmid >= 0) {
+                shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+                if (shm.shmaddr != reinterpret_cast<char*>(-1)) {
+                    image->data = shm.shmaddr;
+                    shm.readOnly = False;
+                    const bool attached = XShmAttach(display, &shm) && (XSync(display, False), !trap.failed());
+                    // Marked for removal now: it goes when the last user detaches, even if we never get to.
+                    shmctl(shm.shmid, IPC_RMID, nullptr);
+                    if (attached) {
+                        usingShm = true;
+                        return;
+                    }
+                    shmdt(shm.shmaddr);
+                } else {
+                    shmctl(shm.shmid, IPC_RMID, nullptr);
+                }
+            }
+        }
+        if (image) {
+            image->data = nullptr;
+            XDestroyImage(image);
+            image = nullptr;
+        }
+        shm = {};
+    }
+    // A remote server, or no shared memory: plain XPutImage from our own pixels.
+    if (!layout.direct) staging.assign(std::size_t(w) * h, 0);
+    char* pixels = reinterpret_cast<char*>(layout.direct ? const_cast<Pixel*>(backBuffer.data()) : staging.data());
+    image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, pixels, w, h, 32, int(w * 4));
+    if (image && image->bits_per_pixel != 32) {
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
+}
+
+void X11Window::freeImage() {
+    if (!image) return;
+    if (usingShm) {
+        XShmDetach(display, &shm);
+        XSync(display, False);
+        shmdt(shm.shmaddr);
+        usingShm = false;
+    }
+    image->data = nullptr;  // the pixels are not Xlib's to free
+    XDestroyImage(image);
+    image = nullptr;
+}
+
+void X11Window::present() {
+    const Rect damage = backBuffer.damage();
+    backBuffer.clearDamage();
+    if (!alive || !image || damage.isEmpty()) return;
+    X11ErrorTrap trap(display);
+    const int w = damage.width();
+    if (usingShm || !layout.direct) {
+        char* base = usingShm ? image->data : reinterpret_cast<char*>(staging.data());
+        const int pitch = usingShm ? image->bytes_per_line : backBuffer.width() * 4;
+        for (int y = damage.top; y < damage.bottom; ++y) {
+            const Pixel* from = backBuffer.row(y) + damage.left;
+            auto* to = reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * std::size_t(pitch)) + damage.left;
+            if (layout.direct)
+                std::memcpy(to, from, std::size_t(w) * sizeof(Pixel));
+            else
+                for (int x = 0; x < w; ++x) to[x] = layout.convert(from[x]);
+        }
+    }
+    if (usingShm) {
+        XShmPutImage(display, window, gc, image, damage.left, damage.top, damage.left, damage.top, unsigned(w),
+                     unsigned(damage.height()), False);
+        XSync(display, False);  // the server has read the segment before we write it again
+    } else {
+        XPutImage(display, window, gc, image, damage.left, damage.top, damage.left, damage.top, unsigned(w),
+                  unsigned(damage.height()));
+        XFlush(display);
+    }
+}
+
+PointerState X11Window::pointer() {
+    if (!alive) return {lastPointer, 0};
+    X11ErrorTrap trap(display);
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int state = 0;
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &state) || trap.failed())
+        return {lastPointer, 0};  // on another screen, or the window is gone
+    lastPointer = {x, y};
+    return {lastPointer, pointerBits(state)};
+}
+
+Point X11Window::screenOrigin() {
+    if (!alive) return {};
+    X11ErrorTrap trap(display);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return {};
+    return {x, y};
+}
+
+void X11Window::show() {
+    if (!alive) return;
+    X11ErrorTrap trap(display);
+    XMapRaised(display, window);
+    XFlush(display);
+}
+
+void X11Window::hide() {
+    if (!alive) return;
+    X11ErrorTrap trap(display);
+    XUnmapWindow(display, window);
+    XFlush(display);
+}
+
+void X11Window::moveTo(Point position) {
+    const int w = made.area.width(), h = made.area.height();
+    made.area = {position.x, position.y, position.x + w, position.y + h};
+    if (!alive) return;
+    X11ErrorTrap trap(display);
+    XMoveWindow(display, window, position.x, position.y);
+    XFlush(display);
+}
+
+void X11Window::dispatchEvents(EventScope scope) {
+    if (!window) return;
+    X11ErrorTrap trap(display);
+    XEvent event;
+    if (scope == EventScope::All) {
+        while (XPending(display) > 0) {
+            XNextEvent(display, &event);
+            handle(event);
+        }
+    } else {
+        while (XCheckIfEvent(display, &event, predicatePaintOnly, reinterpret_cast<XPointer>(&window)))
+            handle(event);
+    }
+    deliverExposure();
+}
+
+void X11Window::deliverExposure() {
+    if (pendingExposure.isEmpty()) return;
+    const Rect area = pendingExposure;
+    pendingExposure = {};
+    if (alive && listener) listener->windowExposed(area);
+}
+
+void X11Window::handle(XEvent& event) {
+    if (dropTarget && dropTarget->handle(event, listener, alive)) return;
+    if (event.xany.window != window) return;
+    switch (event.type) {
+        case Expose:
+            pendingExposure = unite(pendingExposure, {event.xexpose.x, event.xexpose.y,
+                                                      event.xexpose.x + event.xexpose.width,
+                                                      event.xexpose.y + event.xexpose.height});
+            if (event.xexpose.count == 0) deliverExposure();
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            if (!alive || !listener) break;
+            const Point at{event.xbutton.x, event.xbutton.y};
+            const bool press = event.type == ButtonPress;
+            switch (event.xbutton.button) {
+                case Button1: press ? listener->windowButtonPressed(MouseButton::Left, at)
+                                    : listener->windowButtonReleased(MouseButton::Left, at); break;
+                case Button2: press ? listener->windowButtonPressed(MouseButton::Middle, at)
+                                    : listener->windowButtonReleased(MouseButton::Middle, at); break;
+                case Button3: press ? listener->windowButtonPressed(MouseButton::Right, at)
+                                    : listener->windowButtonReleased(MouseButton::Right, at); break;
+                case Button4: if (press) listener->windowScrolled(at, 1.0f); break;
+                case Button5: if (press) listener->windowScrolled(at, -1.0f); break;
+                default: break;
+            }
+            break;
+        }
+        case MotionNotify:
+            if (alive && listener) listener->windowPointerMoved({event.xmotion.x, event.xmotion.y});
+            break;
+        case EnterNotify:
+            if (alive && listener) listener->windowPointerEntered({event.xcrossing.x, event.xcrossing.y});
+            break;
+        case LeaveNotify:
+            if (alive && listener) listener->windowPointerLeft();
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window != window || !alive) break;
+            alive = false;
+            if (listener) listener->windowDestroyed();
+            break;
+        default:
+            break;
+    }
+}
+
 class X11WindowSystem : public WindowSystem {
 public:
-    std::unique_ptr<Window> createWindow(const WindowOptions&, WindowListener*) override { return nullptr; }
+    std::unique_ptr<Window> createWindow(const WindowOptions& options, WindowListener* listener) override {
+        if (options.area.width() <= 0 || options.area.height() <= 0) return nullptr;
+        Display* display = openX11Display();
+        if (!display) return nullptr;
+        auto window = std::make_unique<X11Window>(display, options, listener);
+        if (!window->isMade()) return nullptr;  // its destructor closed the display
+        return window;
+    }
 };
+
 }  // namespace
 
 WindowSystem& x11WindowSystem() {

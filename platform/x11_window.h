@@ -9,4 +9,8 @@ namespace platform {
 // connection of their own, opened from $DISPLAY; fails without a display.
 WindowSystem& x11WindowSystem();
 
+// How many X errors of our connections were recorded (and kept from ending the
+// host) since the library was loaded.
+unsigned long x11ErrorsRecorded();
+
 }  // namespace platform

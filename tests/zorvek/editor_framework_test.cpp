@@ -560,14 +560,14 @@ TEST_F(Framework, WindowDropsPassTheReceiversRules) {
     // A drag of something else is refused and delivers nothing.
     window().postDrop({false, false}, files, {4, 4});
     hostIdle();
-    EXPECT_EQ(window().lastDropEffect(), platform::DropEffect::None);
+    EXPECT_EQ(window().lastDropEffect(), platform::DropEffect::Refused);
     EXPECT_TRUE(takeLog().empty());
 }
 
 TEST(DropReceiverRules, EffectsFollowTheOfferAndCtrl) {
     DropReceiver receiver(nullptr);
-    EXPECT_EQ(receiver.dragEnter({false, false}, 0), platform::DropEffect::None);
-    EXPECT_EQ(receiver.dragOver(platform::kControlKey), platform::DropEffect::None);
+    EXPECT_EQ(receiver.dragEnter({false, false}, 0), platform::DropEffect::Refused);
+    EXPECT_EQ(receiver.dragOver(platform::kControlKey), platform::DropEffect::Refused);
     EXPECT_EQ(receiver.dragEnter({true, false}, 0), platform::DropEffect::Move);
     EXPECT_EQ(receiver.dragEnter({false, true}, platform::kControlKey), platform::DropEffect::Copy);
     EXPECT_EQ(receiver.dragOver(0), platform::DropEffect::Move);

@@ -17,7 +17,7 @@ platform::DropEffect DropReceiver::dragEnter(const platform::DropOffer& offer, i
 }
 
 platform::DropEffect DropReceiver::dragOver(int buttons) const {
-    if (!accepted) return platform::DropEffect::None;
+    if (!accepted) return platform::DropEffect::Refused;
     return (buttons & platform::kControlKey) ? platform::DropEffect::Copy : platform::DropEffect::Move;
 }
 

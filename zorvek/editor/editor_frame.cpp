@@ -273,11 +273,11 @@ void EditorFrame::windowDestroyed() {
 
 bool EditorFrame::windowDragEntered(const platform::DropOffer& offer) {
     if (!dropReceiver) return false;
-    return dropReceiver->dragEnter(offer, window ? window->pointer().buttons : 0) != platform::DropEffect::None;
+    return dropReceiver->dragEnter(offer, window ? window->pointer().buttons : 0) != platform::DropEffect::Refused;
 }
 
 platform::DropEffect EditorFrame::windowDragOver(Point, int buttons) {
-    return dropReceiver ? dropReceiver->dragOver(buttons) : platform::DropEffect::None;
+    return dropReceiver ? dropReceiver->dragOver(buttons) : platform::DropEffect::Refused;
 }
 
 void EditorFrame::windowDragLeft() {

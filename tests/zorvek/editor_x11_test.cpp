@@ -1,0 +1,301 @@
+// The editor framework on a real X server (the test script starts Xvfb): the
+// test plays the host with a top-level window of its own, opens a frame in
+// it, clicks with XTest and reads the pixels back with XGetImage.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "editor_rig.h"
+#include "platform/x11_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace editor_rig;
+using zorvek::Picture;
+
+constexpr platform::Pixel kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x808080;
+constexpr int kWidth = 60, kHeight = 40;
+constexpr int kPatience = 500;  // passes of 5 ms before a wait gives up
+
+platform::Pixel wallPixels[kWidth * kHeight];
+const platform::EmbeddedPicture kPictures[] = {{1, kWidth, kHeight, wallPixels}};
+const platform::ResourceTable kResources(kPictures, 1);
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+int openFileCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+// Shared memory segments this process made that still exist.
+int sharedSegmentsOfThisProcess() {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line);  // header
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key, id, perms, size, creator;
+        if (fields >> key >> id >> perms >> size >> creator && creator == getpid()) ++count;
+    }
+    return count;
+}
+
+class OnXServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
+        // A server that resets after its last client left takes a moment to accept again.
+        for (int i = 0; i < kPatience && !host; ++i) {
+            host = XOpenDisplay(nullptr);
+            if (!host) pause();
+        }
+        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << display;
+        for (auto& p : wallPixels) p = kGrey;
+        hostCalls().clear();
+        screen = DefaultScreen(host);
+        hostWindow = makeHostWindow();
+        editor = new TestEditor(&instrument, kWidth, kHeight);
+        wall = new Picture(kResources, 1);
+        editor->background = wall;
+        editor->onOpen = [this](EditorFrame& frame) {
+            widget = new LoggingWidget({10, 10, 30, 30}, "w", kRed, &log);
+            frame.addWidget(widget);
+        };
+    }
+    void TearDown() override {
+        if (!host) return;
+        editor->close();
+        if (wall) wall->release();
+        if (hostWindow) XDestroyWindow(host, hostWindow);
+        XCloseDisplay(host);
+    }
+
+    ::Window makeHostWindow() {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = BlackPixel(host, screen);
+        attributes.event_mask = StructureNotifyMask | ExposureMask;
+        ::Window w = XCreateWindow(host, RootWindow(host, screen), 50, 50, 200, 150, 0, CopyFromParent, InputOutput,
+                                   CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        XMapRaised(host, w);
+        XSync(host, False);
+        for (int i = 0; i < kPatience; ++i) {
+            XEvent event;
+            if (XCheckTypedWindowEvent(host, w, MapNotify, &event)) break;
+            pause();
+        }
+        return w;
+    }
+    EditorFrame& open() {
+        editor->open(reinterpret_cast<void*>(hostWindow));
+        return *editor->getFrame();
+    }
+    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
+    template <class Condition>
+    bool idleUntil(Condition done) {
+        for (int i = 0; i < kPatience; ++i) {
+            hostIdle();
+            if (done()) return true;
+            XSync(host, False);
+            pause();
+        }
+        return false;
+    }
+    bool waitForFirstPaint() {
+        return idleUntil([&] { return editor->getFrame() && !editor->getFrame()->isFirstPaintPending(); });
+    }
+    std::vector<::Window> children(::Window of) {
+        ::Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> found;
+        if (XQueryTree(host, of, &root, &parent, &list, &count)) found.assign(list, list + count);
+        if (list) XFree(list);
+        return found;
+    }
+    platform::Pixel hostPixel(int x, int y) {
+        XImage* image = XGetImage(host, hostWindow, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xDEADBEEF;
+        const platform::Pixel p = platform::Pixel(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return p;
+    }
+    Point hostOrigin() {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(host, hostWindow, RootWindow(host, screen), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+    void movePointer(Point inHost) {
+        const Point origin = hostOrigin();
+        XTestFakeMotionEvent(host, screen, origin.x + inHost.x, origin.y + inHost.y, CurrentTime);
+        XSync(host, False);
+    }
+    bool logHas(const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
+
+    Display* host = nullptr;
+    int screen = 0;
+    ::Window hostWindow = 0;
+    TestInstrument instrument;
+    TestEditor* editor = nullptr;
+    Picture* wall = nullptr;
+    LoggingWidget* widget = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(OnXServer, FrameOpensInTheHostWindowPaintsTakesAClickAndCloses) {
+    EditorFrame& frame = open();
+    const std::vector<::Window> inside = children(hostWindow);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(platform::NativeWindow(inside[0]), frame.getWindow()->handle());
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(host, inside[0], &hint));
+    EXPECT_EQ(std::string(hint.res_class), platform::moduleWindowClassName());
+    EXPECT_EQ(std::string(hint.res_name), platform::moduleWindowClassName());
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    ASSERT_TRUE(waitForFirstPaint());
+    XSync(host, False);
+    EXPECT_EQ(hostPixel(5, 5), kGrey);
+    EXPECT_EQ(hostPixel(20, 20), kRed);
+    EXPECT_EQ(hostPixel(30, 30), kGrey);  // right and bottom edges are not drawn
+    EXPECT_EQ(hostPixel(kWidth + 5, 5), 0u);  // the host's own window beyond the frame
+
+    // A value change is drawn at the next idle.
+    widget->setColour(kBlue);
+    ASSERT_TRUE(idleUntil([&] { return hostPixel(20, 20) == kBlue; }));
+
+    movePointer({30, 30});  // the bottom right edge of the widget
+    XTestFakeButtonEvent(host, 1, True, CurrentTime);
+    XTestFakeButtonEvent(host, 1, False, CurrentTime);
+    XSync(host, False);
+    EXPECT_TRUE(idleUntil([&] { return logHas("w:click 30,30"); }));
+
+    // The wheel scrolls the widget under the pointer.
+    movePointer({15, 15});
+    XTestFakeButtonEvent(host, 5, True, CurrentTime);
+    XTestFakeButtonEvent(host, 5, False, CurrentTime);
+    XSync(host, False);
+    EXPECT_TRUE(idleUntil([&] { return logHas("w:scroll 15,15 -1"); }));
+
+    editor->close();
+    XSync(host, False);
+    EXPECT_TRUE(children(hostWindow).empty());
+    EXPECT_EQ(platform::windowClassUseCount(platform::moduleWindowClassName()), 0);
+}
+
+TEST_F(OnXServer, MouseLoopReadsButtonsAndModifiersFromTheServer) {
+    EditorFrame& frame = open();
+    ASSERT_TRUE(waitForFirstPaint());
+    int passes = 0;
+    std::vector<int> seen;
+    widget->whileClicked = [&](Canvas& canvas) {
+        const KeyCode shift = XKeysymToKeycode(host, XK_Shift_L);
+        while (canvas.getMouseButtons() & platform::kLeftButton) {
+            seen.push_back(canvas.getMouseButtons());
+            if (++passes == 3) XTestFakeKeyEvent(host, shift, True, CurrentTime);
+            if (passes == 6) {
+                XTestFakeKeyEvent(host, shift, False, CurrentTime);
+                movePointer({25, 12});
+            }
+            if (passes == 9) XTestFakeButtonEvent(host, 1, False, CurrentTime);
+            XSync(host, False);
+            frame.getEditor()->doIdleWork();
+            if (passes > 2000) break;
+        }
+        Point where;
+        canvas.getPointerPosition(where);
+        log.push_back("released at " + std::to_string(where.x) + "," + std::to_string(where.y));
+    };
+    movePointer({12, 12});
+    XTestFakeButtonEvent(host, 1, True, CurrentTime);
+    XSync(host, False);
+    ASSERT_TRUE(idleUntil([&] { return logHas("w:click 12,12"); }));
+    EXPECT_LT(passes, 2000);
+    ASSERT_GE(seen.size(), 8u);
+    EXPECT_EQ(seen[0], platform::kLeftButton);
+    EXPECT_EQ(seen[4], platform::kLeftButton | platform::kShiftKey);
+    EXPECT_EQ(seen[7], platform::kLeftButton);
+    EXPECT_TRUE(logHas("released at 25,12"));
+    EXPECT_NE(std::find(hostCalls().begin(), hostCalls().end(), "idle"), hostCalls().end());
+}
+
+TEST_F(OnXServer, HostDestroyingItsWindowFirstLeavesTheFrameHarmless) {
+    EditorFrame& frame = open();
+    ASSERT_TRUE(waitForFirstPaint());
+    XDestroyWindow(host, hostWindow);
+    hostWindow = 0;
+    XSync(host, False);
+    ASSERT_TRUE(idleUntil([&] { return !frame.isWindowAlive(); }));
+    EXPECT_EQ(frame.getParentWindow(), 0u);
+    widget->setColour(kBlue);
+    hostIdle();
+    editor->repaint(nullptr);
+    Point p;
+    frame.getPointerPosition(p);
+    editor->close();
+    EXPECT_EQ(editor->getFrame(), nullptr);
+}
+
+TEST_F(OnXServer, ClosingRightAfterTheHostDestroyedItsWindowIsHarmlessToo) {
+    EditorFrame& frame = open();
+    ASSERT_TRUE(waitForFirstPaint());
+    XDestroyWindow(host, hostWindow);
+    hostWindow = 0;
+    XSync(host, False);
+    // No idle in between: the frame has not heard of it yet and draws on.
+    editor->repaint(nullptr);
+    frame.getWindow()->pointer();
+    editor->close();
+    SUCCEED() << platform::x11ErrorsRecorded() << " X errors recorded";
+}
+
+TEST_F(OnXServer, UnknownParentWindowGivesAFrameWithoutWindow) {
+    const unsigned long errorsBefore = platform::x11ErrorsRecorded();
+    EditorFrame frame({0, 0, 10, 10}, 0x7FFFFFF0, nullptr);  // no such window
+    EXPECT_EQ(frame.getWindow(), nullptr);
+    EXPECT_GT(platform::x11ErrorsRecorded(), errorsBefore);
+    frame.refreshIfNeeded();
+}
+
+TEST_F(OnXServer, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
+    // One cycle first, so that what Xlib keeps for the process (locale, atoms) exists already.
+    open();
+    ASSERT_TRUE(waitForFirstPaint());
+    editor->close();
+    const int filesBefore = openFileCount();
+    const std::size_t topLevelBefore = children(RootWindow(host, screen)).size();
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        open();
+        ASSERT_TRUE(waitForFirstPaint()) << cycle;
+        editor->close();
+    }
+    XSync(host, False);
+    EXPECT_TRUE(children(hostWindow).empty());
+    EXPECT_EQ(children(RootWindow(host, screen)).size(), topLevelBefore);
+    EXPECT_EQ(openFileCount(), filesBefore);
+    EXPECT_EQ(sharedSegmentsOfThisProcess(), 0);
+    EXPECT_EQ(platform::windowClassUseCount(platform::moduleWindowClassName()), 0);
+}
+
+}  // namespace

@@ -1,16 +1,21 @@
 #include "dynamic_library.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-bool isLibraryLoaded(const std::string& name) {
+std::string loadedLibraryPath(const std::string& name) {
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle) return false;
+    if (!handle) return "";
+    std::string path;
+    struct link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
     dlclose(handle);  // NOLOAD took a reference of its own
-    return true;
+    return path;
 }
 
 LibraryHandle loadLibrary(const std::string& name) { return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); }
@@ -40,5 +45,13 @@ std::string directoryOf(const std::string& path) {
 }
 
 bool changeCurrentDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
+SavedCurrentDirectory::SavedCurrentDirectory() : directory(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+SavedCurrentDirectory::~SavedCurrentDirectory() {
+    if (directory >= 0) close(directory);
+}
+
+bool SavedCurrentDirectory::restore() const { return directory >= 0 && fchdir(directory) == 0; }
 
 }  // namespace platform

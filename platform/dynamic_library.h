@@ -7,8 +7,10 @@ namespace platform {
 
 using LibraryHandle = void*;
 
-// True when a library of that name (file name or soname) is already in the process.
-bool isLibraryLoaded(const std::string& name);
+// The file that the loaded library of that name (file name or soname) came from, as the loader
+// recorded it (a full path unless it was loaded by a relative one); "" when no
+// such library is loaded.
+std::string loadedLibraryPath(const std::string& name);
 // Loads the library (RTLD_NOW | RTLD_LOCAL); nullptr on failure. A name with a
 // slash is a path, a bare name goes through the system's library search.
 LibraryHandle loadLibrary(const std::string& name);
@@ -20,5 +22,19 @@ std::string withNameSuffix(const std::string& name, const std::string& suffix);
 // The folder part of a path ("" when it has none).
 std::string directoryOf(const std::string& path);
 bool changeCurrentDirectory(const std::string& path);
+
+// The process's current directory when the object was made, to go back to
+// (by the directory itself, so a long or since renamed path does not matter).
+class SavedCurrentDirectory {
+public:
+    SavedCurrentDirectory();
+    ~SavedCurrentDirectory();
+    SavedCurrentDirectory(const SavedCurrentDirectory&) = delete;
+    SavedCurrentDirectory& operator=(const SavedCurrentDirectory&) = delete;
+    bool restore() const;
+
+private:
+    int directory = -1;
+};
 
 }  // namespace platform

@@ -30,11 +30,18 @@ TruncatingBlockScope::~TruncatingBlockScope() {
 #endif
 }
 
-void resetFloatingPoint() {
+FloatingPointReset::FloatingPointReset() {
+#ifdef PLATFORM_X86
+    hostDenormalModes = _mm_getcsr() & (kFlushToZero | kDenormalsAreZero);
+#endif
+}
+
+void FloatingPointReset::apply() const {
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_TONEAREST);
 #ifdef PLATFORM_X86
-    _mm_setcsr(0x1F80);  // exceptions masked, flags clear, round to nearest
+    constexpr unsigned kMaskedToNearest = 0x1F80;  // exceptions masked, flags clear, round to nearest
+    _mm_setcsr(kMaskedToNearest | hostDenormalModes);
     unsigned short control = 0x037F;
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control));
 #endif

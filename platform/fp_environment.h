@@ -19,9 +19,19 @@ private:
     unsigned savedControl = 0;
 };
 
-// Clears pending exceptions and sets round to nearest with every exception
-// masked (and on x86 the x87 control word 0x037F: 64-bit precision), the
-// state an outside engine is called in.
-void resetFloatingPoint();
+// The state an outside engine is called in: pending exceptions cleared,
+// round to nearest, every exception masked (and on x86 the x87 control word
+// 0x037F: 64-bit precision). The flush-to-zero and denormals-are-zero modes
+// belong to the host's thread: they are taken when the object is made, on
+// entry to the host's request, and every apply() puts them back as they were,
+// whatever an engine call in between did to them. The thread of the request.
+class FloatingPointReset {
+public:
+    FloatingPointReset();
+    void apply() const;
+
+private:
+    unsigned hostDenormalModes = 0;
+};
 
 }  // namespace platform

@@ -1,17 +1,61 @@
-// Modal message boxes. User-interface or audio thread (a processing error is
-// reported from the block that failed).
+// Message boxes. They are shown on the user-interface thread only: the audio
+// thread posts a message, and the user-interface thread shows it at its next
+// idle call. Who shows it is a small back-end (a presenter), so that a desktop
+// dialog can replace the default without changing callers.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 enum class MessageIcon { None, Information, Warning, Error };
 
-// Shows the message and waits until it is dismissed. Without a desktop
-// back-end, or when the environment variable VOSK_MESSAGE_LOG names a file,
-// the box is headless: it appends "caption|text|icon" to that file (and
-// writes the message to the standard error stream) and returns at once.
+struct MessageBoxText {
+    std::string caption;
+    std::string text;
+    MessageIcon icon;
+};
+
+// What puts a message in front of the user. User-interface thread.
+class MessageBoxPresenter {
+public:
+    virtual ~MessageBoxPresenter() = default;
+    // Shows the message and returns once the user has dismissed it.
+    virtual void present(const std::string& caption, const std::string& text, MessageIcon icon) = 0;
+};
+
+// Writes "caption: text" to the standard error stream and returns at once:
+// the default while no desktop presenter is installed.
+class StderrPresenter : public MessageBoxPresenter {
+public:
+    void present(const std::string& caption, const std::string& text, MessageIcon icon) override;
+};
+
+// Records every message and returns at once (tests, runs without a display).
+class HeadlessPresenter : public MessageBoxPresenter {
+public:
+    void present(const std::string& caption, const std::string& text, MessageIcon icon) override {
+        shown.push_back({caption, text, icon});
+    }
+    std::vector<MessageBoxText> shown;
+};
+
+// User-interface thread. Installs the presenter of all later messages
+// (nullptr: the default one) and answers the one it replaces; the caller
+// keeps ownership and keeps it alive while it is installed.
+MessageBoxPresenter* setMessageBoxPresenter(MessageBoxPresenter* presenter);
+
+// User-interface thread: shows the message now and returns when it is dismissed.
 void showMessageBox(const std::string& caption, const std::string& text, MessageIcon icon);
+
+// Any thread, the audio thread included: keeps a copy of the message for
+// showPostedMessageBoxes without allocating, locking or writing anything.
+// Texts longer than a slot are cut. When every slot holds an unshown message
+// the new one is dropped and the answer is false.
+bool postMessageBox(const char* caption, const char* text, MessageIcon icon);
+
+// User-interface thread, at idle: shows the posted messages, oldest first.
+void showPostedMessageBoxes();
 
 }  // namespace platform

@@ -47,4 +47,10 @@ std::optional<std::string> readSetting(const std::string& keyPath, const std::st
     return std::nullopt;
 }
 
+std::optional<std::string> readSetting(const std::string& keyPath, const std::string& name, size_t bufferSize) {
+    std::optional<std::string> value = readSetting(keyPath, name);
+    if (value && value->size() >= bufferSize) return std::nullopt;
+    return value;
+}
+
 }  // namespace platform

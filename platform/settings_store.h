@@ -3,6 +3,7 @@
 // holding lines "name=value". User-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,8 @@ namespace platform {
 std::string settingsFile(const std::string& keyPath);
 // The value, or none when the file or the line is missing.
 std::optional<std::string> readSetting(const std::string& keyPath, const std::string& name);
+// As a registry read into a buffer of `bufferSize` bytes: a value that does
+// not fit with its terminator is not read at all (none), never cut.
+std::optional<std::string> readSetting(const std::string& keyPath, const std::string& name, size_t bufferSize);
 
 }  // namespace platform

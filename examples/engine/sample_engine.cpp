@@ -19,6 +19,9 @@
 //   PTENGINE_THROW_ON_RENDER=1   throw from Render
 //   PTENGINE_REFUSE_OUTPUTS=1    answer 0 to Control code 5
 //   PTENGINE_PROGRAM_COUNT=<n>   report n MIDI programs (names beyond eight are "Program <n>")
+//   PTENGINE_THROW_ON_CREATE=1   store the object, then throw from CreatePlumoInstance
+//   PTENGINE_MIDI_OUT_FROM_IDLE=1  send a note-on through MidiOut from Idle
+//   PTENGINE_OVERSIZED_STATE=1   save the state at stream position 2^31 - 1
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -70,6 +73,8 @@ struct SampleEngine {
     bool echo = false;
     bool throwOnRender = false;
     bool refuseOutputs = false;
+    bool midiOutFromIdle = false;
+    bool oversizedState = false;
     int32_t programCount = kProgramCount;
     FILE* log = nullptr;
 
@@ -216,7 +221,10 @@ int32_t opControl(EngineInstance* e, int32_t code, int32_t, int32_t value) {
     }
 }
 
-void opIdle(EngineInstance*) {}
+void opIdle(EngineInstance* e) {
+    SampleEngine& engine = *self(e);
+    if (engine.midiOutFromIdle && engine.host) engine.host->ops->MidiOut(engine.host, 0x7F3C90u, 0);
+}
 
 void opCommand(EngineInstance* e, int32_t code) {
     SampleEngine& engine = *self(e);
@@ -237,6 +245,13 @@ void opTransferState(EngineInstance* e, EngineStream* stream, int32_t saving) {
         }
         state[sizeof state - 1] = engine.echo ? 1 : 0;
         uint32_t done = 0;
+        if (engine.oversizedState) {
+            const int32_t seek = stream->ops->Seek(stream, 0x7FFFFFFF, 0, nullptr);
+            const int32_t write = stream->ops->Write(stream, state, sizeof state, &done);
+            engine.trace("OversizedState seek=%08x write=%08x done=%u", static_cast<unsigned>(seek),
+                         static_cast<unsigned>(write), done);
+            return;
+        }
         stream->ops->Write(stream, state, sizeof state, &done);
         return;
     }
@@ -330,6 +345,8 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
     engine->host = host;
     engine->throwOnRender = switchOn("PTENGINE_THROW_ON_RENDER");
     engine->refuseOutputs = switchOn("PTENGINE_REFUSE_OUTPUTS");
+    engine->midiOutFromIdle = switchOn("PTENGINE_MIDI_OUT_FROM_IDLE");
+    engine->oversizedState = switchOn("PTENGINE_OVERSIZED_STATE");
     if (const char* count = std::getenv("PTENGINE_PROGRAM_COUNT")) engine->programCount = std::atoi(count);
     if (const char* path = std::getenv("PTENGINE_LOG"); path && *path) engine->log = std::fopen(path, "a");
     Dl_info self{};
@@ -340,5 +357,6 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
         liveEngines().engines.insert(engine);
     }
     *engineOut = &engine->instance;
+    if (switchOn("PTENGINE_THROW_ON_CREATE")) throw std::runtime_error("creation failed on purpose");
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base_vst_editor.h"
 
@@ -41,6 +42,7 @@ TBaseVSTPlug::TBaseVSTPlug(vst::HostCallback host, const TPluginInfo& info)
     if (info.has(poAccumulateViaBuffers)) {
         tempOutputs.resize(static_cast<size_t>(std::max(info.NumOutputs, 0)));
         tempOutputPointers.resize(tempOutputs.size(), nullptr);
+        sizeTempOutputs(blockSize);
     }
     char text[kHostTextSize + 1] = {};
     if (getHostVendorString(text)) hostInfo.HostVendor = std::string(text, strnlen(text, kHostTextSize));
@@ -69,7 +71,18 @@ void TBaseVSTPlug::Unlock() {
 bool TBaseVSTPlug::setBlockSizeAndSampleRate(int32_t frames, float rate) {
     blockSize = frames;
     sampleRate = rate;
+    sizeTempOutputs(frames);
     return true;
+}
+
+void TBaseVSTPlug::sizeTempOutputs(int32_t frames) {
+    const size_t length = static_cast<size_t>(std::max(frames, 0));
+    try {
+        for (std::vector<float>& buffer : tempOutputs)
+            if (buffer.size() < length) buffer.resize(length);
+    } catch (const std::bad_alloc&) {
+        // a block size beyond memory: the blocks grow the buffers as they come
+    }
 }
 
 // ---- block slicing ----
@@ -128,10 +141,17 @@ void TBaseVSTPlug::process(float** inputs, float** outputs, int32_t frames) {
         return;
     }
     const size_t length = static_cast<size_t>(std::max(frames, 0));
+    bool grew = false;
     for (size_t c = 0; c < tempOutputs.size(); ++c) {
-        tempOutputs[c].assign(length, 0.0f);
-        tempOutputPointers[c] = tempOutputs[c].data();
+        std::vector<float>& buffer = tempOutputs[c];
+        if (buffer.size() < length) {
+            buffer.resize(length);
+            grew = true;
+        }
+        std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length), 0.0f);
+        tempOutputPointers[c] = buffer.data();
     }
+    if (grew) tempOutputGrowths.fetch_add(1, std::memory_order_relaxed);
     processReplacing(inputs, tempOutputPointers.data(), frames);
     for (size_t c = 0; c < tempOutputs.size(); ++c)
         for (size_t n = 0; n < length; ++n) outputs[c][n] += tempOutputs[c][n];
@@ -306,13 +326,22 @@ int32_t TBaseVSTPlug::setChunk(void* data, int32_t byteSize, bool isPreset) {
 
 // ---- the rest of the requests ----
 
+// A host may hand over events and then suspend without a block: its list is
+// gone by the time the next block runs.
+void TBaseVSTPlug::forgetPendingEvents() {
+    BaseLockScope lock(*this);
+    pendingEvents = nullptr;
+}
+
 void TBaseVSTPlug::suspend() {
+    forgetPendingEvents();
     if (!created) return;
     BaseLockScope lock(*this);
     AllNotesOff();
 }
 
 void TBaseVSTPlug::resume() {
+    forgetPendingEvents();
     auto set = [&](THostCap cap, bool on) {
         if (on)
             hostInfo.HostCaps |= static_cast<uint8_t>(1u << cap);

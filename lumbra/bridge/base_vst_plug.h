@@ -4,6 +4,7 @@
 // MIDI the plug-in sends. A concrete plug-in overrides the hooks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,12 +67,18 @@ public:
     void ClearMidiOut() { outEvents.clear(); }
     const OutgoingMidi& outgoingMidi() const { return outEvents; }
 
+    // How often a block had to allocate: a private output buffer longer than
+    // the block size, or more outgoing MIDI than was prepared for. Any thread.
+    uint32_t audioThreadGrowths() const {
+        return tempOutputGrowths.load(std::memory_order_relaxed) + outEvents.growths();
+    }
+
     // ---- VST 2 requests ----
     // audio thread
     void process(float** inputs, float** outputs, int32_t frames) override;
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     int32_t processEvents(vst::VstEvents* events) override;
-    // user-interface thread
+    // user-interface thread; a new block size sizes the private output buffers
     void setSampleRate(float rate) override { setBlockSizeAndSampleRate(blockSize, rate); }
     void setBlockSize(int32_t frames) override { setBlockSizeAndSampleRate(frames, sampleRate); }
     bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
@@ -95,13 +102,16 @@ private:
     int32_t nextEventPosition(int32_t& eventIndex, int32_t position, int32_t frames);
     void controllerChange(int32_t channel, int32_t controller, int32_t value);
     bool readChunk(bool isPreset);
+    void sizeTempOutputs(int32_t frames);
+    void forgetPendingEvents();
 
     TPluginInfo pluginInfo;
     THostInfo hostInfo;
     bool created = false;
     std::unique_ptr<std::recursive_mutex> baseLock;
     std::unique_ptr<MemoryStream> chunkStream;
-    std::vector<std::vector<float>> tempOutputs;
+    std::vector<std::vector<float>> tempOutputs;  // each at least the block size long
+    std::atomic<uint32_t> tempOutputGrowths{0};
     std::vector<float*> tempOutputPointers;
     std::vector<std::string> programNames;
     vst::VstEvents* pendingEvents = nullptr;

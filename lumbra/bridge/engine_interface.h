@@ -18,7 +18,8 @@
  * Errors: a C++ exception thrown from a processing call (MidiIn to EndBlock)
  * makes the bridge stop using the engine for the life of the plug-in object
  * and show "An error occured in the processing of Plumotrack."; exceptions
- * from TransferState are ignored. An engine that crashes (a bad pointer, an
+ * from TransferState are ignored; one from CreatePlumoInstance (or from the
+ * Control calls right after it) leaves the bridge without an engine. An engine that crashes (a bad pointer, an
  * abort) instead of throwing takes the host down with it: nothing can catch
  * that.
  *
@@ -36,7 +37,9 @@ extern "C" {
 /* A COM-shaped stream over the state chunk (TransferState). Results are 0 on
  * success, ENGINE_STREAM_NOT_IMPLEMENTED for the operations the bridge does
  * not offer. Reading past the end reads fewer bytes (done < size), never
- * beyond the chunk. */
+ * beyond the chunk. The whole chunk stays below 2^31 bytes: a Seek beyond
+ * 2^31 - 1 fails (0x80070057) and so does a Write that would end beyond it
+ * (0x80030070, nothing written). */
 #define ENGINE_STREAM_NOT_IMPLEMENTED ((int32_t)0x80004001u)
 
 typedef struct EngineStream EngineStream;
@@ -113,8 +116,9 @@ typedef struct HostInstance HostInstance;
 typedef struct HostOps {
     /* code 0: the program names changed (the host is told per MIDI channel). Answers 0. */
     int32_t (*Notify)(HostInstance* h, int32_t code, int32_t a, int32_t b);
-    /* During a processing call: queues a MIDI message for the host at sample
-     * offset deltaFrames of the current block. */
+    /* During a processing call, on its thread: queues a MIDI message for the
+     * host at sample offset deltaFrames of the current block. Calls from
+     * anywhere else (Idle, Command, TransferState, another thread) are dropped. */
     int32_t (*MidiOut)(HostInstance* h, uint32_t data, int32_t deltaFrames);
 } HostOps;
 

@@ -30,12 +30,13 @@ struct BridgeHostInstance {
 };
 
 // Loads a candidate file: when a library of that name is already loaded and
-// its "_Copy" twin exists, the twin is loaded instead.
+// its "_Copy" twin exists beside the loaded file, the twin is loaded instead.
 platform::LibraryHandle loadEngineCandidate(const std::string& name);
 
 // Links an engine: the library by its file name, else from the settings
-// store; then its entry point. Answers the entry's result, or −1 when there is
-// no library or no entry.
+// store (whose folder becomes the current directory when an engine comes of
+// it); then its entry point. Answers the entry's result, or −1 when there is
+// no library, no entry, or the entry throws (the engine pointer is then null).
 int32_t linkEngine(HostInstance* host, EngineInstance** engine, platform::LibraryHandle* library);
 
 }  // namespace lumbra

@@ -8,6 +8,10 @@ namespace {
 
 constexpr int32_t kSuccess = 0;
 constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
+constexpr int32_t kMediumFull = static_cast<int32_t>(0x80030070u);
+// The host is told the chunk's size as a 32-bit signed number: no byte of the
+// stream may lie beyond this end.
+constexpr int64_t kStreamEnd = std::numeric_limits<int32_t>::max();
 
 EngineStreamAdapter::Com* self(EngineStream* s) { return reinterpret_cast<EngineStreamAdapter::Com*>(s); }
 
@@ -25,8 +29,12 @@ int32_t read(EngineStream* s, void* buffer, uint32_t size, uint32_t* done) {
 }
 
 int32_t write(EngineStream* s, const void* buffer, uint32_t size, uint32_t* done) {
-    if (buffer) self(s)->target->write(buffer, size);
-    if (done) *done = buffer ? size : 0;
+    MemoryStream& target = *self(s)->target;
+    if (done) *done = 0;
+    if (static_cast<int64_t>(target.tell()) + size > kStreamEnd) return kMediumFull;
+    if (!buffer || size == 0) return kSuccess;  // nothing written: a stream sought past its end stays as long
+    target.write(buffer, size);
+    if (done) *done = size;
     return kSuccess;
 }
 
@@ -39,8 +47,8 @@ int32_t seek(EngineStream* s, int64_t move, uint32_t origin, uint64_t* newPositi
         base = static_cast<int64_t>(target.size());
     else if (origin != 0)
         return kInvalidArgument;
+    if (move < -base || move > kStreamEnd - base) return kInvalidArgument;  // no overflow on the way
     const int64_t to = base + move;
-    if (to < 0 || to > std::numeric_limits<int32_t>::max()) return kInvalidArgument;
     target.seek(static_cast<size_t>(to));
     if (newPosition) *newPosition = static_cast<uint64_t>(to);
     return kSuccess;

@@ -9,15 +9,23 @@ constexpr int32_t kMidiEventByteSize = 24;
 static_assert(sizeof(vst::VstMidiEvent) == 32, "a pool record is 32 bytes");
 }  // namespace
 
-OutgoingMidi::OutgoingMidi() { resizeList(2); }
+OutgoingMidi::OutgoingMidi() {
+    list.reserve(kHeader + kPreparedEvents * sizeof(vst::VstEvent*));
+    resizeList(2);
+    pool.reserve(kPreparedEvents);
+    while (pool.size() < kPreparedEvents) pool.push_back(std::make_unique<vst::VstMidiEvent>());
+}
 
 void OutgoingMidi::resizeList(size_t pointers) {
-    list.resize(kHeader + pointers * sizeof(vst::VstEvent*));
+    const size_t bytes = kHeader + pointers * sizeof(vst::VstEvent*);
+    if (bytes > list.capacity()) ++grown;
+    list.resize(bytes);
     events()->numEvents = queued;
 }
 
 vst::VstMidiEvent* OutgoingMidi::nextRecord() {
     if (poolUsed == pool.size()) {
+        ++grown;
         if (pool.size() == pool.capacity()) {
             // the pointer table grows by 16 while it is small, then by a quarter
             const size_t capacity = pool.capacity();

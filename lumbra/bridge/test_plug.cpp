@@ -59,21 +59,28 @@ TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback
     }
     host = std::make_unique<BridgeHostInstance>(this, product);
     std::lock_guard<std::recursive_mutex> lock(bridgeLock);
-    platform::resetFloatingPoint();
+    const platform::FloatingPointReset floatingPoint;
+    floatingPoint.apply();
     EngineInstance* linked = nullptr;
     linkEngine(&host->instance, &linked, &engineLibrary);
     if (linked) {
-        linked->ops->Control(linked, kControlCreated, 0, 1);
-        if (linked->ops->Control(linked, kControlOutputPairs, 0, kOutputs / 2) == 0) linked = nullptr;
+        // a throw belongs to creation like one from the entry: no engine, and the host lives on
+        try {
+            linked->ops->Control(linked, kControlCreated, 0, 1);
+            if (linked->ops->Control(linked, kControlOutputPairs, 0, kOutputs / 2) == 0) linked = nullptr;
+        } catch (...) {
+            linked = nullptr;
+        }
     }
     engine = linked;
-    platform::resetFloatingPoint();
+    floatingPoint.apply();
 }
 
 TTestPlug::~TTestPlug() {
     {
         std::lock_guard<std::recursive_mutex> lock(bridgeLock);
-        platform::resetFloatingPoint();
+        const platform::FloatingPointReset floatingPoint;
+        floatingPoint.apply();
         try {
             if (EngineInstance* e = engine.exchange(nullptr)) e->ops->Release(e);
         } catch (...) {
@@ -83,7 +90,7 @@ TTestPlug::~TTestPlug() {
         } catch (...) {
         }
         engineLibrary = nullptr;
-        platform::resetFloatingPoint();
+        floatingPoint.apply();
     }
     host.reset();
 }
@@ -107,8 +114,18 @@ void TTestPlug::resume() {
 }
 
 int32_t TTestPlug::fxIdle() {
+    platform::showPostedMessageBoxes();
     if (EngineInstance* e = engine.load()) e->ops->Idle(e);
     return 1;
+}
+
+intptr_t TTestPlug::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+    if (opcode == vst::effEditIdle) platform::showPostedMessageBoxes();
+    return TBaseVSTPlug::dispatcher(opcode, index, value, ptr, opt);
+}
+
+void TTestPlug::engineMidiOut(uint32_t data, int32_t deltaFrames) {
+    if (blockThread.load(std::memory_order_acquire) == std::this_thread::get_id()) QueueMidiOut(data, deltaFrames);
 }
 
 void TTestPlug::showEngine() {
@@ -164,23 +181,57 @@ int32_t TTestPlug::setChunk(void* data, int32_t byteSize, bool isPreset) {
     return TBaseVSTPlug::setChunk(data, byteSize, isPreset);
 }
 
+namespace {
+std::vector<uint8_t> bytesFrom(MemoryStream& stream, size_t start) {
+    const size_t from = std::min(start, stream.size());
+    return std::vector<uint8_t>(stream.data() + from, stream.data() + stream.size());
+}
+}  // namespace
+
 void TTestPlug::ChunkData(MemoryStream& stream, bool saving, bool, int32_t version, int32_t) {
     std::lock_guard<std::recursive_mutex> lock(bridgeLock);
     EngineInstance* e = engine.load();
-    if (!e) return;
+    if (!e) {
+        keepEngineState(stream, saving, version);
+        return;
+    }
     if (saving) {
         stream.writeValue(TimeOffset.load());
     } else if (version >= 1) {
         int32_t offset = 0;
         if (stream.readValue(offset)) TimeOffset = offset;
     }
-    platform::resetFloatingPoint();
+    const size_t engineStart = stream.tell();
+    if (!saving) keptEngineState = bytesFrom(stream, engineStart);
+    const platform::FloatingPointReset floatingPoint;
+    floatingPoint.apply();
     EngineStreamAdapter adapter(stream);
     try {
         e->ops->TransferState(e, adapter.stream(), saving ? -1 : 0);
     } catch (...) {
     }
-    platform::resetFloatingPoint();
+    floatingPoint.apply();
+    if (saving) keptEngineState = bytesFrom(stream, engineStart);
+}
+
+// Without an engine the chunk's engine part is kept as it came and written
+// back unchanged, behind the current TimeOffset; a chunk without one (the
+// 32-byte chunk of an instance that never had an engine) stays without.
+void TTestPlug::keepEngineState(MemoryStream& stream, bool saving, int32_t version) {
+    if (saving) {
+        if (!keptEngineState) return;
+        stream.writeValue(TimeOffset.load());
+        stream.write(keptEngineState->data(), keptEngineState->size());
+        return;
+    }
+    keptEngineState.reset();
+    if (stream.remaining() == 0) return;
+    if (version >= 1) {
+        int32_t offset = 0;
+        if (!stream.readValue(offset)) return;  // cut off inside TimeOffset: nothing worth keeping
+        TimeOffset = offset;
+    }
+    keptEngineState = bytesFrom(stream, stream.tell());
 }
 
 void TTestPlug::MidiMessage(uint32_t data) {
@@ -221,20 +272,24 @@ void TTestPlug::processReplacing(float** inputs, float** outputs, int32_t frames
         TBaseVSTPlug::processReplacing(inputs, outputs, frames);
         return;
     }
+    const platform::FloatingPointReset floatingPoint;
     ClearMidiOut();
+    blockThread.store(std::this_thread::get_id(), std::memory_order_release);
     try {
         const vst::VstTimeInfo* time = getTimeInfo(kTimeRequest);
-        platform::resetFloatingPoint();
+        floatingPoint.apply();
         syncTime(time);
         e->ops->BeginBlock(e, outputs, time ? time->nanoSeconds : 0.0, frames, time ? 1 : 0);
         TBaseVSTPlug::processReplacing(inputs, outputs, frames);
         e->ops->EndBlock(e);
     } catch (...) {
         engine = nullptr;  // not released: the library stays loaded until the plug-in goes
-        platform::showMessageBox("Debug", "An error occured in the processing of Plumotrack.",
+        // shown by the user-interface thread at its next idle: a modal box here would stall the audio
+        platform::postMessageBox("Debug", "An error occured in the processing of Plumotrack.",
                                  platform::MessageIcon::Information);
     }
-    platform::resetFloatingPoint();
+    blockThread.store(std::thread::id(), std::memory_order_release);
+    floatingPoint.apply();
     SendMidiOut();
 }
 

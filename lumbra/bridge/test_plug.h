@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "base_vst_plug.h"
 #include "engine_interface.h"
@@ -46,8 +49,15 @@ public:
     // The editor's show button (user-interface thread).
     void showEngine();
 
+    // either thread, as the host's requests come; at effEditIdle (user-interface
+    // thread) it first shows the messages that blocks posted
+    intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
+
     // The engine's Notify with code 0 (any thread).
     void programNamesChanged();
+    // The engine's MidiOut (any thread): queued only when it comes from the
+    // block that is being processed, on its thread; dropped otherwise.
+    void engineMidiOut(uint32_t data, int32_t deltaFrames);
 
     EngineInstance* engineInstance() const { return engine.load(); }
     const BridgeHostInstance& hostInstance() const { return *host; }
@@ -57,8 +67,15 @@ public:
 
 private:
     void syncTime(const vst::VstTimeInfo* time);
+    void keepEngineState(MemoryStream& stream, bool saving, int32_t version);
 
     std::recursive_mutex bridgeLock;
+    // The thread of the block in progress (between ClearMidiOut and SendMidiOut), else none.
+    std::atomic<std::thread::id> blockThread{};
+    static_assert(std::atomic<std::thread::id>::is_always_lock_free, "MidiOut must not lock");
+    // The engine part of the chunk (after TimeOffset) last loaded or saved: written
+    // back while no engine is in use, so that a save without the engine keeps it.
+    std::optional<std::vector<uint8_t>> keptEngineState;
     std::unique_ptr<BridgeHostInstance> host;
     std::atomic<EngineInstance*> engine{nullptr};
     platform::LibraryHandle engineLibrary = nullptr;

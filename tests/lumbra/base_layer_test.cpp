@@ -316,4 +316,49 @@ TEST(BaseLayer, OutgoingMidiReusesItsRecords) {
     EXPECT_EQ(plug.outgoingMidi().events()->events[0], first);
 }
 
+TEST(BaseLayer, OutgoingMidiIsPreparedForManyEventsAndCountsWhenItGrows) {
+    RecordingPlug plug;
+    for (size_t i = 0; i < OutgoingMidi::kPreparedEvents; ++i) plug.QueueMidiOut(0x00403C90u, static_cast<int32_t>(i));
+    EXPECT_EQ(plug.audioThreadGrowths(), 0u);
+    plug.QueueMidiOut(0x00403C90u, 0);
+    EXPECT_GE(plug.audioThreadGrowths(), 1u);
+    EXPECT_EQ(plug.outgoingMidi().count(), static_cast<int32_t>(OutgoingMidi::kPreparedEvents) + 1);
+}
+
+TEST(BaseLayer, PrivateOutputsAreSizedByTheBlockSizeAndALongerBlockIsCounted) {
+    RecordingPlug plug(optionBit(poAccumulateViaBuffers));
+    std::vector<float> a(8192, 0.5f), b(8192, 0.5f);
+    float* outs[2] = {a.data(), b.data()};
+    struct Step {
+        int32_t announced;  // 0: no new block size
+        int32_t frames;
+        uint32_t growths;
+    };
+    // construction sizes them for the default block of 1024
+    const Step steps[] = {{0, 1024, 0}, {256, 256, 0}, {0, 2048, 1}, {0, 2048, 1}, {8192, 8192, 1}, {0, 4096, 1}};
+    for (const Step& step : steps) {
+        if (step.announced) plug.setBlockSize(step.announced);
+        plug.process(nullptr, outs, step.frames);
+        EXPECT_EQ(plug.audioThreadGrowths(), step.growths) << step.announced << " " << step.frames;
+    }
+    EXPECT_EQ(a[8191], 0.5f);  // the private buffers start silent: the outputs keep what they held
+}
+
+TEST(BaseLayer, SuspendAndResumeForgetTheHostsPendingEvents) {
+    for (const bool suspending : {true, false}) {
+        RecordingPlug plug;
+        {
+            vst::MidiEventList list({midi(0, 0x90, 60, 100)});
+            plug.processEvents(list.get());
+            if (suspending)
+                plug.suspend();
+            else
+                plug.resume();
+        }  // the host frees its list before the next block
+        plug.log.clear();
+        render(plug, 64);
+        EXPECT_EQ(plug.log, std::vector<std::string>{"seg 64"}) << suspending;
+    }
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 #include <memory>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 #include "tests/testhost/test_host.h"
 
@@ -28,8 +30,8 @@ protected:
         fs::create_directories(dir / "Orbalux" / "Shared");
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         setenv("PTENGINE_LOG", (dir / "engine.log").c_str(), 1);
-        setenv("VOSK_MESSAGE_LOG", (dir / "messages.log").c_str(), 1);
-        for (const char* name : {"PTENGINE_THROW_ON_RENDER", "PTENGINE_REFUSE_OUTPUTS", "PTENGINE_PROGRAM_COUNT"})
+        for (const char* name : {"PTENGINE_THROW_ON_RENDER", "PTENGINE_REFUSE_OUTPUTS", "PTENGINE_PROGRAM_COUNT",
+                                 "PTENGINE_THROW_ON_CREATE", "PTENGINE_MIDI_OUT_FROM_IDLE", "PTENGINE_OVERSIZED_STATE"})
             unsetenv(name);
         originalDirectory = fs::current_path();
     }
@@ -38,9 +40,9 @@ protected:
         fs::current_path(originalDirectory);
         fs::remove_all(dir);
     }
-    void pointSettingsAtEngine() {
-        std::ofstream(dir / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << testhost::sampleEnginePath()
-                                                                 << "\n";
+    void pointSettingsAtEngine() { pointSettingsAt(testhost::sampleEnginePath()); }
+    void pointSettingsAt(const std::string& path) {
+        std::ofstream(dir / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << path << "\n";
     }
     TestHost& open(const std::string& product = "TestHost") {
         host = std::make_unique<TestHost>(testhost::lumbraPath());
@@ -57,11 +59,14 @@ protected:
             if (line.rfind(prefix, 0) == 0) lines.push_back(line);
         return lines;
     }
-    std::string messages() const {
-        std::ifstream in(dir / "messages.log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+    static std::vector<uint8_t> chunkOf(TestHost& h) {
+        void* data = nullptr;
+        const intptr_t size = h.dispatch(vst::effGetChunk, 0, 0, &data);
+        if (size <= 0 || !data) return {};
+        return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    }
+    static void loadChunk(TestHost& h, std::vector<uint8_t> chunk) {
+        h.dispatch(vst::effSetChunk, 0, static_cast<intptr_t>(chunk.size()), chunk.data());
     }
     static vst::VstTimeInfo playingAt(double ppq, bool changed, bool playing = true) {
         vst::VstTimeInfo t{};
@@ -116,8 +121,54 @@ TEST_F(Bridge, WithoutAnEngineItIsSilentAndSavesAShortChunk) {
     name.thisProgramIndex = 3;
     EXPECT_EQ(h.dispatch(vst::effGetMidiProgramName, 0, 0, &name), 0);
     EXPECT_STREQ(name.name, "");
-    void* data = nullptr;
-    EXPECT_EQ(h.dispatch(vst::effGetChunk, 0, 0, &data), 32);
+    const std::vector<uint8_t> chunk = chunkOf(h);
+    EXPECT_EQ(chunk.size(), 32u);
+    loadChunk(h, chunk);  // a chunk without an engine part gives none back
+    EXPECT_EQ(chunkOf(h).size(), 32u);
+}
+
+TEST_F(Bridge, WithoutAnEngineTheLastEnginePartIsSavedUnchanged) {
+    pointSettingsAtEngine();
+    TestHost& first = open();
+    first.sendMidi({{0, 0xC4, 5, 0}});
+    first.processReplacing(64);
+    std::vector<uint8_t> saved = chunkOf(first);
+    ASSERT_EQ(saved.size(), 74u);  // framing, TimeOffset and the sample engine's 38 bytes
+    const int32_t offset = 21;
+    std::memcpy(saved.data() + 32, &offset, 4);
+    host.reset();
+
+    struct Case {
+        const char* what;
+        bool engineInstalled;
+        bool throwing;
+        bool loadFirst;  // else the part comes from the instance's own save
+    };
+    const Case cases[] = {
+        {"no engine installed", false, false, true},
+        {"engine dropped after the chunk was loaded", true, true, true},
+        {"engine dropped after the chunk was saved", true, true, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "Orbalux" / "Shared" / "Paths.conf");
+        if (c.engineInstalled) pointSettingsAtEngine();
+        if (c.throwing)
+            setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
+        else
+            unsetenv("PTENGINE_THROW_ON_RENDER");
+        TestHost& h = open();
+        std::vector<uint8_t> expected = saved;
+        if (c.loadFirst)
+            loadChunk(h, saved);
+        else
+            expected = chunkOf(h);
+        ASSERT_EQ(expected.size(), 74u) << c.what;
+        h.sendMidi({{0, 0xC2, 3, 0}});
+        h.processReplacing(64);  // a throwing engine is dropped here
+        EXPECT_EQ(chunkOf(h), expected) << c.what;
+        EXPECT_EQ(chunkOf(h), expected) << c.what;  // and again: nothing is used up
+        host.reset();
+    }
 }
 
 TEST_F(Bridge, SettingsStorePathLinksTheEngineAndChangesTheCurrentDirectory) {
@@ -138,9 +189,10 @@ TEST_F(Bridge, SettingsStorePathLinksTheEngineAndChangesTheCurrentDirectory) {
     EXPECT_EQ(engineCalls("Render"), (std::vector<std::string>{"Render 100", "Render 156"}));
 }
 
-TEST_F(Bridge, ASecondInstanceLoadsTheCopy) {
+TEST_F(Bridge, ASecondInstanceLoadsTheCopyBesideTheLoadedEngine) {
     pointSettingsAtEngine();
     open();
+    fs::current_path(dir);  // the twin is found by the loaded engine's path, not the current directory
     TestHost second(testhost::lumbraPath());
     ASSERT_NE(second.instantiate(), nullptr);
     const auto created = engineCalls("Create");
@@ -264,13 +316,22 @@ TEST_F(Bridge, AnEngineRefusingTheOutputsIsNeverCalledAgain) {
     EXPECT_EQ(lines.back(), "Control 5 16");
 }
 
-TEST_F(Bridge, AThrowingEngineIsDroppedWithAMessage) {
+TEST_F(Bridge, AThrowingEngineIsDroppedWithAMessageShownAtTheNextIdle) {
     pointSettingsAtEngine();
     setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
     TestHost& h = open();
     h.sendMidi({{0, 0x90, 60, 100}});
+    // messages are kept per library, not per instance: first those that earlier tests left
+    ::testing::internal::CaptureStderr();
+    h.dispatch(vst::effIdle);
+    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
     h.processReplacing(256);
-    EXPECT_EQ(messages(), "Debug|An error occured in the processing of Plumotrack.|information\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // nothing is shown on the audio thread
+    ::testing::internal::CaptureStderr();
+    h.dispatch(vst::effIdle);
+    h.dispatch(vst::effIdle);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Debug: An error occured in the processing of Plumotrack.\n");
     const size_t calls = engineCalls("").size();
     h.processReplacing(256);
     for (int c = 0; c < 32; ++c) EXPECT_EQ(peak(c), 0.0);
@@ -285,6 +346,108 @@ TEST_F(Bridge, AccumulatingAddsToTheOutputs) {
     h.processAccumulating(256, 0.5f);
     EXPECT_GT(peak(0), 0.5);
     EXPECT_FLOAT_EQ(h.outputs()[3][10], 0.5f);
+}
+
+TEST_F(Bridge, AnEngineThrowingFromItsEntryLeavesTheBridgeWithoutOne) {
+    pointSettingsAtEngine();
+    setenv("PTENGINE_THROW_ON_CREATE", "1", 1);
+    TestHost& h = open();
+    h.sendMidi({{0, 0x90, 60, 100}});
+    h.processReplacing(256);
+    for (int c = 0; c < 32; ++c) EXPECT_EQ(peak(c), 0.0);
+    vst::MidiProgramName name{};
+    EXPECT_EQ(h.dispatch(vst::effGetMidiProgramName, 0, 0, &name), 0);
+    EXPECT_EQ(chunkOf(h).size(), 32u);
+    h.dispatch(vst::effIdle);
+    h.close();
+    const std::vector<std::string> calls = engineCalls("");
+    ASSERT_EQ(calls.size(), 1u);  // the object it stored before throwing was never used
+    EXPECT_EQ(calls[0].rfind("Create", 0), 0u);
+}
+
+TEST_F(Bridge, MidiOutFromIdleIsDropped) {
+    pointSettingsAtEngine();
+    setenv("PTENGINE_MIDI_OUT_FROM_IDLE", "1", 1);
+    TestHost& h = open();
+    h.dispatch(vst::effIdle);
+    h.processReplacing(64);
+    h.dispatch(vst::effIdle);
+    h.processReplacing(64);
+    EXPECT_EQ(h.receivedEventLists, (std::vector<int>{0, 0}));
+}
+
+TEST_F(Bridge, AnEngineStateBeyondTwoGigabytesIsRefused) {
+    pointSettingsAtEngine();
+    setenv("PTENGINE_OVERSIZED_STATE", "1", 1);
+    TestHost& h = open();
+    void* data = nullptr;
+    EXPECT_EQ(h.dispatch(vst::effGetChunk, 0, 0, &data), 36);  // framing and TimeOffset only
+    // the seek to the last position a chunk can have is fine, the write beyond it is not
+    EXPECT_EQ(engineCalls("OversizedState"),
+              std::vector<std::string>{"OversizedState seek=00000000 write=80030070 done=0"});
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST_F(Bridge, TheHostsDenormalModesSurviveTheEngineCalls) {
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040, kDefault = 0x1F80;
+    for (const unsigned hostState : {kDefault | kFlushToZero | kDenormalsAreZero, kDefault, kDefault | kFlushToZero}) {
+        const unsigned saved = _mm_getcsr();
+        _mm_setcsr(hostState);
+        h.processReplacing(64);
+        const unsigned afterBlock = _mm_getcsr();
+        void* data = nullptr;
+        h.dispatch(vst::effGetChunk, 0, 0, &data);
+        const unsigned afterChunk = _mm_getcsr();
+        _mm_setcsr(saved);
+        EXPECT_EQ(afterBlock, hostState) << std::hex << hostState;
+        EXPECT_EQ(afterChunk, hostState) << std::hex << hostState;
+    }
+}
+#endif
+
+TEST_F(Bridge, ASettingsValueLongerThanTheRegistryBufferIsRefused) {
+    // a copy of the engine whose path is exactly 260 characters long: the most
+    // that fits the 261-byte value with its terminator
+    constexpr size_t kLongest = 260;
+    fs::path folder = dir / "long";
+    const size_t fileName = std::string("/PTEngine.so").size();
+    while (folder.string().size() + fileName < kLongest) {
+        const size_t room = kLongest - fileName - folder.string().size() - 1;
+        folder /= std::string(std::min<size_t>(room, 100), 'd');
+    }
+    fs::create_directories(folder);
+    const fs::path engine = folder / "PTEngine.so";
+    ASSERT_EQ(engine.string().size(), kLongest);
+    fs::copy_file(testhost::sampleEnginePath(), engine);
+
+    struct Case {
+        std::string value;
+        bool linked;
+    };
+    // one character more would have been cut back to the engine's path and loaded
+    const Case cases[] = {{engine.string(), true}, {engine.string() + "x", false}};
+    for (const Case& c : cases) {
+        fs::remove(dir / "engine.log");
+        pointSettingsAt(c.value);
+        open();
+        EXPECT_EQ(engineCalls("Create").size(), c.linked ? 1u : 0u) << c.value.size();
+        host.reset();
+        fs::current_path(originalDirectory);
+    }
+}
+
+TEST_F(Bridge, ALinkThatFailsLeavesTheCurrentDirectoryAlone) {
+    fs::create_directories(dir / "engines");
+    std::ofstream(dir / "engines" / "NotALibrary.so") << "text\n";
+    const fs::path before = fs::current_path();
+    for (const fs::path& value : {dir / "engines" / "PTEngine.so", dir / "engines" / "NotALibrary.so"}) {
+        pointSettingsAt(value.string());
+        open();
+        EXPECT_EQ(fs::current_path(), before) << value;
+        host.reset();
+    }
 }
 
 }  // namespace

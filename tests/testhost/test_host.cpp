@@ -179,10 +179,12 @@ intptr_t TestHost::answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t
                        : 0;
         case vst::audioMasterProcessEvents: {
             auto* list = static_cast<vst::VstEvents*>(ptr);
-            receivedEventLists.push_back(list ? list->numEvents : -1);
+            if (recordCalls) receivedEventLists.push_back(list ? list->numEvents : -1);
             for (int i = 0; list && i < list->numEvents; ++i) {
                 const auto* e = vst::eventSlots(list)[i];
                 if (e->type != vst::kVstMidiType) continue;
+                ++receivedEventCount;
+                if (!recordCalls) continue;
                 const auto* m = reinterpret_cast<const vst::VstMidiEvent*>(e);
                 ReceivedMidi r{m->deltaFrames, {}};
                 std::memcpy(r.bytes, m->midiData, 4);

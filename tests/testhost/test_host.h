@@ -77,11 +77,13 @@ public:
     std::vector<std::string> hostCanDo = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
                                           "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle"};
 
-    // Off, the host answers without recording (and so without allocating).
+    // Off, the host answers without recording (and so without allocating);
+    // it then only counts the MIDI events it is sent.
     bool recordCalls = true;
     std::vector<HostCall> calls;
     std::vector<ReceivedMidi> receivedMidi;
     std::vector<int> receivedEventLists;  // event count of every audioMasterProcessEvents
+    long receivedEventCount = 0;          // MIDI events of all audioMasterProcessEvents
     int count(int32_t opcode) const;
     void clearCalls() { calls.clear(); }
 

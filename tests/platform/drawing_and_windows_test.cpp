@@ -5,6 +5,7 @@
 #include "platform/headless_window.h"
 #include "platform/pixel_surface.h"
 #include "platform/window.h"
+#include "platform/x11_drop.h"
 
 namespace {
 
@@ -168,6 +169,22 @@ TEST(WindowClasses, NameCarriesTheLoadAddress) {
     std::snprintf(expected, sizeof expected, "Plugin%08lx", static_cast<unsigned long>(moduleAddress()));
     EXPECT_NE(moduleAddress(), 0u);
     EXPECT_EQ(moduleWindowClassName(), expected);
+}
+
+TEST(UriLists, FileUrisOfThisMachineBecomeDecodedPaths) {
+    const std::string list =
+        "# dragged from somewhere\r\n"
+        "file:///home/user/My%20Song.wav\r\n"
+        "file://localhost/tmp/x\r\n"
+        "file://elsewhere.example/tmp/y\r\n"
+        "http://example.com/z\r\n"
+        "file:/tmp/short%2\r\n"
+        "file:///tmp/nul%00byte\n"
+        "\r\n"
+        "file:///tmp/last";
+    EXPECT_EQ(X11DropTarget::filesFromUriList(list),
+              (std::vector<std::string>{"/home/user/My Song.wav", "/tmp/x", "/tmp/short%2", "/tmp/last"}));
+    EXPECT_TRUE(X11DropTarget::filesFromUriList("").empty());
 }
 
 }  // namespace

@@ -298,4 +298,147 @@ TEST_F(OnXServer, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
     EXPECT_EQ(platform::windowClassUseCount(platform::moduleWindowClassName()), 0);
 }
 
+// The test plays a program that drags something onto the editor (XDND version 5).
+class DragSource {
+public:
+    DragSource(Display* display, ::Window target) : host(display), to(target) {
+        window = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, 1, 1, 0, 0, 0);
+        selection = XInternAtom(host, "XdndSelection", False);
+        XSetSelectionOwner(host, selection, window, CurrentTime);
+        XSync(host, False);
+    }
+    ~DragSource() { XDestroyWindow(host, window); }
+
+    Atom atom(const char* name) { return XInternAtom(host, name, False); }
+    void send(const char* type, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = to;
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(window);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(host, to, False, NoEventMask, &event);
+        XSync(host, False);
+    }
+    void enter(const std::vector<const char*>& types) {
+        long listed[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < types.size() && i < 3; ++i) listed[i] = long(atom(types[i]));
+        send("XdndEnter", 5L << 24, listed[0], listed[1], listed[2]);
+    }
+    void moveTo(Point onScreen) {
+        send("XdndPosition", 0, (long(onScreen.x) << 16) | onScreen.y, CurrentTime, long(atom("XdndActionCopy")));
+    }
+    void drop() { send("XdndDrop", 0, CurrentTime, 0, 0); }
+
+    // Answers a request for the dragged data; true once the target said it is finished.
+    bool serve(const std::string& data, Atom type, XClientMessageEvent* finished) {
+        XEvent event;
+        while (XPending(host)) {
+            XNextEvent(host, &event);
+            if (event.type == SelectionRequest && event.xselectionrequest.owner == window) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                reply.xselection.property = None;
+                if (request.target == type) {
+                    XChangeProperty(host, request.requestor, request.property, type, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+                    reply.xselection.property = request.property;
+                }
+                ++requests;
+                XSendEvent(host, request.requestor, False, NoEventMask, &reply);
+                XSync(host, False);
+            } else if (event.type == ClientMessage && event.xclient.window == window) {
+                if (event.xclient.message_type == atom("XdndStatus")) status = event.xclient;
+                if (event.xclient.message_type == atom("XdndFinished")) {
+                    *finished = event.xclient;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    Display* host;
+    ::Window to;
+    ::Window window;
+    Atom selection;
+    XClientMessageEvent status{};
+    int requests = 0;
+};
+
+class Drops : public OnXServer {
+protected:
+    // Drags onto the middle of the widget, drops, serves the data; the XdndFinished message.
+    XClientMessageEvent dragAndDrop(const std::vector<const char*>& types, const std::string& data,
+                                    const char* dataType) {
+        EditorFrame& frame = open();
+        widget->acceptsDrops = true;
+        EXPECT_TRUE(waitForFirstPaint());
+        DragSource source(host, ::Window(frame.getWindow()->handle()));
+        source.enter(types);
+        const Point origin = hostOrigin();
+        source.moveTo({origin.x + 20, origin.y + 15});
+        XClientMessageEvent finished{};
+        EXPECT_TRUE(idleUntil([&] { return source.serve(data, source.atom(dataType), &finished) || source.status.window; }));
+        status = source.status;
+        source.drop();
+        EXPECT_TRUE(idleUntil([&] { return source.serve(data, source.atom(dataType), &finished); }));
+        requests = source.requests;
+        return finished;
+    }
+    XClientMessageEvent status{};
+    int requests = 0;
+};
+
+TEST_F(Drops, FrameWindowAnnouncesItselfAsADropTarget) {
+    EditorFrame& frame = open();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(host, ::Window(frame.getWindow()->handle()), XInternAtom(host, "XdndAware", False),
+                                 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(*reinterpret_cast<long*>(data), 5);
+    XFree(data);
+}
+
+TEST_F(Drops, DroppedFilesReachTheWidgetAsLocalNames) {
+    const XClientMessageEvent finished =
+        dragAndDrop({"text/uri-list", "text/plain"}, "file:///tmp/a%20b\r\n# comment\r\nfile://localhost/tmp/c\r\n",
+                    "text/uri-list");
+    EXPECT_EQ(status.data.l[1] & 1, 1);  // accepted
+    EXPECT_EQ(Atom(status.data.l[4]), XInternAtom(host, "XdndActionMove", False));
+    EXPECT_EQ(finished.data.l[1] & 1, 1);
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(logHas("w:drop 0 2 /tmp/a b /tmp/c"));
+    EXPECT_TRUE(editor->getFrame()->isWindowAlive());
+}
+
+TEST_F(Drops, DroppedTextReachesTheWidget) {
+    const XClientMessageEvent finished = dragAndDrop({"text/plain;charset=utf-8"}, "hello", "text/plain;charset=utf-8");
+    EXPECT_EQ(finished.data.l[1] & 1, 1);
+    EXPECT_TRUE(logHas("w:drop 1 6 hello"));
+}
+
+TEST_F(Drops, DragOfSomethingElseIsRefused) {
+    const XClientMessageEvent finished = dragAndDrop({"image/png"}, "data", "image/png");
+    EXPECT_EQ(status.data.l[1] & 1, 0);
+    EXPECT_EQ(status.data.l[4], 0);
+    EXPECT_EQ(finished.data.l[1] & 1, 0);
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& e) { return e.find("drop") != e.npos; }));
+}
+
 }  // namespace

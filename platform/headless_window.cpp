@@ -74,6 +74,18 @@ void HeadlessWindow::moveTo(Point position) {
     made.area = {position.x, position.y, position.x + w, position.y + h};
 }
 
+bool HeadlessWindow::grabInput() {
+    if (!alive || grabsRefused) return false;
+    grabbed = true;
+    return true;
+}
+
+void HeadlessWindow::setCursorImage(const PixelSurface& image, Pixel, Point spot) {
+    if (image.isEmpty()) return;
+    customCursor = true;
+    hotSpot = spot;
+}
+
 void HeadlessWindow::dispatchEvents(EventScope scope) {
     // A listener may dispatch again from inside a call (a control's mouse
     // loop), so each event leaves the queue before it is delivered.
@@ -139,6 +151,22 @@ void HeadlessWindow::postDrop(const DropOffer& offer, const DropData& data, Poin
                          }
                          dropEffect = listener->windowDragOver(position, buttons);
                          listener->windowDropped(data, position);
+                     }});
+}
+
+void HeadlessWindow::postKey(const KeyStroke& key, bool pressed) {
+    queue.push_back({false, [this, key, pressed] {
+                         if (!alive || !listener) return;
+                         if (pressed)
+                             listener->windowKeyPressed(key);
+                         else
+                             listener->windowKeyReleased(key);
+                     }});
+}
+
+void HeadlessWindow::postCloseRequest() {
+    queue.push_back({false, [this] {
+                         if (alive && listener && made.parent == 0 && !made.popup) listener->windowCloseRequested();
                      }});
 }
 

@@ -69,6 +69,11 @@ public:
     void show() override { visible = true; }
     void hide() override { visible = false; }
     void moveTo(Point position) override;
+    bool grabInput() override;
+    void releaseInput() override { grabbed = false; }
+    void setCursor(PointerShape shape) override { cursor = shape; customCursor = false; }
+    void setCursorImage(const PixelSurface& image, Pixel key, Point hotSpot) override;
+    void warpPointer(Point position) override { pointerPosition = position; }
 
     // What the test reads.
     const WindowOptions& options() const { return made; }
@@ -78,6 +83,12 @@ public:
     int presentCount() const { return presents; }
     bool isVisible() const { return visible; }
     std::size_t pendingEvents() const { return queue.size(); }
+    bool hasInputGrab() const { return grabbed; }
+    PointerShape cursorShape() const { return cursor; }
+    bool hasCursorImage() const { return customCursor; }
+    Point cursorHotSpot() const { return hotSpot; }
+    // Refuse the next grabs (another program holds the pointer).
+    void refuseGrabs(bool refuse) { grabsRefused = refuse; }
 
     // What the test sets: pointer position (window coordinates) and the PointerBits.
     void setPointer(Point position) { pointerPosition = position; }
@@ -89,6 +100,8 @@ public:
     void postButtonRelease(MouseButton button, Point position);
     void postPointerMotion(Point position);
     void postScroll(Point position, float distance);
+    void postKey(const KeyStroke& key, bool pressed = true);
+    void postCloseRequest();
     // A whole drag: enter; when accepted, over and drop, else leave. The effect
     // the window answered to the drag-over is recorded in lastDropEffect.
     void postDrop(const DropOffer& offer, const DropData& data, Point position, int buttons = 0);
@@ -117,6 +130,11 @@ private:
     bool nativeGone = false;  // destroyed from outside, not yet dispatched
     bool visible = true;
     DropEffect dropEffect = DropEffect::Refused;
+    bool grabbed = false;
+    bool grabsRefused = false;
+    PointerShape cursor = PointerShape::Arrow;
+    bool customCursor = false;
+    Point hotSpot;
 };
 
 }  // namespace platform

@@ -51,6 +51,18 @@ struct DropData {
 
 enum class DropEffect { Refused, Copy, Move };
 
+// Keys as windows of our own report them (a plug-in's child window normally
+// gets its keys from the host instead; popups and dialogs get them here).
+enum class Key { Other, Escape, Return, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, PageUp, PageDown };
+
+struct KeyStroke {
+    Key key = Key::Other;
+    char32_t character = 0;  // the text the key types, 0 for none
+    int modifiers = 0;       // kShiftKey, kControlKey, kAltKey
+};
+
+enum class PointerShape { Arrow, Hand, UpDown, Hidden };
+
 // Receives a window's events. Every call comes from Window::dispatchEvents.
 class WindowListener {
 public:
@@ -72,6 +84,10 @@ public:
     virtual DropEffect windowDragOver(Point position, int buttons) { return DropEffect::Refused; }
     virtual void windowDragLeft() {}
     virtual void windowDropped(const DropData& data, Point position) {}
+    virtual void windowKeyPressed(const KeyStroke& key) {}
+    virtual void windowKeyReleased(const KeyStroke& key) {}
+    // The user asked the desktop to close a top-level window (not a popup).
+    virtual void windowCloseRequested() {}
 
 protected:
     ~WindowListener() = default;
@@ -84,6 +100,7 @@ struct WindowOptions {
     std::string title;
     bool popup = false;       // top-level only: no decorations, above the others (menus)
     bool acceptDrops = false;
+    NativeWindow owner = 0;   // top-level only: the window it belongs to (a dialog's owner)
 };
 
 // Which events dispatchEvents hands on: all of them, or only those that
@@ -115,6 +132,17 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual void moveTo(Point position) = 0;
+
+    // Pointer and keyboard go to this window alone until released (an open
+    // popup menu sees the click outside it that closes it); false when refused.
+    virtual bool grabInput() = 0;
+    virtual void releaseInput() = 0;
+    virtual void setCursor(PointerShape shape) = 0;
+    // A two-colour cursor: pixels of the key colour are transparent, black ones
+    // black, all others white.
+    virtual void setCursorImage(const PixelSurface& image, Pixel key, Point hotSpot) = 0;
+    // Moves the pointer to a point of this window.
+    virtual void warpPointer(Point position) = 0;
 };
 
 // A back-end: makes windows.

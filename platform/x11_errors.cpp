@@ -1,11 +1,11 @@
 #include "platform/x11_errors.h"
 
+#include "platform/x11_window.h"
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <vector>
-
-#include "platform/x11_window.h"
 
 namespace platform {
 

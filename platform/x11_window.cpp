@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -20,7 +22,8 @@ namespace {
 
 constexpr unsigned long kButtonFaceGrey = 0xF0F0F0;
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask | KeyPressMask |
+                            KeyReleaseMask;
 
 int pointerBits(unsigned int state) {
     int bits = 0;
@@ -60,6 +63,34 @@ struct PixelLayout {
     }
 };
 
+KeyStroke keyFrom(XKeyEvent& event) {
+    KeyStroke key;
+    key.modifiers = pointerBits(event.state) & (kShiftKey | kControlKey | kAltKey);
+    char text[8] = {};
+    KeySym symbol = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof text, &symbol, nullptr);
+    switch (symbol) {
+        case XK_Escape: key.key = Key::Escape; break;
+        case XK_Return: case XK_KP_Enter: key.key = Key::Return; break;
+        case XK_Tab: key.key = Key::Tab; break;
+        case XK_BackSpace: key.key = Key::Backspace; break;
+        case XK_space: key.key = Key::Space; break;
+        case XK_Up: case XK_KP_Up: key.key = Key::Up; break;
+        case XK_Down: case XK_KP_Down: key.key = Key::Down; break;
+        case XK_Left: case XK_KP_Left: key.key = Key::Left; break;
+        case XK_Right: case XK_KP_Right: key.key = Key::Right; break;
+        case XK_Home: key.key = Key::Home; break;
+        case XK_End: key.key = Key::End; break;
+        case XK_Page_Up: key.key = Key::PageUp; break;
+        case XK_Page_Down: key.key = Key::PageDown; break;
+        default: break;
+    }
+    // Latin-1 text from XLookupString; anything else has no character here.
+    if (length == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
+        key.character = static_cast<unsigned char>(text[0]);
+    return key;
+}
+
 Bool predicatePaintOnly(Display*, XEvent* event, XPointer arg) {
     const ::Window window = *reinterpret_cast<::Window*>(arg);
     if (event->type == Expose) return event->xexpose.window == window ? True : False;
@@ -85,8 +116,14 @@ public:
     void show() override;
     void hide() override;
     void moveTo(Point position) override;
+    bool grabInput() override;
+    void releaseInput() override;
+    void setCursor(PointerShape shape) override;
+    void setCursorImage(const PixelSurface& image, Pixel key, Point hotSpot) override;
+    void warpPointer(Point position) override;
 
 private:
+    void useCursor(Cursor cursor);
     void handle(XEvent& event);
     void deliverExposure();
     bool chooseVisual();
@@ -110,6 +147,9 @@ private:
     std::vector<std::uint32_t> staging;  // converted pixels when the visual is not 8-8-8
     Rect pendingExposure;
     Point lastPointer;
+    Cursor cursor = 0;  // the one we made and set, freed with the window
+    Atom deleteWindow = 0;
+    bool grabbed = false;
     bool alive = false;
     std::unique_ptr<X11DropTarget> dropTarget;
 };
@@ -146,6 +186,13 @@ X11Window::X11Window(Display* connection, const WindowOptions& options, WindowLi
     hint.res_class = className.data();
     XSetClassHint(display, window, &hint);
     XStoreName(display, window, options.title.c_str());
+    if (!options.parent) {
+        if (options.owner) XSetTransientForHint(display, window, ::Window(options.owner));
+        if (!options.popup) {
+            deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+            XSetWMProtocols(display, window, &deleteWindow, 1);
+        }
+    }
     gc = XCreateGC(display, window, 0, nullptr);
     makeImage();
     if (options.acceptDrops) dropTarget = std::make_unique<X11DropTarget>(display, window);
@@ -163,6 +210,8 @@ X11Window::~X11Window() {
             XEvent event;
             while (XCheckTypedWindowEvent(display, window, DestroyNotify, &event)) alive = false;
             dropTarget.reset();
+            if (grabbed) releaseInput();
+            if (cursor) XFreeCursor(display, cursor);
             freeImage();
             if (gc) XFreeGC(display, gc);
             if (alive) XDestroyWindow(display, window);
@@ -324,6 +373,86 @@ void X11Window::moveTo(Point position) {
     XFlush(display);
 }
 
+bool X11Window::grabInput() {
+    if (!alive) return false;
+    X11ErrorTrap trap(display);
+    const unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (XGrabPointer(display, window, False, events, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
+        GrabSuccess)
+        return false;
+    if (XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) {
+        XUngrabPointer(display, CurrentTime);
+        return false;
+    }
+    grabbed = true;
+    return true;
+}
+
+void X11Window::releaseInput() {
+    if (!grabbed) return;
+    grabbed = false;
+    X11ErrorTrap trap(display);
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XFlush(display);
+}
+
+void X11Window::useCursor(Cursor next) {
+    X11ErrorTrap trap(display);
+    XDefineCursor(display, window, next);
+    if (cursor) XFreeCursor(display, cursor);
+    cursor = next;
+    XFlush(display);
+}
+
+void X11Window::setCursor(PointerShape shape) {
+    if (!alive) return;
+    X11ErrorTrap trap(display);
+    switch (shape) {
+        case PointerShape::Arrow: useCursor(XCreateFontCursor(display, XC_left_ptr)); break;
+        case PointerShape::Hand: useCursor(XCreateFontCursor(display, XC_hand2)); break;
+        case PointerShape::UpDown: useCursor(XCreateFontCursor(display, XC_sb_v_double_arrow)); break;
+        case PointerShape::Hidden: {
+            static const char blank[1] = {0};
+            const Pixmap empty = XCreateBitmapFromData(display, window, blank, 1, 1);
+            XColor black{};
+            useCursor(XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0));
+            XFreePixmap(display, empty);
+            break;
+        }
+    }
+}
+
+void X11Window::setCursorImage(const PixelSurface& picture, Pixel key, Point hotSpot) {
+    if (!alive || picture.isEmpty()) return;
+    const int w = picture.width(), h = picture.height(), pitch = (w + 7) / 8;
+    std::vector<char> shape(std::size_t(pitch) * std::size_t(h)), mask(shape.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = picture.pixel(x, y) & 0xFFFFFF;
+            if (p == (key & 0xFFFFFF)) continue;
+            const std::size_t at = std::size_t(y) * std::size_t(pitch) + std::size_t(x / 8);
+            mask[at] = char(mask[at] | (1 << (x % 8)));
+            if (p == 0) shape[at] = char(shape[at] | (1 << (x % 8)));  // set bits show the foreground (black)
+        }
+    X11ErrorTrap trap(display);
+    const Pixmap source = XCreateBitmapFromData(display, window, shape.data(), unsigned(w), unsigned(h));
+    const Pixmap maskMap = XCreateBitmapFromData(display, window, mask.data(), unsigned(w), unsigned(h));
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    const unsigned spotX = unsigned(std::clamp(hotSpot.x, 0, w - 1)), spotY = unsigned(std::clamp(hotSpot.y, 0, h - 1));
+    useCursor(XCreatePixmapCursor(display, source, maskMap, &black, &white, spotX, spotY));
+    XFreePixmap(display, source);
+    XFreePixmap(display, maskMap);
+}
+
+void X11Window::warpPointer(Point position) {
+    if (!alive) return;
+    X11ErrorTrap trap(display);
+    XWarpPointer(display, None, window, 0, 0, 0, 0, position.x, position.y);
+    XFlush(display);
+}
+
 void X11Window::dispatchEvents(EventScope scope) {
     if (!window) return;
     X11ErrorTrap trap(display);
@@ -375,6 +504,21 @@ void X11Window::handle(XEvent& event) {
             }
             break;
         }
+        case KeyPress:
+        case KeyRelease:
+            if (alive && listener) {
+                const KeyStroke key = keyFrom(event.xkey);
+                if (event.type == KeyPress)
+                    listener->windowKeyPressed(key);
+                else
+                    listener->windowKeyReleased(key);
+            }
+            break;
+        case ClientMessage:
+            if (deleteWindow && event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == deleteWindow &&
+                alive && listener)
+                listener->windowCloseRequested();
+            break;
         case MotionNotify:
             if (alive && listener) listener->windowPointerMoved({event.xmotion.x, event.xmotion.y});
             break;

@@ -187,4 +187,43 @@ TEST(UriLists, FileUrisOfThisMachineBecomeDecodedPaths) {
     EXPECT_TRUE(X11DropTarget::filesFromUriList("").empty());
 }
 
+TEST(HeadlessWindows, KeysCloseRequestsGrabsAndCursorsAreRecorded) {
+    struct Listener : WindowListener {
+        void windowKeyPressed(const KeyStroke& key) override { keys.push_back(key.key); }
+        void windowKeyReleased(const KeyStroke&) override { ++releases; }
+        void windowCloseRequested() override { ++closes; }
+        std::vector<Key> keys;
+        int releases = 0, closes = 0;
+    } listener;
+    HeadlessWindowSystem system;
+    WindowOptions options;
+    options.area = {0, 0, 10, 10};
+    auto window = system.createWindow(options, &listener);
+    HeadlessWindow& headless = *system.lastWindow();
+    headless.postKey({Key::Escape, 0, 0});
+    headless.postKey({Key::Other, U'a', 0}, false);
+    headless.postCloseRequest();
+    window->dispatchEvents(EventScope::PaintOnly);
+    EXPECT_TRUE(listener.keys.empty());
+    window->dispatchEvents(EventScope::All);
+    EXPECT_EQ(listener.keys, (std::vector<Key>{Key::Escape}));
+    EXPECT_EQ(listener.releases, 1);
+    EXPECT_EQ(listener.closes, 1);
+
+    EXPECT_TRUE(window->grabInput());
+    EXPECT_TRUE(headless.hasInputGrab());
+    window->releaseInput();
+    headless.refuseGrabs(true);
+    EXPECT_FALSE(window->grabInput());
+    EXPECT_FALSE(headless.hasInputGrab());
+
+    window->setCursor(PointerShape::Hidden);
+    EXPECT_EQ(headless.cursorShape(), PointerShape::Hidden);
+    window->setCursorImage(PixelSurface(3, 3), 0, {1, 2});
+    EXPECT_TRUE(headless.hasCursorImage());
+    EXPECT_EQ(headless.cursorHotSpot(), (Point{1, 2}));
+    window->warpPointer({4, 5});
+    EXPECT_EQ(window->pointer().position, (Point{4, 5}));
+}
+
 }  // namespace

@@ -76,7 +76,10 @@ bool TBaseVSTPlug::setBlockSizeAndSampleRate(int32_t frames, float rate) {
 }
 
 void TBaseVSTPlug::sizeTempOutputs(int32_t frames) {
-    const size_t length = static_cast<size_t>(std::max(frames, 0));
+    // An announced size is a promise, not a measured one: a careless host's
+    // 2^31 would take gigabytes. Beyond this the blocks grow the buffers.
+    constexpr int32_t kLargestPreparedBlock = 32768;
+    const size_t length = static_cast<size_t>(std::clamp(frames, 0, kLargestPreparedBlock));
     try {
         for (std::vector<float>& buffer : tempOutputs)
             if (buffer.size() < length) buffer.resize(length);

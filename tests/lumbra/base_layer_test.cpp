@@ -342,6 +342,12 @@ TEST(BaseLayer, PrivateOutputsAreSizedByTheBlockSizeAndALongerBlockIsCounted) {
         EXPECT_EQ(plug.audioThreadGrowths(), step.growths) << step.announced << " " << step.frames;
     }
     EXPECT_EQ(a[8191], 0.5f);  // the private buffers start silent: the outputs keep what they held
+
+    // an absurd announcement is not taken at its word
+    RecordingPlug careless(optionBit(poAccumulateViaBuffers));
+    careless.setBlockSize(0x7FFFFFFF);
+    careless.process(nullptr, outs, 8192);
+    EXPECT_EQ(careless.audioThreadGrowths(), 0u);
 }
 
 TEST(BaseLayer, SuspendAndResumeForgetTheHostsPendingEvents) {

@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and checks that both plug-ins land
-# in <prefix>/lib/vst, where Linux hosts look for them.
+# in <prefix>/lib/vst, where Linux hosts look for them, and the sample engine
+# in <prefix>/lib.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result)
@@ -9,6 +10,15 @@ endif()
 foreach(plugin zorvek.so lumbra.so)
   if(NOT EXISTS "${PREFIX}/lib/vst/${plugin}")
     message(FATAL_ERROR "${plugin} is not in ${PREFIX}/lib/vst")
+  endif()
+endforeach()
+# the sample engine and its twin, outside the folder that hosts scan
+foreach(engine PTEngine.so PTEngine_Copy.so)
+  if(NOT EXISTS "${PREFIX}/lib/${engine}")
+    message(FATAL_ERROR "${engine} is not in ${PREFIX}/lib")
+  endif()
+  if(EXISTS "${PREFIX}/lib/vst/${engine}")
+    message(FATAL_ERROR "${engine} is in the plug-in folder ${PREFIX}/lib/vst")
   endif()
 endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

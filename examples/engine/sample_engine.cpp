@@ -5,6 +5,8 @@
 // "Pluck", "FM Bell", "Soft Pad", "Sub Bass". A program change selects one
 // per channel (numbers wrap around the list) and tells the bridge that the
 // program names changed. Controller 7 sets a channel's level, 123 silences it.
+// The oscillators are band-limited, and a key struck again while it sounds
+// carries on from where its voice is (voice.h).
 //
 // Command(2), the editor's show button, switches MIDI echo on and off: while
 // it is on, every note the engine starts or stops is sent back to the host
@@ -34,28 +36,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "band_limited_wave.h"
 #include "lumbra/bridge/engine_interface.h"
+#include "voice.h"
 
 namespace {
 
+using sample_engine::kProgramCount;
+using sample_engine::Voice;
+
 constexpr int kChannels = 16;
 constexpr int kVoices = 8;
-constexpr int kProgramCount = 8;
 constexpr int kOutputs = 32;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr const char* kProgramNames[kProgramCount] = {"Sine Lead", "Square Lead", "Saw Brass", "Drawbar Organ",
                                                       "Pluck",     "FM Bell",     "Soft Pad",  "Sub Bass"};
 constexpr uint8_t kStateVersion = 1;
-
-struct Voice {
-    int note = -1;
-    bool held = false;
-    double phase = 0, phase2 = 0;
-    double frequency = 0;
-    float level = 0;     // envelope
-    float velocity = 0;
-    float age = 0;       // seconds since the note started
-};
 
 struct Channel {
     Voice voices[kVoices];
@@ -110,33 +105,6 @@ LiveEngines& liveEngines() {
     return live;
 }
 
-float waveform(int program, Voice& v, double rate) {
-    const double p = v.phase;
-    switch (program) {
-        case 0: return static_cast<float>(std::sin(kTwoPi * p));
-        case 1: return p < 0.5 ? 0.5f : -0.5f;
-        case 2: return static_cast<float>(2.0 * p - 1.0) * 0.6f;
-        case 3: return static_cast<float>(std::sin(kTwoPi * p) + 0.5 * std::sin(2 * kTwoPi * p) + 0.3 * std::sin(3 * kTwoPi * p)) * 0.5f;
-        case 4: return static_cast<float>((2.0 * p - 1.0) * std::exp(-6.0 * v.age));
-        case 5: {
-            v.phase2 += v.frequency * 3.5 / rate;
-            v.phase2 -= std::floor(v.phase2);
-            const double modulator = std::sin(kTwoPi * v.phase2) * 2.0 * std::exp(-3.0 * v.age);
-            return static_cast<float>(std::sin(kTwoPi * p + modulator) * std::exp(-1.5 * v.age));
-        }
-        case 6: {
-            v.phase2 += v.frequency * 1.007 / rate;
-            v.phase2 -= std::floor(v.phase2);
-            return static_cast<float>((2.0 * p - 1.0) + (2.0 * v.phase2 - 1.0)) * 0.3f;
-        }
-        default: return static_cast<float>(std::sin(kTwoPi * p) + 0.5 * std::sin(kTwoPi * p * 0.5)) * 0.7f;
-    }
-}
-
-// Seconds of attack and release per program.
-constexpr float kAttack[kProgramCount] = {0.01f, 0.005f, 0.03f, 0.005f, 0.001f, 0.001f, 0.6f, 0.005f};
-constexpr float kRelease[kProgramCount] = {0.15f, 0.1f, 0.2f, 0.05f, 0.3f, 0.8f, 1.2f, 0.1f};
-
 void renderChannel(SampleEngine& engine, int c, int frames) {
     Channel& ch = engine.channels[c];
     const int program = engine.instance.ChannelPrograms[c] % kProgramCount;
@@ -144,27 +112,10 @@ void renderChannel(SampleEngine& engine, int c, int frames) {
     float* right = engine.outputs[2 * c + 1] + engine.position;
     std::memset(left, 0, sizeof(float) * frames);
     std::memset(right, 0, sizeof(float) * frames);
-    const float attackStep = static_cast<float>(1.0 / (kAttack[program] * engine.sampleRate));
-    const float releaseStep = static_cast<float>(1.0 / (kRelease[program] * engine.sampleRate));
-    const float secondsPerSample = static_cast<float>(1.0 / engine.sampleRate);
     const float pan = 0.5f + 0.3f * std::sin(static_cast<float>(c));
-    for (Voice& v : ch.voices) {
-        if (v.note < 0) continue;
-        const double increment = v.frequency / engine.sampleRate;
-        for (int n = 0; n < frames; ++n) {
-            v.level = v.held ? std::min(1.0f, v.level + attackStep) : v.level - releaseStep;
-            if (v.level <= 0.0f) {
-                v.note = -1;
-                break;
-            }
-            const float s = waveform(program, v, engine.sampleRate) * v.level * v.velocity * ch.volume * 0.25f;
-            left[n] += s * (1.0f - pan);
-            right[n] += s * pan;
-            v.phase += increment;
-            v.phase -= std::floor(v.phase);
-            v.age += secondsPerSample;
-        }
-    }
+    const float gain = ch.volume * 0.25f;
+    for (Voice& v : ch.voices)
+        if (v.sounding()) v.render(program, engine.sampleRate, left, right, frames, gain * (1.0f - pan), gain * pan);
 }
 
 void echoOut(SampleEngine& engine, uint32_t data) {
@@ -173,25 +124,22 @@ void echoOut(SampleEngine& engine, uint32_t data) {
 
 void noteOn(SampleEngine& engine, int c, int note, int velocity, uint32_t data) {
     Channel& ch = engine.channels[c];
+    // the key's own voice if it still sounds, else a free one, else the quietest
     Voice* chosen = nullptr;
     for (Voice& v : ch.voices)
-        if (v.note == note || (!chosen && v.note < 0)) chosen = &v;
+        if (v.noteNumber() == note || (!chosen && !v.sounding())) chosen = &v;
     if (!chosen) {
         chosen = &ch.voices[0];
         for (Voice& v : ch.voices)
-            if (v.level < chosen->level) chosen = &v;
+            if (v.loudness() < chosen->loudness()) chosen = &v;
     }
-    *chosen = Voice{};
-    chosen->note = note;
-    chosen->held = true;
-    chosen->velocity = static_cast<float>(velocity) / 127.0f;
-    chosen->frequency = 440.0 * std::pow(2.0, (note - 69) / 12.0);
+    chosen->start(note, static_cast<float>(velocity) / 127.0f);
     echoOut(engine, data);
 }
 
 void noteOff(SampleEngine& engine, int c, int note, uint32_t data) {
     for (Voice& v : engine.channels[c].voices)
-        if (v.note == note) v.held = false;
+        if (v.noteNumber() == note) v.release();
     echoOut(engine, data);
 }
 
@@ -291,7 +239,7 @@ void opMidiIn(EngineInstance* e, uint32_t data) {
     } else if (status == 0xB0 && d1 == 7) {
         engine.channels[c].volume = d2 / 127.0f;
     } else if (status == 0xB0 && d1 == 123) {
-        for (Voice& v : engine.channels[c].voices) v.held = false;
+        for (Voice& v : engine.channels[c].voices) v.release();
     }
 }
 
@@ -341,6 +289,8 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
                                                                               EngineInstance** engineOut) {
     auto* engine = new (std::nothrow) SampleEngine();
     if (!engine) return 0;
+    sample_engine::sawWave();  // the wave tables are built here, not on the audio thread
+    sample_engine::squareWave();
     engine->instance.ops = &kOps;
     engine->host = host;
     engine->throwOnRender = switchOn("PTENGINE_THROW_ON_RENDER");

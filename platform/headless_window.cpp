@@ -8,11 +8,9 @@ HeadlessWindowSystem::~HeadlessWindowSystem() {
     for (HeadlessWindow* window : live) window->system = nullptr;
 }
 
-NativeWindow HeadlessWindowSystem::makeParent(Point origin, int width, int height) {
+NativeWindow HeadlessWindowSystem::makeParent(Point origin) {
     const NativeWindow handle = nextHandle++;
     parents.push_back({handle, origin, true});
-    (void)width;
-    (void)height;
     return handle;
 }
 

@@ -23,7 +23,7 @@ public:
     ~HeadlessWindowSystem() override;
 
     // A host window at `origin` on the screen; its handle is what a host passes to the editor.
-    NativeWindow makeParent(Point origin = {100, 100}, int width = 800, int height = 600);
+    NativeWindow makeParent(Point origin = {100, 100});
     // The host destroys its window: the windows inside it are gone; each learns
     // it (windowDestroyed) at its next dispatch, as with a real display.
     void destroyParent(NativeWindow parent);

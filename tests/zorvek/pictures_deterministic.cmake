@@ -1,0 +1,10 @@
+# Runs the picture generator again and expects the very bytes the build compiled in.
+execute_process(COMMAND ${GENERATOR} --source ${AGAIN} --version ${VERSION} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the picture generator failed: ${status}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${BUILT} ${AGAIN} RESULT_VARIABLE differ)
+file(REMOVE ${AGAIN})
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "a second run of the picture generator wrote different pictures")
+endif()

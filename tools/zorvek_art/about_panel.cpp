@@ -42,15 +42,28 @@ Surface paintAboutPanel(const Fonts& fonts, const Surface& face, const std::stri
     cairo_rectangle(cr, 0, 0, w, h * 0.55);
     cairo_fill(cr);
     cairo_pattern_destroy(gloss);
-    // Six strings run across the panel, behind the lettering.
+    // A warm glow behind the name, the colour of the guitar's burst.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, 70, 10, w / 2.0, 70, 190);
+    addStop(glow, 0.0, rgb8(232, 140, 40), 0.30);
+    addStop(glow, 0.5, rgb8(160, 50, 12), 0.12);
+    addStop(glow, 1.0, rgb8(120, 30, 8), 0.0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    // Six strings run across the panel under the name, fading out towards its sides.
     for (int i = 0; i < 6; ++i) {
         const double y = 104.5 + i * 5;
-        setSource(cr, rgb8(0, 0, 0), 0.6);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(4, 0, w - 4, 0);
+        addStop(fade, 0.0, rgb8(200, 196, 186), 0.0);
+        addStop(fade, 0.5, rgb8(220, 216, 206), i < 3 ? 0.7 : 0.5);
+        addStop(fade, 1.0, rgb8(200, 196, 186), 0.0);
+        setSource(cr, rgb8(0, 0, 0), 0.5);
         cairo_rectangle(cr, 4, y + 1.5, w - 8, 1);
         cairo_fill(cr);
-        setSource(cr, rgb8(200, 196, 186), i < 3 ? 0.55 : 0.4);
+        cairo_set_source(cr, fade);
         cairo_rectangle(cr, 4, y, w - 8, i < 3 ? 1.5 : 1.0);
         cairo_fill(cr);
+        cairo_pattern_destroy(fade);
     }
     cairo_restore(cr);
     setSource(cr, rgb8(0, 0, 0), 0.8);

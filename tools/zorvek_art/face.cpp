@@ -283,7 +283,7 @@ void paintFretboard(cairo_t* cr) {
     cairo_rectangle(cr, x, y, 40, 1.5);
     cairo_rectangle(cr, x, y + h - 1.5, 40, 1.5);
     cairo_fill(cr);
-    // The last fret and a pearl dot.
+    // The last fret, and a pearl dot beyond it.
     setSource(cr, rgb8(90, 86, 80));
     cairo_rectangle(cr, x + 7, y, 3, h);
     cairo_fill(cr);
@@ -293,13 +293,13 @@ void paintFretboard(cairo_t* cr) {
     setSource(cr, rgb8(160, 156, 150));
     cairo_rectangle(cr, x + 8, y, 1, h);
     cairo_fill(cr);
-    cairo_pattern_t* pearl = cairo_pattern_create_radial(x + 16.5, y + h / 2 - 1, 0.3, x + 17, y + h / 2, 3.2);
+    cairo_pattern_t* pearl = cairo_pattern_create_radial(x + 12.5, y + h / 2 - 1, 0.3, x + 13, y + h / 2, 3.2);
     addStop(pearl, 0.0, rgb8(255, 255, 255));
     addStop(pearl, 0.6, rgb8(214, 220, 226));
     addStop(pearl, 1.0, rgb8(160, 170, 180));
     cairo_set_source(cr, pearl);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x + 17, y + h / 2, 3.0, 0, 2 * kPi);
+    cairo_arc(cr, x + 13.5, y + h / 2, 2.6, 0, 2 * kPi);
     cairo_fill(cr);
     cairo_pattern_destroy(pearl);
     cairo_restore(cr);
@@ -593,15 +593,15 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
     // The maker's badge on the cloth.
     const std::string badge = "Vosk";
     auto badgePath = [&](cairo_t* c) {
-        fonts.use(c, Weight::bold, 22.0, 0.22);
+        fonts.use(c, Weight::bold, 27.0, 0.22);
         const double w = fonts.width(c, badge);
-        cairo_move_to(c, std::round(W / 2.0 - w / 2.0), 446);
+        cairo_move_to(c, std::round(W / 2.0 - w / 2.0), 448);
         cairo_text_path(c, badge.c_str());
     };
     softShadow(cr, W, H, badgePath, 1.5, 3.0, 2.5, 0.95);
     cairo_save(cr);
     badgePath(cr);
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(0, 430, 0, 447);
+    cairo_pattern_t* chrome = cairo_pattern_create_linear(0, 428, 0, 449);
     addStop(chrome, 0.0, rgb8(255, 255, 255));
     addStop(chrome, 0.45, rgb8(180, 184, 194));
     addStop(chrome, 0.52, rgb8(60, 60, 66));

@@ -11,7 +11,7 @@ const LedColour kRedLed{{1.00, 0.45, 0.38}, {0.95, 0.08, 0.05}, {0.20, 0.04, 0.0
 const LedColour kVioletLed{{0.88, 0.62, 1.00}, {0.62, 0.22, 1.00}, {0.13, 0.06, 0.20}};
 
 const Rgb kLcdGlass = rgb8(22, 13, 6);
-const Rgb kLcdUnlit = rgb8(44, 28, 13);
+const Rgb kLcdUnlit = rgb8(33, 20, 9);
 const Rgb kLcdLit = rgb8(255, 190, 72);
 const Rgb kLcdGlow = rgb8(92, 55, 20);
 

@@ -271,9 +271,10 @@ ConstPixelView TDIB::View() const {
 }
 
 void TDIB::Draw(const PixelView& target, int32_t x, int32_t y, Rect source) const {
-    source = source.intersect(Rect{0, 0, Width(), Height()});
-    if (source.empty() || target.empty()) return;
-    const Rect placed = Rect::sized(x, y, source.width(), source.height()).intersect(target.bounds());
+    source = controls::intersectRect(source, Rect{0, 0, Width(), Height()});
+    if (source.isEmpty() || target.empty()) return;
+    const Rect placed =
+        controls::intersectRect(controls::sizedRect(x, y, source.width(), source.height()), target.bounds());
     const TDIBSharedImage& pixels = *image;
     for (int32_t ty = placed.top; ty < placed.bottom; ++ty) {
         const int32_t sy = source.top + (ty - y);
@@ -289,8 +290,8 @@ void TDIB::Draw(const PixelView& target, int32_t x, int32_t y, Rect source) cons
 }
 
 void TDIB::StretchDraw(const PixelView& target, Rect dest) const {
-    if (Empty() || dest.empty() || target.empty()) return;
-    const Rect placed = dest.intersect(target.bounds());
+    if (Empty() || dest.isEmpty() || target.empty()) return;
+    const Rect placed = controls::intersectRect(dest, target.bounds());
     for (int32_t ty = placed.top; ty < placed.bottom; ++ty) {
         const int32_t sy = static_cast<int32_t>(int64_t(ty - dest.top) * Height() / dest.height());
         for (int32_t tx = placed.left; tx < placed.right; ++tx) {

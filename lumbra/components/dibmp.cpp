@@ -62,12 +62,12 @@ Rect TDIBmp::GlyphRect(int32_t i) const {
 
 void TDIBmp::DrawGlyph(const PixelView& target, int32_t x, int32_t y, int32_t i) const {
     const Rect glyph = GlyphRect(i);
-    if (!glyph.empty()) Draw(target, x, y, glyph);
+    if (!glyph.isEmpty()) Draw(target, x, y, glyph);
 }
 
 void TDIBmp::DrawGlyphMode(const PixelView& target, int32_t x, int32_t y, int32_t i) const {
     const Rect glyph = GlyphRect(i);
-    if (glyph.empty()) return;
+    if (glyph.isEmpty()) return;
     switch (drawMode) {
         case dmNormal: Draw(target, x, y, glyph); break;
         case dmTransparent: maskedCopy(target, x, y, *this, glyph); break;

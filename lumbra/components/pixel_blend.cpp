@@ -14,9 +14,10 @@ struct Placement {
 };
 
 Placement place(const PixelView& target, int32_t x, int32_t y, const TDIB& source, Rect sourceRect) {
-    sourceRect = sourceRect.intersect(Rect{0, 0, source.Width(), source.Height()});
-    const Rect placed = Rect::sized(x, y, sourceRect.width(), sourceRect.height()).intersect(target.bounds());
-    return Placement{sourceRect.empty() ? Rect{} : placed, sourceRect.left - x, sourceRect.top - y};
+    sourceRect = controls::intersectRect(sourceRect, Rect{0, 0, source.Width(), source.Height()});
+    const Rect placed =
+        controls::intersectRect(controls::sizedRect(x, y, sourceRect.width(), sourceRect.height()), target.bounds());
+    return Placement{sourceRect.isEmpty() ? Rect{} : placed, sourceRect.left - x, sourceRect.top - y};
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct ConstPixelView {
     Rect bounds() const { return Rect{0, 0, width, height}; }
     // The part inside `r` (clipped to this view), with its own origin.
     ConstPixelView sub(Rect r) const {
-        r = r.intersect(bounds());
-        if (r.empty()) return ConstPixelView{};
+        r = intersectRect(r, bounds());
+        if (r.isEmpty()) return ConstPixelView{};
         return ConstPixelView{row(r.top) + r.left, r.width(), r.height(), stride};
     }
 };
@@ -37,8 +37,8 @@ struct PixelView {
     uint32_t* row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
     Rect bounds() const { return Rect{0, 0, width, height}; }
     PixelView sub(Rect r) const {
-        r = r.intersect(bounds());
-        if (r.empty()) return PixelView{};
+        r = intersectRect(r, bounds());
+        if (r.isEmpty()) return PixelView{};
         return PixelView{row(r.top) + r.left, r.width(), r.height(), stride};
     }
     operator ConstPixelView() const { return ConstPixelView{pixels, width, height, stride}; }

@@ -1,0 +1,349 @@
+#include "lumbra/components/quick_button.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "lumbra/components/pixel_blend.h"
+#include "lumbra/components/scratch_bitmap.h"
+#include "platform/controls/form.h"
+
+namespace lumbra {
+namespace {
+
+std::unique_ptr<TQuickSharedTimer>& fadeTimerSlot() {
+    static std::unique_ptr<TQuickSharedTimer> timer;
+    return timer;
+}
+
+TQuickSharedTimer& fadeTimer() {
+    auto& slot = fadeTimerSlot();
+    if (!slot) {
+        slot = std::make_unique<TQuickSharedTimer>();
+        slot->SetInterval(TCustomQuickBtn::kFadeInterval);
+    }
+    return *slot;
+}
+
+constexpr int32_t kMinSpeed = 1, kMaxSpeed = 256;
+constexpr controls::Color kFramedFace = controls::clBtnFace;
+
+}  // namespace
+
+TCustomQuickBtn::TCustomQuickBtn() : options(btnOptions({tbHasDownGlyph, tbTrashGlyph, tbAutoSize})) {
+    setBounds(0, 0, 32, 32);
+    opaque = true;
+    maximum = 1;
+    DefaultValue = 0;
+    UpdateOffsets();
+}
+
+TCustomQuickBtn::~TCustomQuickBtn() {
+    if (TQuickSharedTimer* timer = FadeTimer()) timer->UnsubscribeObject(this);
+}
+
+TQuickSharedTimer* TCustomQuickBtn::FadeTimer() { return fadeTimerSlot().get(); }
+
+void TCustomQuickBtn::SetOptions(TTransBtnOptions set) {
+    if (set == options) return;
+    options = set;
+    UpdateOffsets();
+    AutoSize();
+    invalidate();
+}
+
+void TCustomQuickBtn::SetFXType(TFXType type) {
+    fxType = type;
+    if (down) level = kLevelDown;
+    if (fxType == FX_Blend && !glyph.Empty() && glyph.BitCount() != 24) glyph.SetBitCount(24);
+    invalidate();
+}
+
+void TCustomQuickBtn::SetFXAttack(int32_t speed) { fxAttack = std::clamp(speed, kMinSpeed, kMaxSpeed); }
+void TCustomQuickBtn::SetFXRelease(int32_t speed) { fxRelease = std::clamp(speed, kMinSpeed, kMaxSpeed); }
+
+void TCustomQuickBtn::SetGlyph(const TDIBmp& strip) {
+    glyph.Assign(strip);
+    if (fxType == FX_Blend && !glyph.Empty() && glyph.BitCount() != 24) glyph.SetBitCount(24);
+    UpdateOffsets();
+    AutoSize();
+    invalidate();
+}
+
+void TCustomQuickBtn::SetBmpList(TDIBmpList* list) {
+    bmpList = list;
+    UpdateOffsets();
+    AutoSize();
+    invalidate();
+}
+
+void TCustomQuickBtn::SetNumGlyphs(int32_t n) {
+    glyph.SetILCount(n);
+    AutoSize();
+    invalidate();
+}
+
+void TCustomQuickBtn::SetILIndex(int32_t index) {
+    if (index == ilIndex) return;
+    ilIndex = index;
+    invalidate();
+}
+
+void TCustomQuickBtn::SetSourceButton(TCustomQuickBtn* source) {
+    if (!source || source == this) return;
+    glyph.Assign(source->glyph);
+    bmpList = source->bmpList;
+    ilIndex = source->ilIndex;
+    setBounds(left(), top(), source->width(), source->height());
+    downOffset = source->downOffset;
+    disabledOffset = source->disabledOffset;
+    overOffset = source->overOffset;
+    invalidate();
+}
+
+void TCustomQuickBtn::UpdateOffsets() {
+    int32_t k = 0;
+    downOffset = disabledOffset = overOffset = 0;
+    if (HasOption(tbHasDownGlyph)) downOffset = ++k;
+    if (HasOption(tbHasDisabledGlyph)) disabledOffset = ++k;
+    if (HasOption(tbHasOnOverGlyph)) {
+        overOffset = ++k;
+        if (!HasOption(tbHasDownGlyph)) downOffset = overOffset;
+    }
+}
+
+void TCustomQuickBtn::AutoSize() {
+    if (Style != FS_Bitmap || !HasOption(tbAutoSize)) return;
+    const TDIBmp& strip = Strip();
+    if (strip.Empty()) return;
+    const int32_t border = HasOption(tbBorder) ? 4 : 0;
+    setBounds(left(), top(), strip.GlyphWidth() + border, strip.Height() + border);
+}
+
+void TCustomQuickBtn::ShowState() {
+    if (HasOption(tbInvalidate))
+        invalidate();
+    else
+        RepaintNow();
+}
+
+// ---- state ----
+
+void TCustomQuickBtn::SetDown(bool state) {
+    if (state == down) return;
+    down = state;
+    if (fxType != FX_None && FXWhen == FX_OnPress) {
+        if (!down) level = kLevelDown + fxRelease;
+        StartFade(down);
+    } else {
+        ShowState();
+    }
+}
+
+void TCustomQuickBtn::SetValueEx(int32_t v, bool withEvent) {
+    const bool wanted = v > 0;
+    const bool changed = wanted != down;
+    SetDown(wanted);
+    if (withEvent && changed && OnClick) OnClick(this);
+}
+
+void TQuickBtn::SetDown(bool state) {
+    if (state != down) value = state ? 1 : 0;
+    TCustomQuickBtn::SetDown(state);
+}
+
+void TCustomQuickBtn::enabledChanged() {
+    if (!enabled()) SetDown(false);
+    RepaintNow();
+}
+
+// ---- fades ----
+
+bool TCustomQuickBtn::Fading() const {
+    const TQuickSharedTimer* timer = FadeTimer();
+    return timer && timer->Subscribed(&FadeRoutine, this);
+}
+
+void TCustomQuickBtn::FadeRoutine(void* button) { static_cast<TCustomQuickBtn*>(button)->FadeStep(); }
+
+void TCustomQuickBtn::StartFade(bool toDown) {
+    if (fxType == FX_None) return;
+    towardDown = toDown;
+    if ((parent() && showing()) || HasOption(tbHiddenAnim)) {
+        fadeTimer().Subscribe(&FadeRoutine, this);
+        FadeStep();
+    } else {
+        if (TQuickSharedTimer* timer = FadeTimer()) timer->Unsubscribe(&FadeRoutine, this);
+        level = towardDown ? kLevelDown : 0;
+        ShowState();
+    }
+}
+
+void TCustomQuickBtn::FadeStep() {
+    bool ended = false;
+    if (towardDown) {
+        level += fxAttack;
+        if (level >= kLevelDown) level = kLevelDown, ended = true;
+    } else {
+        level -= fxRelease;
+        if (level <= 0) level = 0, ended = true;
+    }
+    if (ended) {
+        const bool blink = (FXBlink == FX_BlinkOnPress && down) || (FXBlink == FX_BlinkOnOver && hover);
+        if (blink)
+            towardDown = !towardDown;
+        else if (TQuickSharedTimer* timer = FadeTimer())
+            timer->Unsubscribe(&FadeRoutine, this);
+    }
+    RepaintNow();
+}
+
+// ---- painting ----
+
+void TCustomQuickBtn::paint(Canvas& canvas) {
+    Rect area{0, 0, width(), height()};
+    if (Style == FS_Bitmap)
+        PaintBitmap(canvas, area);
+    else
+        PaintFramed(canvas, area);
+    if (OnPaint) OnPaint(canvas);
+}
+
+void TCustomQuickBtn::PaintBorder(Canvas& canvas, Rect area) {
+    const TColorShade shade = makeColorShade(parent() ? parent()->color : color);
+    canvas.frameRect(area, shade.Dark);
+    canvas.fillRect(Rect{area.right - 1, area.top + 1, area.right, area.bottom}, shade.Light);
+    canvas.fillRect(Rect{area.left + 1, area.bottom - 1, area.right, area.bottom}, shade.Light);
+    canvas.frameRect(controls::inflateRect(area, -1, -1), shade.Base);
+}
+
+void TCustomQuickBtn::PaintBitmap(Canvas& canvas, Rect area) {
+    if (HasOption(tbBorder)) {
+        PaintBorder(canvas, area);
+        area = controls::inflateRect(area, -2, -2);
+    }
+    const TDIBmp& strip = Strip();
+    if (strip.Empty()) return;
+    if (fxType == FX_Blend) {
+        const int32_t g = ilIndex + (level > 0 ? downOffset : 0);
+        if (level > 0 && level < kLevelDown) {
+            // The fade mixes 24-bit pictures; a strip of another depth is converted for it.
+            TDIB converted;
+            const TDIB* source = &strip;
+            if (strip.BitCount() != 24 && strip.BitCount() != 32) {
+                converted = strip;
+                converted.SetBitCount(24);
+                source = &converted;
+            }
+            const Rect up = strip.GlyphRect(ilIndex), shown = strip.GlyphRect(g);
+            const int32_t w = std::min({up.width(), shown.width(), area.width()});
+            const int32_t h = std::min({up.height(), shown.height(), area.height()});
+            if (w <= 0 || h <= 0) return;
+            TScratchBitmap scratch(w, h);
+            crossFade(scratch.View(), source->View().sub(shown), source->View().sub(up), level);
+            canvas.drawPixels(area.left, area.top, scratch.View());
+            return;
+        }
+        PaintGlyph(canvas, strip, g, area.left, area.top);
+        return;
+    }
+    int32_t g = ilIndex;
+    if (!enabled())
+        g += disabledOffset;
+    else if (down)
+        g += downOffset;
+    else if (hover)
+        g += overOffset;
+    PaintGlyph(canvas, strip, g, area.left, area.top);
+}
+
+// The framed styles: a face in the button's colour with a raised (or, when
+// down, sunken) frame and the glyph centred; the bridge itself uses FS_Bitmap.
+void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
+    if (Style != FS_Transparent && !HasOption(tbTransparent))
+        canvas.fillRect(area, color == controls::clNone ? kFramedFace : color);
+    if (HasOption(tbBorder)) {
+        PaintBorder(canvas, area);
+        area = controls::inflateRect(area, -2, -2);
+    }
+    const TColorShade shade = makeColorShade(color == controls::clNone ? kFramedFace : color);
+    if (Style != FS_Plain && Style != FS_Transparent) {
+        const controls::Color light = down ? shade.Dark : shade.Light, dark = down ? shade.Light : shade.Dark;
+        canvas.fillRect(Rect{area.left, area.top, area.right, area.top + 1}, light);
+        canvas.fillRect(Rect{area.left, area.top, area.left + 1, area.bottom}, light);
+        canvas.fillRect(Rect{area.left, area.bottom - 1, area.right, area.bottom}, dark);
+        canvas.fillRect(Rect{area.right - 1, area.top, area.right, area.bottom}, dark);
+    }
+    const TDIBmp& strip = Strip();
+    if (strip.Empty()) return;
+    int32_t g = ilIndex;
+    if (!enabled())
+        g += disabledOffset;
+    else if (down)
+        g += downOffset;
+    else if (hover)
+        g += overOffset;
+    const int32_t shift = down && HasOption(tbShowPressed) ? 1 : 0;
+    const int32_t x = area.left + (area.width() - strip.GlyphWidth()) / 2 + shift;
+    const int32_t y = area.top + (area.height() - strip.Height()) / 2 + shift;
+    PaintGlyph(canvas, strip, g, x, y);
+    if (HasOption(tbDownArrow)) {
+        const int32_t ax = area.right - 9, ay = area.top + area.height() / 2 - 1;
+        for (int32_t i = 0; i < 3; ++i) canvas.fillRect(Rect{ax + i, ay + i, ax + 5 - i, ay + i + 1}, controls::clBlack);
+    }
+}
+
+// ---- mouse ----
+
+void TCustomQuickBtn::mouseDown(controls::MouseButton button, controls::ShiftState, int32_t, int32_t) {
+    if (button != controls::MouseButton::Left) return;
+    if (!pressRemembered) {
+        pressRemembered = true;
+        pressState = down;
+    }
+    if (HasOption(tbNoRelease) && down) {
+        pressRemembered = false;
+        setMouseCapture(false);
+        cancelClick();
+        return;
+    }
+    SetDown(!down);
+    if (HasOption(tbDirectClick)) {
+        if (OnClick) OnClick(this);
+        if (StayDown) pressRemembered = false;
+        cancelClick();
+    }
+}
+
+void TCustomQuickBtn::mouseMove(controls::ShiftState shift, int32_t x, int32_t y) {
+    if (!pressRemembered || !(shift & controls::ssLeft)) return;
+    const bool inside = controls::contains(Rect{0, 0, width(), height()}, Point{x, y});
+    SetDown(inside != pressState);
+}
+
+void TCustomQuickBtn::mouseUp(controls::MouseButton button, controls::ShiftState, int32_t, int32_t) {
+    if (button != controls::MouseButton::Left || !enabled()) return;
+    pressRemembered = false;
+    if (!StayDown) SetDown(false);
+}
+
+void TCustomQuickBtn::click() {
+    if (OnClick) OnClick(this);
+}
+
+void TCustomQuickBtn::mouseEnter() {
+    hover = true;
+    if (fxType != FX_None && FXWhen == FX_OnOver)
+        StartFade(true);
+    else if (HasOption(tbOnOver))
+        RepaintNow();
+    if (enabled()) FireMouseEnter();
+}
+
+void TCustomQuickBtn::mouseLeave() {
+    hover = false;
+    if (fxType != FX_None && FXWhen == FX_OnOver) StartFade(false);
+    if (HasOption(tbOnOver)) RepaintNow();
+    FireMouseExit();
+}
+
+}  // namespace lumbra

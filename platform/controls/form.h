@@ -1,0 +1,93 @@
+// The root of a control tree and its native window: made inside the window
+// a host hands over, painted from an off-screen frame, fed with the window's
+// events whenever the host gives idle time. User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control.h"
+#include "pixel_view.h"
+#include "platform/window.h"
+#include "pointer_control.h"
+
+namespace controls {
+
+class Form : public WindowedControl, private platform::WindowListener {
+public:
+    Form();
+    ~Form() override;
+
+    // Makes the native window inside `parent` at the form's bounds; false
+    // when it cannot be made.
+    bool createWindow(platform::NativeWindow parent, const std::string& className = "");
+    // Destroys the native window (the form and its controls stay).
+    void destroyWindow();
+    platform::Window* window() const { return window_.get(); }
+    PointerControl* pointer() const { return pointer_.get(); }
+    bool hasWindow() const { return window_ != nullptr; }
+
+    void show();
+    void hide();
+    bool shown() const { return shown_; }
+    void setBounds(const Rect& bounds) override;
+    using Control::setBounds;
+
+    // The host's idle time: runs the timers' waiting ticks, hands on the
+    // window's events, then paints what was invalidated.
+    void idle();
+
+    // Form coordinates.
+    void invalidateArea(const Rect& area);
+    void paintArea(const Rect& area);
+    // Paints one control at once; with `parentFirst`, what lies below it first.
+    void paintControl(const Control& control, bool parentFirst);
+    // Paints what lies below `control` (its parents and earlier siblings),
+    // with the control's (0, 0) at `origin` in `target`.
+    void paintBelow(const Control& control, const PixelView& target, Point origin);
+    // The frame as last painted.
+    ConstPixelView frame() const;
+    bool hasInvalidArea() const { return !invalid.isEmpty(); }
+
+    Control* captureControl() const { return capture; }
+    void setCaptureControl(Control* control);
+    Control* hoverControl() const { return hover; }
+    // Hides the cursor over the window (while a control follows the mouse).
+    void hideCursor(bool hide);
+    void updateCursor();
+    // The buttons and modifiers held now.
+    ShiftState shiftState() const;
+    // Called by controls that go away.
+    void forget(const Control* control);
+
+private:
+    void windowExposed(const Rect& area) override;
+    void windowButtonPressed(MouseButton button, Point position) override;
+    void windowButtonReleased(MouseButton button, Point position) override;
+    void windowPointerMoved(Point position) override;
+    void windowPointerEntered(Point position) override;
+    void windowPointerLeft() override;
+    void windowDestroyed() override;
+    bool windowDragEntered(const platform::DropOffer& offer) override;
+    platform::DropEffect windowDragOver(Point position, int buttons) override;
+    void windowDropped(const platform::DropData& data, Point position) override;
+
+    void updateHover(Point position);
+    Control* mouseTarget(Point position);
+    Control* fileTarget(Point position);
+    void present(const Rect& area);
+    void resizeFrame();
+
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<PointerControl> pointer_;
+    std::vector<uint32_t> pixels;
+    Rect invalid;
+    bool shown_ = true;
+    bool cursorHidden = false;
+    Control* capture = nullptr;
+    Control* hover = nullptr;
+};
+
+}  // namespace controls

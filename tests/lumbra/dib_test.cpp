@@ -450,7 +450,7 @@ TEST(DibStrip, GlyphGeometry) {
     EXPECT_EQ(strip.GlyphCount(), 12);
     EXPECT_EQ(strip.GlyphRect(3), (Rect{21, 0, 28, 11}));
     EXPECT_EQ(strip.GlyphRect(-5), (Rect{5, 0, 12, 11}));
-    EXPECT_TRUE(strip.GlyphRect(12).empty());
+    EXPECT_TRUE(strip.GlyphRect(12).isEmpty());
 
     strip.SetSize(100, 4, 24);
     strip.SetILCount(-10);

@@ -15,7 +15,7 @@
 #include "color.h"
 #include "geometry.h"
 #include "platform/window.h"
-#include "pointer_control.h"
+#include "cursors.h"
 
 namespace controls {
 

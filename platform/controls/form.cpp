@@ -63,7 +63,7 @@ bool Form::createWindow(platform::NativeWindow parent, const std::string& classN
     options.acceptDrops = true;
     window_ = platform::windowSystem().createWindow(options, this);
     if (!window_) return false;
-    pointer_ = makePointerControl(*window_);
+    cursorShown = CursorShape::Arrow;
     resizeFrame();
     if (shown_) window_->show(); else window_->hide();
     invalidateArea(Rect{0, 0, width(), height()});
@@ -73,7 +73,6 @@ bool Form::createWindow(platform::NativeWindow parent, const std::string& classN
 void Form::destroyWindow() {
     if (capture) setCaptureControl(nullptr);
     hover = nullptr;
-    pointer_.reset();
     window_.reset();
 }
 
@@ -173,14 +172,37 @@ void Form::hideCursor(bool hide) {
 }
 
 void Form::updateCursor() {
-    if (!pointer_) return;
-    if (cursorHidden) {
-        pointer_->setCursor(CursorShape::Hidden);
-        return;
+    CursorShape wanted = CursorShape::Hidden;
+    if (!cursorHidden) {
+        CursorId id = crDefault;
+        for (const Control* c = hover; c && id == crDefault; c = c->parent()) id = c->cursor();
+        wanted = cursorShape(id);
     }
-    CursorId id = crDefault;
-    for (const Control* c = hover; c && id == crDefault; c = c->parent()) id = c->cursor();
-    pointer_->setCursor(cursorShape(id));
+    if (!window_ || wanted == cursorShown) return;
+    cursorShown = wanted;
+    switch (wanted) {
+        case CursorShape::Arrow: window_->setCursor(platform::PointerShape::Arrow); break;
+        case CursorShape::Hand: window_->setCursor(platform::PointerShape::Hand); break;
+        case CursorShape::UpDown: window_->setCursor(platform::PointerShape::UpDown); break;
+        case CursorShape::Hidden: window_->setCursor(platform::PointerShape::Hidden); break;
+        default: {
+            const CursorImage cursor = cursorImage(*cursorPicture(wanted));
+            window_->setCursorImage(cursor.image, cursor.key, cursor.hotSpot);
+            break;
+        }
+    }
+}
+
+Point Form::pointerOnScreen() const {
+    if (!window_) return Point{};
+    const Point origin = window_->screenOrigin(), at = window_->pointer().position;
+    return Point{origin.x + at.x, origin.y + at.y};
+}
+
+void Form::movePointer(Point screen) {
+    if (!window_) return;
+    const Point origin = window_->screenOrigin();
+    window_->warpPointer(Point{screen.x - origin.x, screen.y - origin.y});
 }
 
 ShiftState Form::shiftState() const { return window_ ? window_->pointer().buttons : 0; }
@@ -263,7 +285,7 @@ Control* Form::fileTarget(Point position) {
 bool Form::windowDragEntered(const platform::DropOffer& offer) { return offer.files; }
 
 platform::DropEffect Form::windowDragOver(Point position, int) {
-    return fileTarget(position) ? platform::DropEffect::Copy : platform::DropEffect::None;
+    return fileTarget(position) ? platform::DropEffect::Copy : platform::DropEffect::Refused;
 }
 
 void Form::windowDropped(const platform::DropData& data, Point position) {

@@ -11,7 +11,6 @@
 #include "control.h"
 #include "pixel_view.h"
 #include "platform/window.h"
-#include "pointer_control.h"
 
 namespace controls {
 
@@ -26,7 +25,6 @@ public:
     // Destroys the native window (the form and its controls stay).
     void destroyWindow();
     platform::Window* window() const { return window_.get(); }
-    PointerControl* pointer() const { return pointer_.get(); }
     bool hasWindow() const { return window_ != nullptr; }
 
     void show();
@@ -56,7 +54,13 @@ public:
     Control* hoverControl() const { return hover; }
     // Hides the cursor over the window (while a control follows the mouse).
     void hideCursor(bool hide);
+    bool cursorHiddenNow() const { return cursorHidden; }
+    // Shows the cursor of the control under the pointer (or none while hidden).
     void updateCursor();
+    CursorShape shownCursor() const { return cursorShown; }
+    // The pointer in screen coordinates, read and moved.
+    Point pointerOnScreen() const;
+    void movePointer(Point screen);
     // The buttons and modifiers held now.
     ShiftState shiftState() const;
     // Called by controls that go away.
@@ -81,11 +85,11 @@ private:
     void resizeFrame();
 
     std::unique_ptr<platform::Window> window_;
-    std::unique_ptr<PointerControl> pointer_;
     std::vector<uint32_t> pixels;
     Rect invalid;
     bool shown_ = true;
     bool cursorHidden = false;
+    CursorShape cursorShown = CursorShape::Arrow;
     Control* capture = nullptr;
     Control* hover = nullptr;
 };

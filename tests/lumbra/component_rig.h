@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "platform/controls/form.h"
-#include "platform/controls/headless_pointer.h"
 #include "platform/controls/timer_ticks.h"
 #include "platform/headless_window.h"
 
@@ -35,7 +34,6 @@ protected:
         return *form;
     }
     platform::HeadlessWindow& window() { return *windows.lastWindow(); }
-    controls::HeadlessPointer& pointer() { return *static_cast<controls::HeadlessPointer*>(form->pointer()); }
 
     // The user: each call is delivered at once (the form's idle runs).
     void moveTo(int x, int y) {

@@ -1,0 +1,104 @@
+#include "platform/controls/cursors.h"
+
+#include <X11/Xlib.h>
+#undef CursorShape  // a query class of the protocol, and our enum's name
+
+#include <cstring>
+
+#include "platform/headless_window.h"
+
+namespace controls {
+
+CursorImage cursorImage(const CursorPicture& picture) {
+    constexpr platform::Pixel kKey = 0xFF00FF, kBlack = 0x000000, kWhite = 0xFFFFFF;
+    CursorImage made{platform::PixelSurface(16, 16, kKey), kKey, Point{0, 0}};
+    for (int y = 0; y < 16; ++y) {
+        const char* row = picture.rows[y];
+        for (int x = 0; x < 16 && row[x]; ++x) {
+            if (row[x] == '#' || row[x] == 'X') made.image.setPixel(x, y, kBlack);
+            if (row[x] == '.') made.image.setPixel(x, y, kWhite);
+            if (row[x] == 'X') made.hotSpot = Point{x, y};
+        }
+    }
+    made.image.clearDamage();
+    return made;
+}
+
+Rect cursorClipArea() {
+    static const Rect area = [] {
+        Rect screen{0, 0, 1920, 1080};
+        if (dynamic_cast<platform::HeadlessWindowSystem*>(&platform::windowSystem())) return screen;
+        if (Display* display = XOpenDisplay(nullptr)) {
+            const int number = DefaultScreen(display);
+            screen = Rect{0, 0, DisplayWidth(display, number), DisplayHeight(display, number)};
+            XCloseDisplay(display);
+        }
+        return screen;
+    }();
+    return area;
+}
+
+const CursorPicture* cursorPicture(CursorShape shape) {
+    static const CursorPicture selectUp{{
+        "       #        ",
+        "      #.#       ",
+        "     #...#      ",
+        "    #.....#     ",
+        "   #.......#    ",
+        "  #####.#####   ",
+        "      #.#       ",
+        "      #.#       ",
+        "      #X#       ",
+        "      #.#       ",
+        "      #.#       ",
+        "  ###########   ",
+        "  #.........#   ",
+        "  ###########   ",
+        "                ",
+        "                ",
+    }};
+    static const CursorPicture selectDown{{
+        "                ",
+        "                ",
+        "  ###########   ",
+        "  #.........#   ",
+        "  ###########   ",
+        "      #.#       ",
+        "      #.#       ",
+        "      #X#       ",
+        "      #.#       ",
+        "      #.#       ",
+        "  #####.#####   ",
+        "   #.......#    ",
+        "    #.....#     ",
+        "     #...#      ",
+        "      #.#       ",
+        "       #        ",
+    }};
+    static const CursorPicture selectUpDown{{
+        "       #        ",
+        "      #.#       ",
+        "     #...#      ",
+        "    #.....#     ",
+        "   #.......#    ",
+        "  #####.#####   ",
+        "      #.#       ",
+        "  ####.X.####   ",
+        "  #.........#   ",
+        "  ####...####   ",
+        "      #.#       ",
+        "  #####.#####   ",
+        "   #.......#    ",
+        "    #.....#     ",
+        "     #...#      ",
+        "      ###       ",
+    }};
+    switch (shape) {
+        case CursorShape::SelectUp: return &selectUp;
+        case CursorShape::SelectDown: return &selectDown;
+        case CursorShape::SelectUpDown: return &selectUpDown;
+        default: return nullptr;
+    }
+}
+
+}  // namespace controls

@@ -395,7 +395,7 @@ void paintGuitarLabels(cairo_t* cr, const Fonts& fonts) {
         const double outer = side < 0 ? 178 : 359;
         auto arrow = [&](cairo_t* c) {
             cairo_rectangle(c, std::min(inner, outer), 67, std::fabs(outer - inner), 1);
-            cairo_move_to(c, outer - side * 0.0, 67.5);
+            cairo_move_to(c, outer, 67.5);
             cairo_line_to(c, outer - side * 5.0, 64.5);
             cairo_line_to(c, outer - side * 5.0, 70.5);
             cairo_close_path(c);

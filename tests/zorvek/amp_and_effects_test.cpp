@@ -182,13 +182,26 @@ TEST_F(Effects, MultitapWithoutFeedback) {
 }
 
 TEST_F(Effects, MultitapAtTempoZeroUsesTheShortestLength) {
-    rig.set(kFxPar1, 1.0f);
-    rig.set(kFxPar2, 1.0f);
-    rig.controls.tempo = 0.0f;
-    std::vector<float> l(2048, 0.25f), r(2048, 0.25f);
-    run(kFxMstMultitap, l, r);
-    for (float v : l) ASSERT_TRUE(std::isfinite(v));
-    for (float v : r) ASSERT_TRUE(std::isfinite(v));
+    // Without a tempo there is no beat: the delays take their shortest length,
+    // one sample, as they do when a beat is shorter than a sample.
+    auto response = [&](float tempo) {
+        Rig fresh;
+        fresh.set(kFxPar1, 1.0f);
+        fresh.set(kFxPar2, 0.5f);
+        fresh.controls.tempo = tempo;
+        MasterEffects effect(fresh.controls, fresh.shared, fresh.effects);
+        std::vector<float> l = impulse(256), r = impulse(256);
+        effect.process(kFxMstMultitap, l.data(), r.data(), 0, 256);
+        l.insert(l.end(), r.begin(), r.end());
+        return l;
+    };
+    const std::vector<float> atZero = response(0.0f);
+    EXPECT_EQ(atZero, response(1e9f));
+    // the left line of one sample feeds half of each output back: 0.7, 0.35, 0.175, ...
+    for (int n = 0; n < 8; ++n) EXPECT_NEAR(atZero[n], 0.7f * std::pow(0.5f, n), 1e-6f) << n;
+    // the right's half-beat tap (0.8/0.2 smoothed) comes one sample after the impulse, not a beat later
+    EXPECT_NEAR(atZero[256 + 0], 0.0f, 1e-7f);
+    EXPECT_NEAR(atZero[256 + 1], 0.7f * 0.2f, 1e-6f);
 }
 
 TEST_F(Effects, MasterPhaserSumsToTwiceTheInput) {
@@ -267,28 +280,67 @@ TEST_F(Effects, WhichEffectsRunWithoutStrings) {
 
 namespace {
 
-TEST(LadderLowpass, LoudInputStaysBoundedAndQuietInputFollowsTheCubic) {
-    zorvek::LadderLowpass loud, quiet;
+TEST(LadderLowpass, LoudInputStaysBounded) {
+    zorvek::LadderLowpass loud;
     float peak = 0;
     for (int n = 0; n < 10000; ++n) peak = std::max(peak, std::fabs(loud.tick(n % 50 < 25 ? 400.0f : -400.0f, 0.25f, 0.5f)));
-    EXPECT_TRUE(std::isfinite(peak));
-    EXPECT_LT(peak, 4.0f * 2.99f);  // (40000 − f) × 1e-4 × the cubic's top, 2.98
-    // a quiet signal never reaches the turn of the cubic: the plain four-pole formula holds
-    float y[5] = {}, previous[4] = {};
-    for (int n = 0; n < 200; ++n) {
-        const float x = 0.1f * std::sin(0.05f * n);
-        const float f = 0.25f, r = 0.5f;
-        const float kk = 3.6f * f - 1.6f * f * f - 1.0f, p = (kk + 1.0f) * 0.5f;
-        const float xin = x - 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f * y[4];
-        const float n1 = p * (xin + previous[0]) - kk * y[1];
-        const float n2 = p * (n1 + y[1]) - kk * y[2];
-        const float n3 = p * (n2 + y[2]) - kk * y[3];
-        float n4 = p * (n3 + y[3]) - kk * y[4];
-        n4 = n4 - 0.01667f * n4 * n4 * n4;
-        previous[0] = xin;
-        y[1] = n1, y[2] = n2, y[3] = n3, y[4] = n4;
-        ASSERT_FLOAT_EQ(quiet.tick(x, f, r), (40000.0f - f) * n4 * 0.0001f) << n;
+    EXPECT_LT(peak, 4.0f * 2.99f);  // the pass-band gain of 4 times the top of the output's soft clip, 2.98
+}
+
+// The steady gain for a quiet sine (or, at 0 Hz, a constant), well below the soft clip.
+double ladderGain(float f, float r, double cyclesPerSample) {
+    zorvek::LadderLowpass filter;
+    constexpr double kAmplitude = 0.001;
+    constexpr int kSettle = 8192, kMeasure = 16384;
+    double inPhase = 0, quadrature = 0;
+    for (int n = 0; n < kSettle + kMeasure; ++n) {
+        const double phase = 2 * M_PI * cyclesPerSample * n;
+        const double x = cyclesPerSample == 0 ? kAmplitude : kAmplitude * std::sin(phase);
+        const double y = filter.tick(static_cast<float>(x), f, r);
+        if (n < kSettle) continue;
+        if (cyclesPerSample == 0) {
+            inPhase += y / kMeasure;
+        } else {
+            inPhase += y * std::sin(phase) * 2 / kMeasure;
+            quadrature += y * std::cos(phase) * 2 / kMeasure;
+        }
     }
+    return std::hypot(inPhase, quadrature) / kAmplitude;
+}
+
+TEST(LadderLowpass, FourPolesWithAGainOfFourAtDcAndAQuarterOfThatAtTheCutOff) {
+    // Each of the four poles is a one-pole lowpass whose −3 dB point (the
+    // cut-off) the frequency control places at these shares of the rate:
+    const struct {
+        float f;
+        double cutOff;
+    } cases[] = {{0.1f, 0.065168}, {0.25f, 0.187169}, {0.5f, 0.370887}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        EXPECT_NEAR(ladderGain(c.f, 0.0f, 0.0), 4.0, 0.01);
+        // four times −3 dB: −12 dB
+        EXPECT_NEAR(ladderGain(c.f, 0.0f, c.cutOff), 1.0, 0.01);
+        // a quarter of the cut-off passes almost everything, twice the cut-off (where below Nyquist) little
+        EXPECT_GT(ladderGain(c.f, 0.0f, c.cutOff / 4), 3.5);
+        if (c.cutOff * 2 < 0.5) {
+            EXPECT_LT(ladderGain(c.f, 0.0f, c.cutOff * 2), 0.4);
+        }
+    }
+}
+
+TEST(LadderLowpass, ResonanceLowersTheDcGainAndRaisesAPeakBelowTheCutOff) {
+    const double cutOff = 0.187169;  // f = 0.25
+    const double dc = ladderGain(0.25f, 0.5f, 0.0);
+    EXPECT_NEAR(dc, 1.823, 0.005);  // 4 / (1 + 1.194): resonance 0.5 feeds back 1.194 of the output at f = 0.25
+    double peak = 0, peakAt = 0;
+    for (double share = 0.02; share < 0.49; share += 0.005) {
+        const double gain = ladderGain(0.25f, 0.5f, share);
+        if (gain > peak) peak = gain, peakAt = share;
+    }
+    EXPECT_GT(peak, 2 * dc);
+    // the feedback comes a sample late, which pulls the peak below the cut-off
+    EXPECT_GT(peakAt, 0.5 * cutOff);
+    EXPECT_LT(peakAt, cutOff);
 }
 
 }  // namespace

@@ -44,35 +44,62 @@ TEST_F(Strings, SeventhNoteStealsTheLongestRenderedString) {
     for (int i = 1; i < 6; ++i) EXPECT_EQ(bank().voice(i).noteNumber(), 60 + i);
 }
 
-TEST_F(Strings, AttackDecayAndReleaseRamps) {
-    set(kFormant, 1.0f);  // decay ≈ 0.69 per slice, release ≈ 0.076
-    engine.noteOn(60, 1.0f, 0);
-    const StringVoice& v = bank().voice(0);
-    engine.updateStringEnvelopes();
-    EXPECT_EQ(v.rampState, kRampDecay);
-    EXPECT_EQ(v.rampLevel, 1.0f);
-    engine.updateStringEnvelopes();
-    EXPECT_EQ(v.rampState, kRampDecay);
-    const float a = (1.0f - (1.0f * 0.5f + 0.25f)) * 0.89226997f + 0.10773f;
-    const float d = 20.0f / (800.0f * a * a * a);
-    EXPECT_NEAR(v.rampLevel, 1.0f - d, 1e-5f);
-    engine.updateStringEnvelopes();
-    EXPECT_EQ(v.rampState, kRampSilent);
-    EXPECT_EQ(v.rampLevel, 0.0f);
-
-    engine.noteOn(62, 1.0f, 0);
-    const StringVoice& w = bank().voice(1);
-    engine.updateStringEnvelopes();
-    engine.noteOff(62, 0.0f);
-    EXPECT_EQ(w.rampState, kRampRelease);
-    EXPECT_EQ(w.gate, 0.0f);
-    const float r = 20.0f / (800.0f * d * d * d);
-    int slices = 0;
-    while (w.rampState != kRampOff && slices < 100) {
+// The slice-rate ramp of a plucked string: the attack completes within the
+// first slice, then a straight decay to silence whose length "Formant" sets
+// (about 95 ms at 0, 35 ms at one half, 10 ms at 1), and on release a straight
+// fade from where the ramp was: instant but at "Formant" 1, where it lasts 13 slices.
+TEST_F(Strings, DecayAndReleaseTimesFollowFormant) {
+    const struct {
+        float formant;
+        int decaySlices;    // slices of decay until silent
+        int releaseSlices;  // slices until the released ramp is off
+    } cases[] = {{0.0f, 19, 1}, {0.5f, 7, 1}, {1.0f, 2, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formant);
+        set(kFormant, c.formant);
+        engine.noteOn(60, 1.0f, 0);
+        const StringVoice& v = bank().voice(0);
+        ASSERT_EQ(v.noteNumber(), 60);
         engine.updateStringEnvelopes();
-        ++slices;
+        EXPECT_EQ(v.rampState, kRampDecay);
+        EXPECT_EQ(v.rampLevel, 1.0f);
+        std::vector<float> levels = {1.0f};
+        int slices = 0;
+        while (v.rampState == kRampDecay && slices < 100) {
+            engine.updateStringEnvelopes();
+            levels.push_back(v.rampLevel);
+            ++slices;
+        }
+        EXPECT_EQ(slices, c.decaySlices);
+        EXPECT_EQ(v.rampState, kRampSilent);
+        EXPECT_EQ(levels.back(), 0.0f);
+        // a straight line: every slice but the last takes the same step
+        for (size_t k = 2; k + 1 < levels.size(); ++k) EXPECT_NEAR(levels[k - 1] - levels[k], levels[0] - levels[1], 1e-5f) << k;
+
+        engine.noteOn(62, 1.0f, 0);
+        const StringVoice& w = bank().voice(1);
+        ASSERT_EQ(w.noteNumber(), 62);
+        engine.updateStringEnvelopes();
+        engine.noteOff(62, 0.0f);
+        EXPECT_EQ(w.rampState, kRampRelease);
+        EXPECT_EQ(w.gate, 0.0f);
+        const float start = w.rampLevel;
+        slices = 0;
+        float previous = start;
+        while (w.rampState != kRampOff && slices < 100) {
+            engine.updateStringEnvelopes();
+            if (w.rampState == kRampRelease) {
+                EXPECT_LT(w.rampLevel, previous);
+                EXPECT_NEAR(previous - w.rampLevel, start / c.releaseSlices, start * 0.1f / c.releaseSlices);
+            }
+            previous = w.rampLevel;
+            ++slices;
+        }
+        EXPECT_EQ(slices, c.releaseSlices);
+        EXPECT_EQ(w.rampLevel, 0.0f);
+        engine.reset();
+        slice();
     }
-    EXPECT_EQ(slices, static_cast<int>(std::ceil(1.0f / r)));
 }
 
 TEST_F(Strings, StrumDelayWaitsUnrendered) {

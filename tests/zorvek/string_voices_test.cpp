@@ -51,12 +51,25 @@ TEST(StringVoices, EveryNoteWithEveryPlugTypeStaysFinite) {
 }
 
 TEST(StringVoices, PeriodLongerThanTheLoopWraps) {
-    ZorvekRig rig(96000.0f, 4096);
-    rig.plainPatch(k6String1);
-    // note 0 bent an octave down: a period of about 47000 samples
-    const std::vector<float> out = rig.render(96000, {{0, 0xE0, 0, 0}, {0, 0x90, 0, 127}});
-    EXPECT_TRUE(zorvektest::allFinite(out));
-    EXPECT_GT(zorvektest::energy(out), 0.0);
+    // Note 0 has a loop period P of 23484 samples at 96 kHz; bent an octave down
+    // it would be 46968, longer than the 32768-sample loop, and is read modulo the
+    // loop: the string sounds 23484 − (46968 − 32768) = 9284 samples shorter than
+    // unbent. (The difference cancels the loop filter's own small delay.)
+    auto period = [](bool bentDown, double expected) {
+        ZorvekRig rig(96000.0f, 4096);
+        rig.plainPatch(k6String1);
+        rig.set(kPickupType, 0.0f);
+        rig.set(kDamp, 0.0f);
+        rig.set(kHarmonic, 1.0f);
+        rig.set(kFormant, 1.0f);
+        std::vector<testhost::Midi> events = {{0, 0x90, 0, 127}};
+        if (bentDown) events.insert(events.begin(), {0, 0xE0, 0, 0});
+        const std::vector<float> out = rig.render(72000, events);
+        EXPECT_TRUE(zorvektest::allFinite(out));
+        return 96000.0 / zorvektest::measureFrequency(out, 20000, 20000, 96000.0, 96000.0 / expected);
+    };
+    const double unbent = period(false, 23484.1), bent = period(true, 46968.2 - 32768);
+    EXPECT_NEAR(unbent - bent, 23484.1 - (46968.2 - 32768), 3.0) << unbent << " " << bent;
 }
 
 TEST(StringVoices, ResumeSilencesEverything) {

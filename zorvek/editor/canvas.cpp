@@ -24,7 +24,9 @@ void Canvas::setSurface(platform::PixelSurface* surface) { target = surface; }
 
 int Canvas::getMouseButtons() {
     platform::Window* from = window ? window : (frame ? frame->getWindow() : nullptr);
-    return from ? from->pointer().buttons : 0;
+    const int buttons = (from ? from->pointer().buttons : 0) | clickButton;
+    clickButton = 0;
+    return buttons;
 }
 
 void Canvas::getPointerPosition(Point& position) {

@@ -28,6 +28,10 @@ public:
     // The mouse buttons and modifiers at the moment of the call: 1 left, 2 middle,
     // 4 right, 8 Shift, 16 Ctrl, 32 Alt (platform::PointerBits).
     int getMouseButtons();
+    // The canvas of a click: the button that made it counts as down at the
+    // first reading, even when it was released again before the click was
+    // handled (events wait for the host's idle time), so a quick click is not lost.
+    void setClickButton(int button) { clickButton = button; }
     // The pointer relative to the window's top-left corner.
     void getPointerPosition(Point& position);
 
@@ -62,6 +66,7 @@ private:
     platform::Window* window;
     platform::PixelSurface* target = nullptr;
     Rect clip;
+    int clickButton = 0;
     int lineWidth = 1;
     Colour line = platform::kWhite;
     Colour fill = platform::kBlack;

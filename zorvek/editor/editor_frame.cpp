@@ -256,8 +256,11 @@ void EditorFrame::windowExposed(const Rect& area) {
     paintArea(canvas, area);
 }
 
-void EditorFrame::windowButtonPressed(platform::MouseButton, Point position) {
+void EditorFrame::windowButtonPressed(platform::MouseButton button, Point position) {
     Canvas canvas(this, window.get());
+    canvas.setClickButton(button == platform::MouseButton::Left     ? platform::kLeftButton
+                          : button == platform::MouseButton::Middle ? platform::kMiddleButton
+                                                                    : platform::kRightButton);
     onMouseDown(canvas, position);
 }
 

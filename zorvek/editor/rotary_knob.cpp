@@ -1,0 +1,209 @@
+#include "zorvek/editor/rotary_knob.h"
+
+#include <cmath>
+
+#include "platform/window.h"
+#include "zorvek/editor/canvas.h"
+#include "zorvek/editor/picture.h"
+
+namespace zorvek {
+
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kStartAngle = 3.926991f;   // 5π/4: the lower left
+constexpr float kRangeAngle = -4.712389f;  // three quarters of a turn, clockwise
+constexpr float kDotKnobZoom = 2.5f;
+// Pixels of linear drag for the whole range, and how much finer Shift makes it.
+constexpr float kDragPixels = 200.0f;
+
+int insetFor(const Picture* handle) {
+    return handle ? truncateToInt(float(handle->getWidth()) * 0.5f + 2.5f) : 3;
+}
+}  // namespace
+
+RotaryKnob::RotaryKnob(const Rect& area, ValueListener* valueListener, int controlTag, Picture* face,
+                       Picture* handlePicture, Point faceOffset)
+    : ValueWidget(area, valueListener, controlTag, face),
+      backgroundOffset(faceOffset),
+      handle(handlePicture),
+      inset(insetFor(handlePicture)),
+      radius(float(area.right - area.left) * 0.5f) {
+    if (handle) handle->retain();
+    setStartAngle(kStartAngle);
+    setRangeAngle(kRangeAngle);
+}
+
+RotaryKnob::~RotaryKnob() {
+    if (handle) handle->release();
+}
+
+void RotaryKnob::recomputeAngles() {
+    // A sweep of nothing (only between the two setters) maps every angle to the minimum.
+    angleScale = rangeAngle != 0.0f ? (maximum - minimum) / rangeAngle : 0.0f;
+    angleOffset = minimum - angleScale * startAngle;
+    halfGap = (kTwoPi - std::fabs(rangeAngle)) * 0.5f;
+    markRepaint(true);
+}
+
+void RotaryKnob::setStartAngle(float angle) {
+    startAngle = angle;
+    recomputeAngles();
+}
+
+void RotaryKnob::setRangeAngle(float angle) {
+    rangeAngle = angle;
+    recomputeAngles();
+}
+
+void RotaryKnob::setHandleShadowColour(Colour colour) {
+    handleShadowColour = colour;
+    markRepaint(true);
+}
+
+void RotaryKnob::setHandleColour(Colour colour) {
+    handleColour = colour;
+    markRepaint(true);
+}
+
+void RotaryKnob::setHandlePicture(Picture* picture) {
+    if (picture) picture->retain();
+    if (handle) handle->release();
+    handle = picture;
+    inset = insetFor(handle);
+}
+
+Point RotaryKnob::valueToPoint() const {
+    const float alpha = angleScale != 0.0f ? (getValue() - angleOffset) / angleScale : startAngle;
+    const float reach = radius - float(inset);
+    return {truncateToInt(radius + std::cos(alpha) * reach + 0.5f),
+            truncateToInt(radius - std::sin(alpha) * reach + 0.5f)};
+}
+
+float RotaryKnob::valueFromPoint(Point p) const {
+    float alpha = std::atan2(radius - float(p.y), float(p.x) - radius);
+    if (alpha < 0.0f) alpha += kTwoPi;
+    const float a = alpha - startAngle;
+    if (rangeAngle < 0.0f) {
+        // Measured counter-clockwise from where the maximum sits.
+        float b = a - rangeAngle;
+        if (b < 0.0f) b += kTwoPi;
+        if (b > kTwoPi) b -= kTwoPi;
+        if (b > halfGap - rangeAngle) return maximum;  // the half of the gap next to the maximum
+        if (b > -rangeAngle) return minimum;           // the half next to the minimum
+        return maximum + b * angleScale;
+    }
+    float b = a;
+    if (b < 0.0f) b += kTwoPi;
+    if (b > kTwoPi) b -= kTwoPi;
+    if (b > rangeAngle + halfGap) return minimum;
+    if (b > rangeAngle) return maximum;
+    return minimum + b * angleScale;
+}
+
+void RotaryKnob::paint(Canvas& canvas) {
+    drawFrom(background, canvas, bounds, backgroundOffset, transparent);
+    drawHandle(canvas);
+    markRepaint(false);
+}
+
+DotKnob::DotKnob(const Rect& area, ValueListener* valueListener, int controlTag, Picture* face,
+                 Picture* handlePicture, Point faceOffset)
+    : RotaryKnob(area, valueListener, controlTag, face, handlePicture, faceOffset) {
+    zoom = kDotKnobZoom;
+}
+
+void DotKnob::drawHandle(Canvas& canvas) {
+    if (!handle) return;
+    const Point centre = valueToPoint();
+    const int w = handle->getWidth();
+    const int frame = handle->getHeight() / 2;
+    const int left = bounds.left + centre.x - w / 2;
+    const int top = bounds.top + centre.y - frame / 2;
+    drawFrom(handle, canvas, {left, top, left + w, top + frame}, {0, pressed ? frame : 0}, handleTransparent);
+}
+
+void DotKnob::onMouseDown(Canvas& canvas, Point where) {
+    if (!isClickable()) return;
+    const int buttons = canvas.getMouseButtons();
+    if (!(buttons & platform::kLeftButton)) return;
+    if (buttons & platform::kControlKey) {
+        setValue(defaultValue);
+        if (needsRepaint()) notifyListener(canvas);
+        return;
+    }
+    pressed = true;
+    paint(canvas);
+    if (buttons & platform::kAltKey)
+        followAround(canvas, where);
+    else
+        followLinearly(canvas, where, buttons);
+    pressed = false;
+    paint(canvas);
+}
+
+void DotKnob::followLinearly(Canvas& canvas, Point where, int clickButtons) {
+    const float range = maximum - minimum;
+    int scaleButtons = clickButtons;
+    auto scaleFor = [&](int buttons) {
+        return range / ((buttons & platform::kShiftKey) ? zoom * kDragPixels : kDragPixels);
+    };
+    float scale = scaleFor(scaleButtons);
+    float startValue = getValue();
+    const Point origin = where;
+    beginEdit();
+    Point pointer = where;
+    Point lastSeen{-1, -1};
+    int buttons = 0;
+    do {
+        buttons = canvas.getMouseButtons();
+        if (pointer != lastSeen) {
+            lastSeen = pointer;
+            const float delta = float((pointer.x - origin.x) - (pointer.y - origin.y));
+            if (buttons != scaleButtons) {
+                // Re-based so that a change of Shift does not make the value jump.
+                const float newScale = scaleFor(buttons);
+                startValue += (scale - newScale) * delta;
+                scale = newScale;
+                scaleButtons = buttons;
+            }
+            setValue(delta * scale + startValue);
+            clampValue();
+            if (needsRepaint()) notifyListener(canvas);
+        }
+        canvas.getPointerPosition(pointer);
+        pumpIdle();
+    } while (buttons & platform::kLeftButton);
+    endEdit();
+}
+
+void DotKnob::followAround(Canvas& canvas, Point where) {
+    const float half = (maximum - minimum) * 0.5f;
+    const Point corner = bounds.topLeft();
+    float previous = valueFromPoint({where.x - corner.x, where.y - corner.y});
+    beginEdit();
+    Point pointer = where;
+    Point lastSeen{-1, -1};
+    int buttons = 0;
+    do {
+        buttons = canvas.getMouseButtons();
+        if (pointer != lastSeen) {
+            lastSeen = pointer;
+            const float v = valueFromPoint({pointer.x - corner.x, pointer.y - corner.y});
+            // A jump across the gap sticks at the end it came from instead of wrapping.
+            if (previous - v > half) {
+                setValue(maximum);
+            } else if (v - previous > half) {
+                setValue(minimum);
+            } else {
+                setValue(v);
+                previous = v;
+            }
+            if (needsRepaint()) notifyListener(canvas);
+        }
+        canvas.getPointerPosition(pointer);
+        pumpIdle();
+    } while (buttons & platform::kLeftButton);
+    endEdit();
+}
+
+}  // namespace zorvek

@@ -11,6 +11,7 @@ namespace lumbra {
 namespace {
 
 std::unique_ptr<TQuickSharedTimer>& fadeTimerSlot() {
+    controls::TimerTicks::shared();  // made first, so it goes after the timer at unload
     static std::unique_ptr<TQuickSharedTimer> timer;
     return timer;
 }
@@ -18,6 +19,7 @@ std::unique_ptr<TQuickSharedTimer>& fadeTimerSlot() {
 TQuickSharedTimer& fadeTimer() {
     auto& slot = fadeTimerSlot();
     if (!slot) {
+        controls::TimerTicks::shared();  // made first, so it goes after the timer at unload
         slot = std::make_unique<TQuickSharedTimer>();
         slot->SetInterval(TCustomQuickBtn::kFadeInterval);
     }

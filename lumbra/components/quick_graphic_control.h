@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dibmp.h"
+#include "notify_event.h"
 #include "platform/controls/control.h"
 
 namespace lumbra {
@@ -40,8 +41,6 @@ protected:
     // the canvas itself with poOwnBackground) that is then copied.
     void PaintGlyph(Canvas& canvas, const TDIBmp& strip, int32_t index, int32_t x, int32_t y);
 };
-
-using TNotifyEvent = std::function<void(controls::Control* sender)>;
 
 class TCustomSelector : public TQuickGraphicControl {
 public:

@@ -1,5 +1,8 @@
 #include "platform/controls/canvas.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace controls {
 
 Canvas::Canvas(const PixelView& target, Point origin, Rect clip) {
@@ -27,6 +30,17 @@ Color Canvas::pixel(int32_t x, int32_t y) const {
     const Point p{x + shift.x, y + shift.y};
     if (!contains(clipped.bounds(), p)) return clNone;
     return pixelToColor(clipped.row(p.y)[p.x]);
+}
+
+void Canvas::drawText(const platform::Font& font, Point baseline, const std::string& text, Color color) {
+    if (clipped.empty()) return;
+    // The font draws on surfaces: the paintable pixels go through one and back.
+    std::vector<platform::Pixel> rows(static_cast<size_t>(clipped.width) * static_cast<size_t>(clipped.height));
+    for (int32_t y = 0; y < clipped.height; ++y)
+        std::copy_n(clipped.row(y), clipped.width, rows.data() + static_cast<size_t>(y) * clipped.width);
+    platform::PixelSurface surface = platform::PixelSurface::copyOf(clipped.width, clipped.height, rows.data());
+    font.draw(surface, Point{baseline.x + shift.x, baseline.y + shift.y}, text, colorToPixel(color), surface.bounds());
+    for (int32_t y = 0; y < clipped.height; ++y) std::copy_n(surface.row(y), clipped.width, clipped.row(y));
 }
 
 void Canvas::drawPixels(int32_t x, int32_t y, const ConstPixelView& source) {

@@ -8,6 +8,7 @@
 #include "color.h"
 #include "geometry.h"
 #include "pixel_view.h"
+#include "platform/text_renderer.h"
 
 namespace controls {
 
@@ -32,6 +33,8 @@ public:
     Color pixel(int32_t x, int32_t y) const;
     // Copies pixels with their top-left at (x, y).
     void drawPixels(int32_t x, int32_t y, const ConstPixelView& source);
+    // One line of text with its baseline starting at `baseline`.
+    void drawText(const platform::Font& font, Point baseline, const std::string& text, Color color);
 
 private:
     PixelView clipped;

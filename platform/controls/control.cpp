@@ -6,15 +6,15 @@
 
 namespace controls {
 
-CursorShape cursorShape(CursorId id) {
+CursorLook cursorLook(CursorId id) {
     switch (id) {
-        case crNone: return CursorShape::Hidden;
-        case crSizeNS: return CursorShape::UpDown;
-        case crHandPoint: return CursorShape::Hand;
-        case crSelDown: return CursorShape::SelectDown;
-        case crSelUpDown: return CursorShape::SelectUpDown;
-        case crSelUp: return CursorShape::SelectUp;
-        default: return CursorShape::Arrow;
+        case crNone: return CursorLook::Hidden;
+        case crSizeNS: return CursorLook::UpDown;
+        case crHandPoint: return CursorLook::Hand;
+        case crSelDown: return CursorLook::SelectDown;
+        case crSelUpDown: return CursorLook::SelectUpDown;
+        case crSelUp: return CursorLook::SelectUp;
+        default: return CursorLook::Arrow;
     }
 }
 

@@ -40,7 +40,7 @@ constexpr CursorId crHandPoint = -21;
 constexpr CursorId crSelDown = 128;
 constexpr CursorId crSelUpDown = 129;
 constexpr CursorId crSelUp = 130;
-CursorShape cursorShape(CursorId id);
+CursorLook cursorLook(CursorId id);
 
 struct Font {
     std::string name = "Sans";

@@ -1,7 +1,6 @@
 #include "platform/controls/cursors.h"
 
 #include <X11/Xlib.h>
-#undef CursorShape  // a query class of the protocol, and our enum's name
 
 #include <cstring>
 
@@ -38,7 +37,7 @@ Rect cursorClipArea() {
     return area;
 }
 
-const CursorPicture* cursorPicture(CursorShape shape) {
+const CursorPicture* cursorPicture(CursorLook shape) {
     static const CursorPicture selectUp{{
         "       #        ",
         "      #.#       ",
@@ -94,9 +93,9 @@ const CursorPicture* cursorPicture(CursorShape shape) {
         "      ###       ",
     }};
     switch (shape) {
-        case CursorShape::SelectUp: return &selectUp;
-        case CursorShape::SelectDown: return &selectDown;
-        case CursorShape::SelectUpDown: return &selectUpDown;
+        case CursorLook::SelectUp: return &selectUp;
+        case CursorLook::SelectDown: return &selectDown;
+        case CursorLook::SelectUpDown: return &selectUpDown;
         default: return nullptr;
     }
 }

@@ -8,7 +8,7 @@
 
 namespace controls {
 
-enum class CursorShape {
+enum class CursorLook {
     Arrow,
     Hand,
     UpDown,        // vertical sizing
@@ -24,7 +24,7 @@ struct CursorPicture {
     const char* rows[16];
 };
 // The picture of SelectUp, SelectDown or SelectUpDown; none for the others.
-const CursorPicture* cursorPicture(CursorShape shape);
+const CursorPicture* cursorPicture(CursorLook shape);
 
 // A picture as a two-colour cursor image for platform::Window::setCursorImage.
 struct CursorImage {

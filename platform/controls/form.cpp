@@ -63,7 +63,7 @@ bool Form::createWindow(platform::NativeWindow parent, const std::string& classN
     options.acceptDrops = true;
     window_ = platform::windowSystem().createWindow(options, this);
     if (!window_) return false;
-    cursorShown = CursorShape::Arrow;
+    cursorShown = CursorLook::Arrow;
     resizeFrame();
     if (shown_) window_->show(); else window_->hide();
     invalidateArea(Rect{0, 0, width(), height()});
@@ -172,19 +172,19 @@ void Form::hideCursor(bool hide) {
 }
 
 void Form::updateCursor() {
-    CursorShape wanted = CursorShape::Hidden;
+    CursorLook wanted = CursorLook::Hidden;
     if (!cursorHidden) {
         CursorId id = crDefault;
         for (const Control* c = hover; c && id == crDefault; c = c->parent()) id = c->cursor();
-        wanted = cursorShape(id);
+        wanted = cursorLook(id);
     }
     if (!window_ || wanted == cursorShown) return;
     cursorShown = wanted;
     switch (wanted) {
-        case CursorShape::Arrow: window_->setCursor(platform::PointerShape::Arrow); break;
-        case CursorShape::Hand: window_->setCursor(platform::PointerShape::Hand); break;
-        case CursorShape::UpDown: window_->setCursor(platform::PointerShape::UpDown); break;
-        case CursorShape::Hidden: window_->setCursor(platform::PointerShape::Hidden); break;
+        case CursorLook::Arrow: window_->setCursor(platform::PointerShape::Arrow); break;
+        case CursorLook::Hand: window_->setCursor(platform::PointerShape::Hand); break;
+        case CursorLook::UpDown: window_->setCursor(platform::PointerShape::UpDown); break;
+        case CursorLook::Hidden: window_->setCursor(platform::PointerShape::Hidden); break;
         default: {
             const CursorImage cursor = cursorImage(*cursorPicture(wanted));
             window_->setCursorImage(cursor.image, cursor.key, cursor.hotSpot);

@@ -57,7 +57,7 @@ public:
     bool cursorHiddenNow() const { return cursorHidden; }
     // Shows the cursor of the control under the pointer (or none while hidden).
     void updateCursor();
-    CursorShape shownCursor() const { return cursorShown; }
+    CursorLook shownCursor() const { return cursorShown; }
     // The pointer in screen coordinates, read and moved.
     Point pointerOnScreen() const;
     void movePointer(Point screen);
@@ -89,7 +89,7 @@ private:
     Rect invalid;
     bool shown_ = true;
     bool cursorHidden = false;
-    CursorShape cursorShown = CursorShape::Arrow;
+    CursorLook cursorShown = CursorLook::Arrow;
     Control* capture = nullptr;
     Control* hover = nullptr;
 };

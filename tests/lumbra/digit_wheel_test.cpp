@@ -133,7 +133,7 @@ TEST_F(Wheel, DragBackToTheStartFiresNoRelease) {
 TEST_F(Wheel, PointerIsHiddenKeptInsideTheScreenAndPutBack) {
     press(174, 69);  // screen (274, 169)
     EXPECT_TRUE(form->cursorHiddenNow());
-    EXPECT_EQ(form->shownCursor(), controls::CursorShape::Hidden);
+    EXPECT_EQ(form->shownCursor(), controls::CursorLook::Hidden);
     // Up past the cursor area's top (32): the pointer goes to the bottom side by as much.
     moveTo(174, 69 - 100);
     moveTo(174, -80);  // screen y 20: 12 past the top
@@ -150,7 +150,7 @@ TEST_F(Wheel, PointerIsHiddenKeptInsideTheScreenAndPutBack) {
 TEST_F(Wheel, ClickZonesStepAtOnceThenAfter250ThenEvery50) {
     moveTo(174, 57);  // 4 pixels above the top edge: the up zone
     EXPECT_EQ(wheel.Zone(), 1);
-    EXPECT_EQ(form->shownCursor(), controls::CursorShape::SelectUp);
+    EXPECT_EQ(form->shownCursor(), controls::CursorLook::SelectUp);
     EXPECT_TRUE(window().hasCursorImage());
     press(174, 57);
     EXPECT_EQ(wheel.Value(), -7);
@@ -191,9 +191,9 @@ TEST_F(Wheel, ZoneRowsAboveBelowAndOnTheWheel) {
     moveTo(174, 61 + 8);
     press(174, 61 + 8);  // on the wheel: a drag, no step
     EXPECT_EQ(wheel.Value(), -9);
-    EXPECT_EQ(form->shownCursor(), controls::CursorShape::Hidden);
+    EXPECT_EQ(form->shownCursor(), controls::CursorLook::Hidden);
     release(174, 61 + 8);
-    EXPECT_EQ(form->shownCursor(), controls::CursorShape::SelectUpDown);
+    EXPECT_EQ(form->shownCursor(), controls::CursorLook::SelectUpDown);
 }
 
 TEST_F(Wheel, AltClickResets) {

@@ -1,0 +1,130 @@
+// A drag on the digit wheel on a real X server, with the pointer moved and
+// the button pressed by the XTest extension: the value follows the mouse, the
+// pointer is hidden and kept on the screen during the drag and comes back
+// where the drag began. Runs on the X server that scripts/run-tests starts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "lumbra/components/digit_wheel.h"
+#include "lumbra/components/wallpaper_panel.h"
+#include "platform/controls/form.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using namespace lumbra;
+
+constexpr int kPatience = 400;  // × 5 ms
+
+class WheelOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
+        host = XOpenDisplay(nullptr);
+        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+        hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), 40, 40, 400, 200, 0, 0, 0);
+        XMapWindow(host, hostWindow);
+        XSync(host, False);
+
+        TDIBmp strip;
+        strip.SetSize(84, 11, 24);
+        strip.Canvas().fill(0x202020);
+        strip.SetILCount(12);
+        digits.SetGlyph(strip);
+
+        form.setBounds(0, 0, 274, 82);
+        panel.setParent(&form);
+        panel.setBounds(0, 0, 274, 82);
+        wheel.setParent(&panel);
+        wheel.setBounds(162, 61, 25, 16);
+        wheel.MoveSpeed = 2;
+        wheel.SetSlowMotionDiv(8);
+        wheel.SetMin(-64);
+        wheel.SetMax(64);
+        wheel.SetValue(-8);
+        wheel.DefaultValue = -8;
+        wheel.HotSideX = 4;
+        wheel.HotSideY = 5;
+        wheel.BmpList = &digits;
+        wheel.OnRelease = [this](controls::Control*) { ++releases; };
+        ASSERT_TRUE(form.createWindow(hostWindow));
+        settle();
+    }
+    void TearDown() override {
+        if (!host) return;
+        form.destroyWindow();
+        XDestroyWindow(host, hostWindow);
+        XCloseDisplay(host);
+    }
+    // Lets the server and the form catch up.
+    void settle(int rounds = 20) {
+        for (int i = 0; i < rounds; ++i) {
+            XSync(host, False);
+            form.idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    template <class Condition>
+    bool until(Condition done) {
+        for (int i = 0; i < kPatience; ++i) {
+            XSync(host, False);
+            form.idle();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    Point pointer() {
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(host, DefaultRootWindow(host), &root, &child, &x, &y, &wx, &wy, &mask);
+        return Point{x, y};
+    }
+    void moveTo(Point p) {
+        XTestFakeMotionEvent(host, DefaultScreen(host), p.x, p.y, CurrentTime);
+        XSync(host, False);
+        until([&] { return pointer() == p || form.cursorHiddenNow(); });
+        settle(4);
+    }
+
+    Display* host = nullptr;
+    ::Window hostWindow = 0;
+    TDIBmpList digits;
+    controls::Form form;
+    TWPControl panel;
+    TDigiWheel wheel;
+    int releases = 0;
+};
+
+TEST_F(WheelOnX11, DragUpRaisesTheValueAndPutsThePointerBack) {
+    const Point origin = form.window()->screenOrigin();
+    const Point start{origin.x + 174, origin.y + 69};
+    moveTo(start);
+    ASSERT_EQ(form.hoverControl(), &wheel);
+    XTestFakeButtonEvent(host, 1, True, CurrentTime);
+    XSync(host, False);
+    ASSERT_TRUE(until([&] { return wheel.Pressed(); }));
+    EXPECT_TRUE(form.cursorHiddenNow());
+    for (int step = 1; step <= 5; ++step) {
+        XTestFakeMotionEvent(host, DefaultScreen(host), start.x, start.y - 8 * step, CurrentTime);
+        XSync(host, False);
+        ASSERT_TRUE(until([&] { return wheel.Value() == -8 + step; })) << "step " << step << ": " << wheel.Value();
+    }
+    XTestFakeButtonEvent(host, 1, False, CurrentTime);
+    XSync(host, False);
+    ASSERT_TRUE(until([&] { return !wheel.Pressed(); }));
+    EXPECT_EQ(wheel.Value(), -3);
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(until([&] { return pointer() == start; })) << pointer().x << "," << pointer().y;
+    EXPECT_FALSE(form.cursorHiddenNow());
+    EXPECT_EQ(form.shownCursor(), controls::CursorLook::SelectUpDown);
+}
+
+}  // namespace

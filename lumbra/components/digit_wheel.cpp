@@ -129,7 +129,14 @@ void TCustomWheel::RepeatTick() {
 }
 
 void TCustomWheel::mouseDown(controls::MouseButton button, controls::ShiftState shift, int32_t x, int32_t y) {
-    if (dragging) return;  // another button during a drag only makes it finer
+    if (dragging) {
+        // Another button during a drag only makes it finer; the drag's own
+        // button pressed again means its release went elsewhere (the host
+        // took the mouse): that drag ends first.
+        if (button != dragButton) return;
+        mouseUp(dragButton, shift, x, y);
+        setMouseCapture(true);  // the new press keeps the mouse
+    }
     controls::Form* f = form();
     if (HasOption(wwIncMode)) mouseMove(shift & ~(controls::ssLeft | controls::ssRight | controls::ssMiddle), x, y);
     if (((shift & controls::ssAlt) || (shift & controls::ssMiddle) || button == controls::MouseButton::Middle) &&

@@ -225,8 +225,9 @@ void Form::updateHover(Point position) {
     if (now == hover) return;
     Control* before = hover;
     hover = now;
-    if (before) before->mouseLeave();
-    if (hover == now && now) now->mouseEnter();
+    // While a control has the mouse, only it hears the pointer come and go.
+    if (before && (!capture || before == capture)) before->mouseLeave();
+    if (hover == now && now && (!capture || now == capture)) now->mouseEnter();
     updateCursor();
 }
 

@@ -254,6 +254,36 @@ TEST_F(Wheel, LinkedWheelFollowsHorizontalMoves) {
     other.setParent(nullptr);
 }
 
+TEST_F(Wheel, ADragWhoseReleaseWasLostEndsAtTheNextPress) {
+    press(174, 69);
+    moveTo(174, 61);
+    EXPECT_EQ(wheel.Value(), -7);
+    heldButtons = 0;  // the release went elsewhere
+    press(174, 69);
+    EXPECT_EQ(releases, 1);  // the lost drag ended, with its release
+    EXPECT_TRUE(wheel.Pressed());
+    EXPECT_TRUE(wheel.mouseCaptured());
+    moveTo(174, 53);  // above the wheel: still followed
+    release(174, 53);
+    EXPECT_EQ(wheel.Value(), -5);
+    EXPECT_EQ(releases, 2);
+    EXPECT_FALSE(form->cursorHiddenNow());
+}
+
+TEST_F(Wheel, OtherControlsDoNotHearThePointerDuringADrag) {
+    struct Listener : controls::Control {
+        void mouseEnter() override { ++entered; }
+        int entered = 0;
+    } other;
+    other.setParent(&panel);
+    other.setBounds(162, 0, 25, 30);
+    press(174, 69);
+    moveTo(174, 10);  // the hidden pointer passes over the other control
+    release(174, 10);
+    EXPECT_EQ(other.entered, 0);
+    other.setParent(nullptr);
+}
+
 // ---- drawing ----
 
 // The glyph drawn at each of the three digit places, read from the frame.

@@ -6,6 +6,7 @@
 #include "lumbra/components/pixel_blend.h"
 #include "lumbra/components/scratch_bitmap.h"
 #include "platform/controls/form.h"
+#include "platform/text_renderer.h"
 
 namespace lumbra {
 namespace {
@@ -259,15 +260,16 @@ void TCustomQuickBtn::PaintBitmap(Canvas& canvas, Rect area) {
 }
 
 // The framed styles: a face in the button's colour with a raised (or, when
-// down, sunken) frame and the glyph centred; the bridge itself uses FS_Bitmap.
+// down, sunken) frame, the glyph and the caption placed by TextAlign and
+// Spacing; the bridge itself uses FS_Bitmap.
 void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
-    if (Style != FS_Transparent && !HasOption(tbTransparent))
-        canvas.fillRect(area, color == controls::clNone ? kFramedFace : color);
+    const controls::Color face = color == controls::clNone ? kFramedFace : color;
+    if (Style != FS_Transparent && !HasOption(tbTransparent)) canvas.fillRect(area, face);
     if (HasOption(tbBorder)) {
         PaintBorder(canvas, area);
         area = controls::inflateRect(area, -2, -2);
     }
-    const TColorShade shade = makeColorShade(color == controls::clNone ? kFramedFace : color);
+    const TColorShade shade = makeColorShade(face);
     if (Style != FS_Plain && Style != FS_Transparent) {
         const controls::Color light = down ? shade.Dark : shade.Light, dark = down ? shade.Light : shade.Dark;
         canvas.fillRect(Rect{area.left, area.top, area.right, area.top + 1}, light);
@@ -275,23 +277,86 @@ void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
         canvas.fillRect(Rect{area.left, area.bottom - 1, area.right, area.bottom}, dark);
         canvas.fillRect(Rect{area.right - 1, area.top, area.right, area.bottom}, dark);
     }
-    const TDIBmp& strip = Strip();
-    if (strip.Empty()) return;
-    int32_t g = ilIndex;
-    if (!enabled())
-        g += disabledOffset;
-    else if (down)
-        g += downOffset;
-    else if (hover)
-        g += overOffset;
     const int32_t shift = down && HasOption(tbShowPressed) ? 1 : 0;
-    const int32_t x = area.left + (area.width() - strip.GlyphWidth()) / 2 + shift;
-    const int32_t y = area.top + (area.height() - strip.Height()) / 2 + shift;
-    PaintGlyph(canvas, strip, g, x, y);
+    area = controls::offsetRect(controls::inflateRect(area, -Spacing, -Spacing), shift, shift);
     if (HasOption(tbDownArrow)) {
-        const int32_t ax = area.right - 9, ay = area.top + area.height() / 2 - 1;
+        const int32_t ax = area.right - 5, ay = area.top + area.height() / 2 - 1;
         for (int32_t i = 0; i < 3; ++i) canvas.fillRect(Rect{ax + i, ay + i, ax + 5 - i, ay + i + 1}, controls::clBlack);
+        area.right -= 5 + Spacing;
     }
+    const TDIBmp& strip = Strip();
+    const int32_t glyphWidth = strip.Empty() ? 0 : strip.GlyphWidth();
+    const std::string text = CaptionText();
+    const auto face2 = text.empty() ? nullptr : platform::Font::open(font.name, font.height < 0 ? -font.height : font.height);
+    const int32_t textWidth = face2 ? face2->measure(text) : 0;
+    // Glyph and caption side by side for the bitmap alignments, else the glyph in the middle.
+    int32_t glyphX = area.left + (area.width() - glyphWidth) / 2;
+    Rect textArea = area;
+    if (TextAlign == ttaBitmapLeft || TextAlign == ttaBitmapRight) {
+        const int32_t both = glyphWidth + (textWidth ? Spacing + textWidth : 0);
+        const int32_t left = area.left + (area.width() - both) / 2;
+        glyphX = TextAlign == ttaBitmapLeft ? left : left + both - glyphWidth;
+        textArea.left = TextAlign == ttaBitmapLeft ? left + glyphWidth + Spacing : left;
+        textArea.right = textArea.left + textWidth;
+    }
+    if (!strip.Empty()) {
+        int32_t g = ilIndex;
+        if (!enabled())
+            g += disabledOffset;
+        else if (down)
+            g += downOffset;
+        else if (hover)
+            g += overOffset;
+        PaintGlyph(canvas, strip, g, glyphX, area.top + (area.height() - strip.Height()) / 2);
+    }
+    if (!face2) return;
+    int32_t x = textArea.left + (textArea.width() - textWidth) / 2;
+    if (TextAlign == ttaTopLeft || TextAlign == ttaLeft || TextAlign == ttaBottomLeft) x = textArea.left;
+    if (TextAlign == ttaTopRight || TextAlign == ttaRight || TextAlign == ttaBottomRight) x = textArea.right - textWidth;
+    int32_t baseline = textArea.top + (textArea.height() + face2->ascent() - face2->descent()) / 2;
+    if (TextAlign == ttaTopLeft || TextAlign == ttaTop || TextAlign == ttaTopRight) baseline = textArea.top + face2->ascent();
+    if (TextAlign == ttaBottomLeft || TextAlign == ttaBottom || TextAlign == ttaBottomRight)
+        baseline = textArea.bottom - face2->descent();
+    if (!enabled()) {
+        // Embossed: a light copy one pixel down and right under a dark one.
+        canvas.drawText(*face2, Point{x + 1, baseline + 1}, text, shade.Light);
+        canvas.drawText(*face2, Point{x, baseline}, text, shade.Dark);
+        return;
+    }
+    canvas.drawText(*face2, Point{x, baseline}, text, font.color);
+}
+
+std::string TCustomQuickBtn::CaptionText() const {
+    std::string text;
+    for (size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;  // "&&" is a plain ampersand
+        text += Caption[i];
+    }
+    return text;
+}
+
+char TCustomQuickBtn::CaptionAccelerator() const {
+    for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != '&') continue;
+        if (Caption[i + 1] != '&') return Caption[i + 1];
+        ++i;
+    }
+    return 0;
+}
+
+bool TCustomQuickBtn::dialogChar(char32_t character) {
+    if (AccelKey == kNoAccelerators || !enabled() || character == 0) return false;
+    if (const controls::Form* f = form(); f && f->captureControl()) return false;
+    auto lower = [](char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    const char accelerator = CaptionAccelerator();
+    const bool matches = (accelerator && lower(static_cast<unsigned char>(accelerator)) == lower(character)) ||
+                         (AccelKey != 0 && lower(AccelKey) == lower(character));
+    if (!matches) return false;
+    if (StayDown)
+        SetValueEx(down ? 0 : 1, true);
+    else
+        click();
+    return true;
 }
 
 // ---- mouse ----

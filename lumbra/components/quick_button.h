@@ -90,8 +90,13 @@ public:
     TBtnFrameStyle Style = FS_Bitmap;
     int32_t Spacing = 2;
     TTextAlign TextAlign = ttaCenter;
+    // An extra accelerator character; kNoAccelerators turns accelerators off.
+    static constexpr uint8_t kNoAccelerators = 255;
     uint8_t AccelKey = 0;
+    // "&" marks the accelerator character; "&&" is an ampersand.
     std::string Caption;
+    std::string CaptionText() const;
+    char CaptionAccelerator() const;
 
     TFXType FXType() const { return fxType; }
     void SetFXType(TFXType type);
@@ -147,6 +152,9 @@ public:
     void mouseEnter() override;
     void mouseLeave() override;
     void click() override;
+    // The caption's accelerator or AccelKey typed: a StayDown button toggles
+    // with OnClick, another one clicks. Not while a control has the mouse.
+    bool dialogChar(char32_t character) override;
 
 protected:
     void enabledChanged() override;

@@ -108,6 +108,8 @@ public:
     virtual void mouseEnter() {}
     virtual void mouseLeave() {}
     virtual void click() {}
+    // A character typed while the form has the keyboard; true when used.
+    virtual bool dialogChar(char32_t character) { return false; }
     // Files dropped from the desktop; only controls that accept them get them.
     virtual bool acceptsFiles() const { return false; }
     virtual void filesDropped(const std::vector<std::string>& files, Point at) {}

@@ -273,6 +273,30 @@ void Form::windowPointerLeft() {
     if (before) before->mouseLeave();
 }
 
+namespace {
+bool offerCharacter(Control& control, char32_t character) {
+    if (!control.visible()) return false;
+    if (auto* windowed = dynamic_cast<WindowedControl*>(&control)) {
+        const auto& children = windowed->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (offerCharacter(**it, character)) return true;
+    }
+    return control.dialogChar(character);
+}
+}  // namespace
+
+bool Form::characterTyped(char32_t character) {
+    if (!visible()) return false;
+    const auto& all = children();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (offerCharacter(**it, character)) return true;
+    return false;
+}
+
+void Form::windowKeyPressed(const platform::KeyStroke& key) {
+    if (key.character) characterTyped(key.character);
+}
+
 void Form::windowDestroyed() {
     capture = hover = nullptr;
 }

@@ -63,6 +63,8 @@ public:
     void movePointer(Point screen);
     // The buttons and modifiers held now.
     ShiftState shiftState() const;
+    // Offers a typed character to the controls, topmost first; true when one used it.
+    bool characterTyped(char32_t character);
     // Called by controls that go away.
     void forget(const Control* control);
 
@@ -74,6 +76,7 @@ private:
     void windowPointerEntered(Point position) override;
     void windowPointerLeft() override;
     void windowDestroyed() override;
+    void windowKeyPressed(const platform::KeyStroke& key) override;
     bool windowDragEntered(const platform::DropOffer& offer) override;
     platform::DropEffect windowDragOver(Point position, int buttons) override;
     void windowDropped(const platform::DropData& data, Point position) override;

@@ -396,3 +396,80 @@ TEST_F(Clicks, SetValueExClicksOnlyOnChange) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lumbra;
+
+class Keys : public component_rig::ComponentRig {};
+
+TEST_F(Keys, AcceleratorsToggleOrClick) {
+    controls::Form& f = openForm(200, 100);
+    TQuickBtn toggle, spring;
+    toggle.setParent(&f);
+    toggle.setBounds(0, 0, 40, 20);
+    toggle.Caption = "&Show";
+    spring.setParent(&f);
+    spring.setBounds(50, 0, 40, 20);
+    spring.StayDown = false;
+    spring.AccelKey = 'x';
+    int toggles = 0, springs = 0;
+    toggle.OnClick = [&](controls::Control*) { ++toggles; };
+    spring.OnClick = [&](controls::Control*) { ++springs; };
+
+    EXPECT_TRUE(f.characterTyped('S'));
+    EXPECT_TRUE(toggle.Down());
+    EXPECT_EQ(toggles, 1);
+    EXPECT_TRUE(f.characterTyped('x'));
+    EXPECT_EQ(springs, 1);
+    EXPECT_FALSE(spring.Down());
+    EXPECT_FALSE(f.characterTyped('q'));
+
+    press(150, 80);  // something has the mouse
+    EXPECT_FALSE(f.characterTyped('x'));
+    release(150, 80);
+    spring.setEnabled(false);
+    EXPECT_FALSE(f.characterTyped('x'));
+    toggle.AccelKey = TCustomQuickBtn::kNoAccelerators;
+    EXPECT_FALSE(f.characterTyped('s'));
+    EXPECT_EQ(toggles, 1);
+
+    window().postKey(platform::KeyStroke{platform::Key::Other, U'x', 0});
+    spring.setEnabled(true);
+    f.idle();
+    EXPECT_EQ(springs, 2);
+    toggle.setParent(nullptr);
+    spring.setParent(nullptr);
+}
+
+TEST(QuickButtonCaption, AmpersandsMarkTheAccelerator) {
+    TQuickBtn b;
+    b.Caption = "Rock && &Roll";
+    EXPECT_EQ(b.CaptionText(), "Rock & Roll");
+    EXPECT_EQ(b.CaptionAccelerator(), 'R');
+    b.Caption = "Rock && Roll";
+    EXPECT_EQ(b.CaptionAccelerator(), 0);
+}
+
+TEST_F(Keys, FramedStyleDrawsFrameAndCaption) {
+    controls::Form& f = openForm(100, 40);
+    TQuickBtn b;
+    b.setParent(&f);
+    b.Style = FS_Raised;
+    b.setBounds(10, 5, 60, 24);
+    b.color = controls::clSilver;
+    b.Caption = "OK";
+    f.idle();
+    const TColorShade shade = makeColorShade(controls::clSilver);
+    EXPECT_EQ(window().shownPixel(10, 5), controls::colorToPixel(shade.Light));
+    EXPECT_EQ(window().shownPixel(69, 28), controls::colorToPixel(shade.Dark));
+    int inked = 0;
+    for (int y = 8; y < 26; ++y)
+        for (int x = 13; x < 67; ++x) inked += window().shownPixel(x, y) != controls::colorToPixel(controls::clSilver);
+    EXPECT_GT(inked, 10);  // the caption's ink
+    b.SetDown(true);  // sunken
+    EXPECT_EQ(window().shownPixel(10, 5), controls::colorToPixel(shade.Dark));
+    b.setParent(nullptr);
+}
+
+}  // namespace

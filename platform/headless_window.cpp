@@ -27,7 +27,21 @@ const HeadlessWindowSystem::Parent* HeadlessWindowSystem::findParent(NativeWindo
     return nullptr;
 }
 
-std::unique_ptr<Window> HeadlessWindowSystem::createWindow(const WindowOptions& options, WindowListener* listener) {
+Rect HeadlessWindowSystem::placeDialog(const WindowOptions& options) {
+    Rect around = kScreen;
+    for (HeadlessWindow* window : live)
+        if (window->handle() == options.owner) {
+            const Point origin = window->screenOrigin();
+            around = {origin.x, origin.y, origin.x + window->width(), origin.y + window->height()};
+        }
+    const int w = options.area.width(), h = options.area.height();
+    const int left = around.left + (around.width() - w) / 2, top = around.top + (around.height() - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+std::unique_ptr<Window> HeadlessWindowSystem::createWindow(const WindowOptions& requested, WindowListener* listener) {
+    WindowOptions options = requested;
+    if (options.dialog && options.parent == 0) options.area = placeDialog(options);
     Point origin{0, 0};
     if (options.parent != 0) {
         const Parent* parent = findParent(options.parent);

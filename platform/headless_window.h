@@ -30,6 +30,9 @@ public:
 
     std::unique_ptr<Window> createWindow(const WindowOptions& options, WindowListener* listener) override;
 
+    // The screen that dialogs without a known owner are placed on.
+    static constexpr Rect kScreen{0, 0, 1920, 1080};
+
     // The windows that exist now, in the order they were made.
     const std::vector<HeadlessWindow*>& windows() const { return live; }
     HeadlessWindow* lastWindow() const { return live.empty() ? nullptr : live.back(); }
@@ -43,6 +46,8 @@ private:
         bool alive;
     };
     const Parent* findParent(NativeWindow handle) const;
+    // Where a dialog of that size goes: the middle of its owner, or of the screen.
+    Rect placeDialog(const WindowOptions& options);
     void forget(HeadlessWindow* window);
 
     std::vector<Parent> parents;
@@ -66,6 +71,8 @@ public:
     PointerState pointer() override { return {pointerPosition, pointerButtons}; }
     Point screenOrigin() override;
     void dispatchEvents(EventScope scope) override;
+    // Nothing arrives on its own here: a test posts events before it dispatches.
+    void waitForEvents(int) override {}
     void show() override { visible = true; }
     void hide() override { visible = false; }
     void moveTo(Point position) override;

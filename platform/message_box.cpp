@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/message_dialog.h"
+
 namespace platform {
 
 namespace {
@@ -30,7 +32,7 @@ constexpr size_t kPostedSlots = 8;
 PostedSlot postedSlots[kPostedSlots];
 std::atomic<uint64_t> nextSequence{0};
 
-StderrPresenter defaultPresenter;
+DialogPresenter defaultPresenter;
 std::atomic<MessageBoxPresenter*> installedPresenter{nullptr};
 
 void copyCut(char* destination, const char* source, size_t capacity) {
@@ -53,6 +55,14 @@ MessageBoxPresenter* setMessageBoxPresenter(MessageBoxPresenter* presenter) {
 void showMessageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
     MessageBoxPresenter* presenter = installedPresenter.load();
     (presenter ? *presenter : defaultPresenter).present(caption, text, icon);
+}
+
+void showMessageBox(const std::string& captionAndMessage, MessageIcon icon) {
+    const size_t bar = captionAndMessage.find('|');
+    if (bar == std::string::npos)
+        showMessageBox(captionAndMessage, captionAndMessage, icon);
+    else
+        showMessageBox(captionAndMessage.substr(0, bar), captionAndMessage.substr(bar + 1), icon);
 }
 
 bool postMessageBox(const char* caption, const char* text, MessageIcon icon) {

@@ -26,7 +26,8 @@ public:
 };
 
 // Writes "caption: text" to the standard error stream and returns at once:
-// the default while no desktop presenter is installed.
+// what the desktop dialog (message_dialog.h, the default presenter) falls
+// back on without a display.
 class StderrPresenter : public MessageBoxPresenter {
 public:
     void present(const std::string& caption, const std::string& text, MessageIcon icon) override;
@@ -42,12 +43,17 @@ public:
 };
 
 // User-interface thread. Installs the presenter of all later messages
-// (nullptr: the default one) and answers the one it replaces; the caller
+// (nullptr: the default one, a dialog on the desktop) and answers the one it replaces; the caller
 // keeps ownership and keeps it alive while it is installed.
 MessageBoxPresenter* setMessageBoxPresenter(MessageBoxPresenter* presenter);
 
 // User-interface thread: shows the message now and returns when it is dismissed.
 void showMessageBox(const std::string& caption, const std::string& text, MessageIcon icon);
+
+// User-interface thread: the same for a text "caption|message"; the part
+// before the first vertical bar is the caption, the rest the message, and a
+// text without a bar is both.
+void showMessageBox(const std::string& captionAndMessage, MessageIcon icon);
 
 // Any thread, the audio thread included: keeps a copy of the message for
 // showPostedMessageBoxes without allocating, locking or writing anything.

@@ -4,7 +4,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "platform/x11_window.h"
 
@@ -18,6 +20,10 @@ std::map<std::string, int>& classUseCounts() {
     return counts;
 }
 }  // namespace
+
+void Window::waitForEvents(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 WindowSystem& windowSystem() { return chosenSystem ? *chosenSystem : x11WindowSystem(); }
 

@@ -101,6 +101,10 @@ struct WindowOptions {
     bool popup = false;       // top-level only: no decorations, above the others (menus)
     bool acceptDrops = false;
     NativeWindow owner = 0;   // top-level only: the window it belongs to (a dialog's owner)
+    // Top-level only: a dialog of fixed size, modal for its owner, placed in
+    // the middle of the owner (of the screen without one; `area` gives only
+    // the size then) and given the keyboard focus once it is shown.
+    bool dialog = false;
 };
 
 // Which events dispatchEvents hands on: all of them, or only those that
@@ -128,6 +132,9 @@ public:
     virtual Point screenOrigin() = 0;
 
     virtual void dispatchEvents(EventScope scope) = 0;
+    // Waits until events may have arrived for dispatchEvents, at most that long
+    // (a modal loop's pause between its rounds).
+    virtual void waitForEvents(int milliseconds);
 
     virtual void show() = 0;
     virtual void hide() = 0;

@@ -7,7 +7,9 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <poll.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -98,6 +100,62 @@ Bool predicatePaintOnly(Display*, XEvent* event, XPointer arg) {
     return False;
 }
 
+// The middle of the owner window, or of the screen without one, kept on the screen.
+Rect placeDialog(Display* display, const WindowOptions& options) {
+    const int screen = DefaultScreen(display);
+    const Rect screenArea{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    Rect around = screenArea;
+    XWindowAttributes owner;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (options.owner && XGetWindowAttributes(display, ::Window(options.owner), &owner) &&
+        XTranslateCoordinates(display, ::Window(options.owner), RootWindow(display, screen), 0, 0, &x, &y, &child))
+        around = {x, y, x + owner.width, y + owner.height};
+    const int w = options.area.width(), h = options.area.height();
+    const int left = std::clamp(around.left + (around.width() - w) / 2, 0, std::max(0, screenArea.right - w));
+    const int top = std::clamp(around.top + (around.height() - h) / 2, 0, std::max(0, screenArea.bottom - h));
+    return {left, top, left + w, top + h};
+}
+
+void setAtomProperty(Display* display, ::Window window, const char* property, const char* value) {
+    const Atom atom = XInternAtom(display, value, False);
+    XChangeProperty(display, window, XInternAtom(display, property, False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&atom), 1);
+}
+
+// What a desktop wants to know of a top-level window of ours: its title in
+// UTF-8, the process it belongs to, and for dialogs their kind, fixed size
+// and modality.
+void describeTopLevel(Display* display, ::Window window, const WindowOptions& options, const Rect& area) {
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(options.title.data()), int(options.title.size()));
+    const long pid = long(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    if (!options.dialog) return;
+    setAtomProperty(display, window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG");
+    if (options.owner) setAtomProperty(display, window, "_NET_WM_STATE", "_NET_WM_STATE_MODAL");
+    XSizeHints* size = XAllocSizeHints();
+    if (size) {
+        size->flags = PPosition | PSize | PMinSize | PMaxSize;
+        size->x = area.left;
+        size->y = area.top;
+        size->width = size->min_width = size->max_width = area.width();
+        size->height = size->min_height = size->max_height = area.height();
+        XSetWMNormalHints(display, window, size);
+        XFree(size);
+    }
+    XWMHints* hints = XAllocWMHints();
+    if (hints) {
+        hints->flags = InputHint | StateHint;
+        hints->input = True;
+        hints->initial_state = NormalState;
+        XSetWMHints(display, window, hints);
+        XFree(hints);
+    }
+}
+
 class X11Window : public Window {
 public:
     X11Window(Display* connection, const WindowOptions& options, WindowListener* listener);
@@ -113,6 +171,7 @@ public:
     PointerState pointer() override;
     Point screenOrigin() override;
     void dispatchEvents(EventScope scope) override;
+    void waitForEvents(int milliseconds) override;
     void show() override;
     void hide() override;
     void moveTo(Point position) override;
@@ -157,6 +216,13 @@ private:
 X11Window::X11Window(Display* connection, const WindowOptions& options, WindowListener* l)
     : display(connection), listener(l), made(options),
       backBuffer(options.area.width(), options.area.height()) {
+    if (made.owner && !made.parent) {
+        // An owner that is gone leaves the window on its own, not without a window.
+        X11ErrorTrap ownerTrap(display);
+        XWindowAttributes ownerAttributes;
+        if (!XGetWindowAttributes(display, ::Window(made.owner), &ownerAttributes) || ownerTrap.failed())
+            made.owner = 0;
+    }
     X11ErrorTrap trap(display);
     const int screen = DefaultScreen(display);
     ::Window parent = options.parent ? ::Window(options.parent) : RootWindow(display, screen);
@@ -172,8 +238,10 @@ X11Window::X11Window(Display* connection, const WindowOptions& options, WindowLi
     attributes.event_mask = kEventMask;
     attributes.override_redirect = options.parent == 0 && options.popup;
     const unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWOverrideRedirect;
-    window = XCreateWindow(display, parent, options.area.left, options.area.top, unsigned(options.area.width()),
-                           unsigned(options.area.height()), 0, depth, InputOutput, visual, mask, &attributes);
+    if (options.dialog && !options.parent) made.area = placeDialog(display, made);
+    const Rect& area = made.area;
+    window = XCreateWindow(display, parent, area.left, area.top, unsigned(area.width()), unsigned(area.height()), 0,
+                           depth, InputOutput, visual, mask, &attributes);
     XSync(display, False);
     if (trap.failed() || window == 0) {
         window = 0;
@@ -187,7 +255,8 @@ X11Window::X11Window(Display* connection, const WindowOptions& options, WindowLi
     XSetClassHint(display, window, &hint);
     XStoreName(display, window, options.title.c_str());
     if (!options.parent) {
-        if (options.owner) XSetTransientForHint(display, window, ::Window(options.owner));
+        describeTopLevel(display, window, made, area);
+        if (made.owner) XSetTransientForHint(display, window, ::Window(made.owner));
         if (!options.popup) {
             deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
             XSetWMProtocols(display, window, &deleteWindow, 1);
@@ -469,6 +538,12 @@ void X11Window::dispatchEvents(EventScope scope) {
     deliverExposure();
 }
 
+void X11Window::waitForEvents(int milliseconds) {
+    if (!window || XPending(display) > 0) return;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, milliseconds);
+}
+
 void X11Window::deliverExposure() {
     if (pendingExposure.isEmpty()) return;
     const Rect area = pendingExposure;
@@ -527,6 +602,10 @@ void X11Window::handle(XEvent& event) {
             break;
         case LeaveNotify:
             if (alive && listener) listener->windowPointerLeft();
+            break;
+        case MapNotify:
+            // A dialog takes the keyboard when it appears, so Return and Escape reach it.
+            if (made.dialog && alive) XSetInputFocus(display, window, RevertToParent, CurrentTime);
             break;
         case DestroyNotify:
             if (event.xdestroywindow.window != window || !alive) break;

@@ -24,6 +24,7 @@
 //   PTENGINE_THROW_ON_CREATE=1   store the object, then throw from CreatePlumoInstance
 //   PTENGINE_MIDI_OUT_FROM_IDLE=1  send a note-on through MidiOut from Idle
 //   PTENGINE_OVERSIZED_STATE=1   save the state at stream position 2^31 - 1
+#include <cinttypes>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -301,7 +302,8 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
     if (const char* path = std::getenv("PTENGINE_LOG"); path && *path) engine->log = std::fopen(path, "a");
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&CreatePlumoInstance), &self);
-    engine->trace("Create %s title=%s", self.dli_fname ? self.dli_fname : "?", host && host->Title ? host->Title : "");
+    engine->trace("Create %s window=0x%" PRIxPTR " title=%s", self.dli_fname ? self.dli_fname : "?",
+                  host ? host->AppWindow : uintptr_t(0), host && host->Title ? host->Title : "");
     {
         std::lock_guard<std::mutex> guard(liveEngines().lock);
         liveEngines().engines.insert(engine);

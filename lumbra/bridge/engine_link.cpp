@@ -1,5 +1,6 @@
 #include "engine_link.h"
 
+#include "platform/application_window.h"
 #include "platform/settings_store.h"
 #include "test_plug.h"
 
@@ -33,7 +34,7 @@ BridgeHostInstance::BridgeHostInstance(TTestPlug* plug, const std::string& hostP
     instance.ops = &kHostOps;
     instance.reserved = 0;
     instance.HostCode = kHostCode;
-    instance.AppWindow = 0;  // no desktop connection is made at load time
+    instance.AppWindow = platform::discoverApplicationWindow();
     instance.Title = title.c_str();
     instance.AudioOutputName = "(VSTi) Plugin audio output";
     instance.MidiOutputName = "(VSTi) Plugin MIDI output";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,9 +35,11 @@ protected:
                                  "PTENGINE_THROW_ON_CREATE", "PTENGINE_MIDI_OUT_FROM_IDLE", "PTENGINE_OVERSIZED_STATE"})
             unsetenv(name);
         originalDirectory = fs::current_path();
+        if (const char* display = std::getenv("DISPLAY")) originalDisplay = display;
     }
     void TearDown() override {
         host.reset();
+        if (originalDisplay) setenv("DISPLAY", originalDisplay->c_str(), 1);
         fs::current_path(originalDirectory);
         fs::remove_all(dir);
     }
@@ -85,6 +88,7 @@ protected:
 
     fs::path dir;
     fs::path originalDirectory;
+    std::optional<std::string> originalDisplay;
     std::unique_ptr<TestHost> host;
 };
 
@@ -177,7 +181,9 @@ TEST_F(Bridge, SettingsStorePathLinksTheEngineAndChangesTheCurrentDirectory) {
     EXPECT_EQ(fs::current_path(), fs::path(testhost::sampleEnginePath()).parent_path());
     const auto created = engineCalls("Create");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_NE(created[0].find("PTEngine.so title=communication plugin in TestHost"), std::string::npos) << created[0];
+    EXPECT_EQ(created[0].rfind("Create " + testhost::sampleEnginePath() + " window=", 0), 0u) << created[0];
+    const std::string title = " title=communication plugin in TestHost";
+    EXPECT_EQ(created[0].substr(created[0].size() - title.size()), title) << created[0];
     EXPECT_EQ(engineCalls("Control 3"), std::vector<std::string>{"Control 3 1"});
     EXPECT_EQ(engineCalls("Control 5"), std::vector<std::string>{"Control 5 16"});
 
@@ -317,6 +323,8 @@ TEST_F(Bridge, AnEngineRefusingTheOutputsIsNeverCalledAgain) {
 }
 
 TEST_F(Bridge, AThrowingEngineIsDroppedWithAMessageShownAtTheNextIdle) {
+    // Without a display the message goes to the error stream (a dialog under X: bridge_x11_test).
+    unsetenv("DISPLAY");
     pointSettingsAtEngine();
     setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
     TestHost& h = open();

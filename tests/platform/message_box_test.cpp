@@ -2,6 +2,7 @@
 // at its next idle, oldest first and once, through the installed presenter.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,39 @@ TEST_F(MessageBoxes, LongTextsAreCutToTheirSlot) {
     EXPECT_EQ(presenter.shown[0].text, text.substr(0, 511));
 }
 
-TEST(MessageBoxDefault, WithoutAPresenterTheMessageGoesToTheErrorStream) {
+TEST(MessageBoxDefault, WithoutAPresenterOrADisplayTheMessageGoesToTheErrorStream) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
     platform::MessageBoxPresenter* previous = platform::setMessageBoxPresenter(nullptr);
     ::testing::internal::CaptureStderr();
     platform::showMessageBox("Debug", "Something went wrong.", MessageIcon::Information);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Debug: Something went wrong.\n");
     platform::setMessageBoxPresenter(previous);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST_F(MessageBoxes, ATextWithABarIsCaptionAndMessage) {
+    struct Case {
+        const char* text;
+        const char* caption;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Error|The engine couldn't be linked.", "Error", "The engine couldn't be linked."},
+        {"No bar at all", "No bar at all", "No bar at all"},
+        {"A|b|c", "A", "b|c"},
+        {"|only a message", "", "only a message"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        presenter.shown.clear();
+        platform::showMessageBox(std::string(c.text), MessageIcon::Error);
+        ASSERT_EQ(presenter.shown.size(), 1u) << c.text;
+        EXPECT_EQ(presenter.shown[0].caption, c.caption);
+        EXPECT_EQ(presenter.shown[0].text, c.message);
+        EXPECT_EQ(presenter.shown[0].icon, MessageIcon::Error);
+    }
 }
 
 }  // namespace

@@ -232,6 +232,22 @@ TEST_F(Controls, KnobPaintsItsFaceFromTheWallAndTheDotAtItsValue) {
     EXPECT_EQ(shown(100 + 9, 50 + 29), wallPixel(109, 79));  // the old dot is gone
 }
 
+TEST_F(Controls, AKnobWithoutAHandlePictureDrawsALineHandleInItsColours) {
+    auto* knob = new zorvek::RotaryKnob({100, 50, 138, 88}, &listener, 6, picture(128), nullptr, {100, 50});
+    openWith({knob});
+    knob->setValue(0.5f);
+    hostIdle();
+    // Straight up from the centre (19, 19) to (19, 3): white, its grey shadow one pixel lower right.
+    EXPECT_EQ(shown(100 + 19, 50 + 3), 0xFFFFFFu);
+    EXPECT_EQ(shown(100 + 19, 50 + 12), 0xFFFFFFu);
+    EXPECT_EQ(shown(100 + 20, 50 + 12), 0x7F7F7Fu);
+    EXPECT_EQ(shown(100 + 25, 50 + 12), wallPixel(125, 62));
+    knob->setHandleColour({255, 0, 0, 0});
+    EXPECT_TRUE(knob->needsRepaint());
+    hostIdle();
+    EXPECT_EQ(shown(100 + 19, 50 + 12), 0xFF0000u);
+}
+
 TEST_F(Controls, KnobDraggedRightAndUpCoversTheWholeRangeAndShiftMakesItFiner) {
     const struct {
         int modifiers;

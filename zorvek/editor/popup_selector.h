@@ -72,6 +72,8 @@ public:
 
     int getSubmenuCount() const { return int(submenus.size()); }
     int getLastButtons() const { return lastButtons; }
+    // What the last menu answered: the identifier chosen, or −1.
+    int getLastChosenIdentifier() const { return lastChosenIdentifier; }
     // The menu as it is shown, with the owner (selector and entry) of each identifier.
     struct Owner {
         PopupSelector* selector;

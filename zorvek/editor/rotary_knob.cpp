@@ -1,6 +1,7 @@
 #include "zorvek/editor/rotary_knob.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/window.h"
 #include "zorvek/editor/canvas.h"
@@ -98,6 +99,34 @@ float RotaryKnob::valueFromPoint(Point p) const {
     if (b > rangeAngle + halfGap) return minimum;
     if (b > rangeAngle) return maximum;
     return minimum + b * angleScale;
+}
+
+void RotaryKnob::drawHandle(Canvas& canvas) {
+    const Point tip = valueToPoint();
+    const Point centre{truncateToInt(radius), truncateToInt(radius)};
+    auto line = [&](Point offset, Colour colour) {
+        canvas.setFillColour(colour);
+        int x = centre.x, y = centre.y;
+        const int dx = std::abs(tip.x - x), dy = -std::abs(tip.y - y);
+        const int stepX = x < tip.x ? 1 : -1, stepY = y < tip.y ? 1 : -1;
+        int error = dx + dy;
+        for (;;) {
+            const int px = bounds.left + x + offset.x, py = bounds.top + y + offset.y;
+            canvas.fillRect({px, py, px + 1, py + 1});
+            if (x == tip.x && y == tip.y) break;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x += stepX;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y += stepY;
+            }
+        }
+    };
+    line({1, 1}, handleShadowColour);
+    line({0, 0}, handleColour);
 }
 
 void RotaryKnob::paint(Canvas& canvas) {

@@ -23,8 +23,10 @@ public:
 
     void paint(Canvas& canvas) override;
 
-    // Draws what shows the value over the face; this knob has no handle of its own.
-    virtual void drawHandle(Canvas& canvas) {}
+    // Draws what shows the value over the face: here a line from the centre to
+    // the value's point in the handle colour over its shadow (a knob drawn
+    // from a handle picture replaces it).
+    virtual void drawHandle(Canvas& canvas);
     virtual void setStartAngle(float angle);
     virtual float getStartAngle() const { return startAngle; }
     virtual void setRangeAngle(float angle);

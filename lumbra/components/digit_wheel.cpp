@@ -137,6 +137,7 @@ void TCustomWheel::mouseDown(controls::MouseButton button, controls::ShiftState 
         mouseUp(dragButton, shift, x, y);
         setMouseCapture(true);  // the new press keeps the mouse
     }
+    if (button == controls::MouseButton::Right && popupMenu) return;  // the menu opens on release
     controls::Form* f = form();
     if (HasOption(wwIncMode)) mouseMove(shift & ~(controls::ssLeft | controls::ssRight | controls::ssMiddle), x, y);
     if (((shift & controls::ssAlt) || (shift & controls::ssMiddle) || button == controls::MouseButton::Middle) &&

@@ -361,7 +361,23 @@ bool TCustomQuickBtn::dialogChar(char32_t character) {
 
 // ---- mouse ----
 
+void TCustomQuickBtn::ShowPopup() {
+    Point at = toScreen(PopupAlign == Popup_Right ? Point{width(), 0} : Point{0, height()});
+    if (BeforePopup) BeforePopup(this, at);
+    const bool before = down;
+    cancelClick();
+    setMouseCapture(false);  // the menu takes the mouse
+    pressRemembered = false;
+    SetDown(true);
+    controls::showPopupMenu(*popupMenu, *this, at, PopupButton == controls::MouseButton::Right);
+    SetDown(before);
+}
+
 void TCustomQuickBtn::mouseDown(controls::MouseButton button, controls::ShiftState, int32_t, int32_t) {
+    if (button == PopupButton && popupMenu && PopupAlign != Popup_Normal) {
+        ShowPopup();
+        return;
+    }
     if (button != controls::MouseButton::Left) return;
     if (!pressRemembered) {
         pressRemembered = true;

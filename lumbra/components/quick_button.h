@@ -73,6 +73,7 @@ enum TTextAlign {
     ttaBitmapRight,
 };
 enum TFXType { FX_None, FX_Blend, FX_Color };
+enum TPopupAlign { Popup_Right, Popup_Bottom, Popup_Normal };
 enum TFXWhen { FX_OnPress, FX_OnOver, FX_OnDemand };
 enum TFXBlink { FX_NoBlink, FX_BlinkOnPress, FX_BlinkOnOver };
 
@@ -123,6 +124,16 @@ public:
     TNotifyEvent OnClick;
     std::function<void(Canvas& canvas)> OnPaint;
 
+    // The popup menu (popupMenu) opens on a press of PopupButton: at the
+    // button's top-right corner (Popup_Right) or bottom-left corner
+    // (Popup_Bottom), the button shown down while it is open; Popup_Normal
+    // leaves it to the form's context menu. BeforePopup may move the point
+    // (screen coordinates).
+    TPopupAlign PopupAlign = Popup_Right;
+    controls::MouseButton PopupButton = controls::MouseButton::Right;
+    std::function<void(controls::Control* sender, Point& at)> BeforePopup;
+    bool wantsContextMenu() const override { return popupMenu && PopupAlign == Popup_Normal; }
+
     bool Down() const { return down; }
     // A new state is stored (and shown, or faded to with FX_OnPress).
     virtual void SetDown(bool state);
@@ -171,6 +182,7 @@ protected:
 
 private:
     static void FadeRoutine(void* button);
+    void ShowPopup();
     void PaintBitmap(Canvas& canvas, Rect area);
     void PaintFramed(Canvas& canvas, Rect area);
     void PaintBorder(Canvas& canvas, Rect area);

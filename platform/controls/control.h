@@ -16,6 +16,7 @@
 #include "geometry.h"
 #include "platform/window.h"
 #include "cursors.h"
+#include "popup.h"
 
 namespace controls {
 
@@ -95,6 +96,10 @@ public:
     bool showHint = false;
     Color color = clBtnFace;
     Font font;
+    // Opens on a right-button release over the control (or a child that has none).
+    PopupMenu* popupMenu = nullptr;
+    // Whether a right-button release opens the popup menu here.
+    virtual bool wantsContextMenu() const { return popupMenu != nullptr; }
 
     virtual void paint(Canvas& canvas) {}
     // Paints the whole control at the next paint of its form.

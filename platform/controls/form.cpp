@@ -255,6 +255,15 @@ void Form::windowButtonReleased(MouseButton button, Point position) {
     }
     target->mouseUp(button, shiftState(), local.x, local.y);
     updateHover(position);
+    if (button == MouseButton::Right && !capture) openContextMenu(position);
+}
+
+void Form::openContextMenu(Point position) {
+    for (Control* c = controlAt(position, false); c; c = c->parent())
+        if (c->wantsContextMenu() && c->popupMenu) {
+            showPopupMenu(*c->popupMenu, *c, pointerOnScreen(), true);
+            return;
+        }
 }
 
 void Form::windowPointerMoved(Point position) {

@@ -82,6 +82,7 @@ private:
     void windowDropped(const platform::DropData& data, Point position) override;
 
     void updateHover(Point position);
+    void openContextMenu(Point position);
     Control* mouseTarget(Point position);
     Control* fileTarget(Point position);
     void present(const Rect& area);

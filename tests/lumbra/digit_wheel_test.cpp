@@ -8,6 +8,7 @@
 #include "component_rig.h"
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
+#include "platform/headless_popup_menu.h"
 
 namespace {
 
@@ -437,6 +438,35 @@ TEST_F(Panel, DroppedFilesReachTheHandler) {
     EXPECT_EQ(got, (std::vector<std::string>{"/tmp/a.wav", longName}));  // full names, however long
     EXPECT_EQ(at, (Point{30, 40}));
     panel.setParent(nullptr);
+}
+
+}  // namespace
+
+
+namespace {
+
+using namespace lumbra;
+
+class WheelMenu : public Wheel {};
+
+TEST_F(WheelMenu, RightPressOnAWheelWithAMenuOnlyOpensTheMenu) {
+    platform::HeadlessPopupMenus menus;
+    platform::usePopupMenuSystem(&menus);
+    controls::PopupMenu popup;
+    platform::MenuItem reset;
+    reset.text = "Reset";
+    reset.identifier = 7;
+    popup.menu.items = {reset};
+    int chosen = -1;
+    popup.OnChoose = [&](int id) { chosen = id; };
+    wheel.popupMenu = &popup;
+    menus.script({platform::HeadlessPopupMenus::choose(7)});
+    press(174, 69, platform::MouseButton::Right);
+    EXPECT_FALSE(wheel.Pressed());
+    EXPECT_FALSE(form->cursorHiddenNow());
+    release(174, 69, platform::MouseButton::Right);
+    EXPECT_EQ(chosen, 7);
+    platform::usePopupMenuSystem(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lumbra/components/quick_button.h"
 #include "lumbra/components/quick_list.h"
 #include "lumbra/components/quick_timer.h"
+#include "platform/headless_popup_menu.h"
 
 namespace {
 
@@ -469,6 +470,85 @@ TEST_F(Keys, FramedStyleDrawsFrameAndCaption) {
     EXPECT_GT(inked, 10);  // the caption's ink
     b.SetDown(true);  // sunken
     EXPECT_EQ(window().shownPixel(10, 5), controls::colorToPixel(shade.Dark));
+    b.setParent(nullptr);
+}
+
+}  // namespace
+
+
+namespace {
+
+using namespace lumbra;
+
+platform::MenuItem command(const char* text, int identifier) {
+    platform::MenuItem item;
+    item.text = text;
+    item.identifier = identifier;
+    return item;
+}
+
+class Popups : public component_rig::ComponentRig {
+protected:
+    void SetUp() override {
+        ComponentRig::SetUp();
+        platform::usePopupMenuSystem(&menus);
+        popup.menu.items = {command("One", 1), command("Two", 2)};
+        popup.OnChoose = [this](int id) { chosen.push_back(id); };
+    }
+    void TearDown() override {
+        platform::usePopupMenuSystem(nullptr);
+        ComponentRig::TearDown();
+    }
+    platform::HeadlessPopupMenus menus;
+    controls::PopupMenu popup;
+    std::vector<int> chosen;
+};
+
+TEST_F(Popups, ButtonMenuOpensAtItsCornerWithTheButtonDown) {
+    controls::Form& f = openForm(200, 100);  // the host window is at (100, 100)
+    TQuickBtn b;
+    b.setParent(&f);
+    b.setBounds(20, 30, 40, 20);
+    b.popupMenu = &popup;
+    bool downWhileOpen = false;
+    popup.OnChoose = [&](int id) {
+        chosen.push_back(id);
+        downWhileOpen = b.Down();
+    };
+    menus.script({platform::HeadlessPopupMenus::choose(2)});
+    press(25, 35, platform::MouseButton::Right);
+    release(25, 35, platform::MouseButton::Right);
+    ASSERT_EQ(menus.shown().size(), 1u);  // not again on release
+    EXPECT_EQ(menus.last()->request.position, (Point{100 + 60, 100 + 30}));
+    EXPECT_TRUE(menus.last()->request.rightButtonChooses);
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+    EXPECT_TRUE(downWhileOpen);
+    EXPECT_FALSE(b.Down());
+
+    b.PopupAlign = Popup_Bottom;
+    b.BeforePopup = [](controls::Control*, Point& at) { at.x += 5; };
+    menus.script({});  // cancelled
+    press(25, 35, platform::MouseButton::Right);
+    release(25, 35, platform::MouseButton::Right);
+    EXPECT_EQ(menus.last()->request.position, (Point{100 + 20 + 5, 100 + 50}));
+    EXPECT_EQ(chosen.size(), 1u);
+    b.setParent(nullptr);
+}
+
+TEST_F(Popups, NormalAlignmentIsTheContextMenuAtThePointer) {
+    controls::Form& f = openForm(200, 100);
+    TQuickBtn b;
+    b.setParent(&f);
+    b.setBounds(20, 30, 40, 20);
+    b.popupMenu = &popup;
+    b.PopupAlign = Popup_Normal;
+    menus.script({platform::HeadlessPopupMenus::choose(1)});
+    press(30, 40, platform::MouseButton::Right);
+    EXPECT_TRUE(menus.shown().empty());  // on release, not on press
+    release(30, 40, platform::MouseButton::Right);
+    ASSERT_EQ(menus.shown().size(), 1u);
+    EXPECT_EQ(menus.last()->request.position, (Point{130, 140}));
+    EXPECT_EQ(chosen, (std::vector<int>{1}));
     b.setParent(nullptr);
 }
 

@@ -2,6 +2,8 @@
 // fade levels step by step, blinking, hidden fades, clicks and glyph drawing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "component_rig.h"
@@ -109,6 +111,24 @@ TEST_F(Timers, StoppingDropsWaitingTicksAndIntervalChangesRestart) {
     ticks.advance(99);
     ticks.drain();
     EXPECT_EQ(ranB, 3);
+}
+
+TEST(TimerThread, QueuesTicksThatRunOnlyOnTheDrainingThread) {
+    controls::TimerTicks ticks(true);
+    std::thread::id ranOn;
+    int ran = 0;
+    const auto id = ticks.start(5, false, [&] {
+        ++ran;
+        ranOn = std::this_thread::get_id();
+    });
+    // Waits for the thread, without asserting how fast it is.
+    for (int i = 0; i < 5000 && ticks.pending() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(ticks.pending(), 2u);
+    EXPECT_EQ(ran, 0);  // counted by the thread, not run there
+    EXPECT_GE(ticks.drain(), 2);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    ticks.stop(id);
+    EXPECT_EQ(ticks.pending(), 0u);
 }
 
 struct Calls {

@@ -265,8 +265,7 @@ void TCustomNumWheel::PaintText(Canvas& canvas, Rect area) {
                                                                   : controls::clBtnFace;
     if (color != controls::clNone) canvas.fillRect(area, background);
     const TColorShade& s = Shade(background);
-    const int32_t pixelHeight = font.height < 0 ? -font.height : font.height;
-    const auto face = platform::Font::open(font.name, pixelHeight > 0 ? pixelHeight : 11);
+    const platform::Font* face = controls::fontFace(font);
     if (!face) return;
     const std::string text = std::to_string(value);
     const int32_t x = area.right - 2 - face->measure(text);

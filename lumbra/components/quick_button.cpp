@@ -287,8 +287,8 @@ void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
     const TDIBmp& strip = Strip();
     const int32_t glyphWidth = strip.Empty() ? 0 : strip.GlyphWidth();
     const std::string text = CaptionText();
-    const auto face2 = text.empty() ? nullptr : platform::Font::open(font.name, font.height < 0 ? -font.height : font.height);
-    const int32_t textWidth = face2 ? face2->measure(text) : 0;
+    const platform::Font* captionFont = text.empty() ? nullptr : controls::fontFace(font);
+    const int32_t textWidth = captionFont ? captionFont->measure(text) : 0;
     // Glyph and caption side by side for the bitmap alignments, else the glyph in the middle.
     int32_t glyphX = area.left + (area.width() - glyphWidth) / 2;
     Rect textArea = area;
@@ -309,21 +309,21 @@ void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
             g += overOffset;
         PaintGlyph(canvas, strip, g, glyphX, area.top + (area.height() - strip.Height()) / 2);
     }
-    if (!face2) return;
+    if (!captionFont) return;
     int32_t x = textArea.left + (textArea.width() - textWidth) / 2;
     if (TextAlign == ttaTopLeft || TextAlign == ttaLeft || TextAlign == ttaBottomLeft) x = textArea.left;
     if (TextAlign == ttaTopRight || TextAlign == ttaRight || TextAlign == ttaBottomRight) x = textArea.right - textWidth;
-    int32_t baseline = textArea.top + (textArea.height() + face2->ascent() - face2->descent()) / 2;
-    if (TextAlign == ttaTopLeft || TextAlign == ttaTop || TextAlign == ttaTopRight) baseline = textArea.top + face2->ascent();
+    int32_t baseline = textArea.top + (textArea.height() + captionFont->ascent() - captionFont->descent()) / 2;
+    if (TextAlign == ttaTopLeft || TextAlign == ttaTop || TextAlign == ttaTopRight) baseline = textArea.top + captionFont->ascent();
     if (TextAlign == ttaBottomLeft || TextAlign == ttaBottom || TextAlign == ttaBottomRight)
-        baseline = textArea.bottom - face2->descent();
+        baseline = textArea.bottom - captionFont->descent();
     if (!enabled()) {
         // Embossed: a light copy one pixel down and right under a dark one.
-        canvas.drawText(*face2, Point{x + 1, baseline + 1}, text, shade.Light);
-        canvas.drawText(*face2, Point{x, baseline}, text, shade.Dark);
+        canvas.drawText(*captionFont, Point{x + 1, baseline + 1}, text, shade.Light);
+        canvas.drawText(*captionFont, Point{x, baseline}, text, shade.Dark);
         return;
     }
-    canvas.drawText(*face2, Point{x, baseline}, text, font.color);
+    canvas.drawText(*captionFont, Point{x, baseline}, text, font.color);
 }
 
 std::string TCustomQuickBtn::CaptionText() const {

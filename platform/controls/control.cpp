@@ -1,6 +1,9 @@
 #include "platform/controls/control.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/controls/form.h"
 
@@ -16,6 +19,14 @@ CursorLook cursorLook(CursorId id) {
         case crSelUp: return CursorLook::SelectUp;
         default: return CursorLook::Arrow;
     }
+}
+
+const platform::Font* fontFace(const Font& font) {
+    static std::map<std::pair<std::string, int32_t>, std::unique_ptr<platform::Font>> faces;
+    const int32_t pixels = font.height < 0 ? -font.height : font.height > 0 ? font.height : 11;
+    auto& face = faces[{font.name, pixels}];
+    if (!face) face = platform::Font::open(font.name, pixels);
+    return face.get();
 }
 
 Control::~Control() {

@@ -48,6 +48,9 @@ struct Font {
     int32_t height = -11;  // negative: character height in pixels
     Color color = clBlack;
 };
+// The loaded face of a font (kept for the life of the library), or none
+// when no font can be loaded.
+const platform::Font* fontFace(const Font& font);
 
 class WindowedControl;
 class Form;

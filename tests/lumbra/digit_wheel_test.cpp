@@ -470,3 +470,29 @@ TEST_F(WheelMenu, RightPressOnAWheelWithAMenuOnlyOpensTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lumbra;
+
+class NumWheel : public component_rig::ComponentRig {};
+
+TEST_F(NumWheel, WithoutGlyphsTheValueIsWrittenRightAligned) {
+    controls::Form& f = openForm(100, 40);
+    TDigiWheel w;
+    w.setParent(&f);
+    w.setBounds(10, 5, 40, 20);
+    w.color = controls::clWhite;
+    w.SetOptions(0);
+    w.SetValue(42);
+    f.idle();
+    int leftInk = 0, rightInk = 0;
+    for (int y = 5; y < 25; ++y)
+        for (int x = 10; x < 50; ++x)
+            if (window().shownPixel(x, y) != 0xFFFFFFu) (x < 30 ? leftInk : rightInk)++;
+    EXPECT_GT(rightInk, 10);  // the digits, at the right
+    EXPECT_EQ(leftInk, 0);
+    w.setParent(nullptr);
+}
+
+}  // namespace

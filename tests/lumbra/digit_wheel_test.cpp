@@ -408,6 +408,16 @@ TEST_F(Panel, WithoutWallpaperTheColourAndWithOnPaintTheEvent) {
     panel.setParent(nullptr);
 }
 
+TEST(WallPaper, MovingThePanelTellsItsForm) {
+    TWPControl panel;
+    int moves = 0;
+    panel.OnMove = [&](controls::Control*) { ++moves; };
+    panel.setBounds(0, 0, 10, 10);
+    panel.setBounds(0, 0, 20, 20);  // resized only
+    panel.setBounds(5, 0, 20, 20);
+    EXPECT_EQ(moves, 1);
+}
+
 TEST(WallPaper, MarginsKeepTheirPartsAtTheEdges) {
     TWallPaper paper;
     paper.Bitmap = numberedPicture(10, 10);

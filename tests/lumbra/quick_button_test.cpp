@@ -573,3 +573,58 @@ TEST_F(Popups, NormalAlignmentIsTheContextMenuAtThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace lumbra;
+
+class GraphicControl : public component_rig::ComponentRig {};
+
+TEST_F(GraphicControl, ImmediateRepaintOnlyInvalidatesWhenAskedOrHidden) {
+    controls::Form& f = openForm(60, 40);
+    TQuickBtn b;
+    b.setParent(&f);
+    b.setBounds(0, 0, 20, 20);
+    b.SetGlyph(twoGlyphs(20, 20, 0x111111, 0x222222));
+    f.idle();
+    const int presents = window().presentCount();
+    b.PaintOptions = poInvalidateOnly;
+    b.SetDown(true);
+    EXPECT_EQ(window().presentCount(), presents);  // nothing painted yet
+    EXPECT_TRUE(f.hasInvalidArea());
+    f.idle();
+    EXPECT_EQ(window().shownPixel(5, 5), 0x222222u);
+    b.PaintOptions = 0;
+    f.hide();
+    b.SetDown(false);  // not shown: invalidated for later
+    EXPECT_EQ(window().shownPixel(5, 5), 0x222222u);
+    f.show();
+    f.idle();
+    EXPECT_EQ(window().shownPixel(5, 5), 0x111111u);
+    b.setParent(nullptr);
+}
+
+TEST_F(GraphicControl, MaskedGlyphsShowTheParentsPictureThrough) {
+    controls::Form& f = openForm(60, 40);  // maroon
+    TDIBmp strip;
+    // A 4 × 1 packed DIB at 8 bits, table {black, green}, pixels 0 1 0 1 (index 0 transparent).
+    std::vector<uint8_t> dib = {40, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0,
+                                0, 1, 0, 1};
+    strip.LoadFromPackedDIB(dib.data(), dib.size());
+    strip.SetDrawMode(dmTransparent);
+    TQuickBtn b;
+    b.setParent(&f);
+    b.setBounds(10, 10, 4, 1);
+    b.SetOptions(0);
+    b.SetGlyph(strip);
+    f.idle();
+    EXPECT_EQ(window().shownPixel(10, 10), controls::colorToPixel(controls::clMaroon));
+    EXPECT_EQ(window().shownPixel(11, 10), 0x00FF00u);
+    b.RepaintNow();  // alone, the background still comes from the parent's picture
+    EXPECT_EQ(window().shownPixel(12, 10), controls::colorToPixel(controls::clMaroon));
+    EXPECT_EQ(window().shownPixel(13, 10), 0x00FF00u);
+    b.setParent(nullptr);
+}
+
+}  // namespace

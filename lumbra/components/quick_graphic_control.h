@@ -19,7 +19,7 @@ constexpr uint8_t poBuffered = 1 << 0;          // the frame is off-screen alrea
 constexpr uint8_t poParentBackground = 1 << 1;  // an immediate repaint paints the parent's picture first
 constexpr uint8_t poInvalidateOnly = 1 << 5;    // an immediate repaint only invalidates
 constexpr uint8_t poOwnBackground = 1 << 6;     // glyph modes blend over the control's own canvas
-constexpr uint8_t poDesignHitTest = 1 << 7;
+constexpr uint8_t poDesignHitTest = 1 << 7;       // kept for forms that set it: there is no designer here
 
 class TQuickGraphicControl : public controls::Control {
 public:
@@ -30,8 +30,8 @@ public:
     virtual Rect HotRect() const { return Rect{0, 0, width(), height()}; }
     Rect clientRect() const override { return HotRect(); }
 
-    // Paints at once where the control shows; invalidates instead with
-    // poInvalidateOnly; does nothing while it is not shown.
+    // Paints at once where the control shows; with poInvalidateOnly, or
+    // while it is not shown, it is only invalidated (painted at the next idle).
     void RepaintNow();
     void repaint() override { RepaintNow(); }
 

@@ -16,7 +16,7 @@ vst::AEffect* createPlugin(vst::HostCallback host) {
     return lumbra::createBridge(host);
 }
 #else
-#include "zorvek/shell/guitar_synth.h"
+#include "zorvek/shell/guitar_synth_edit.h"
 vst::AEffect* createPlugin(vst::HostCallback host) { return zorvek::createInstrument(host); }
 #endif
 

@@ -8,7 +8,7 @@
 
 #include "fuzz_input.h"
 #include "vst/midi_event_list.h"
-#include "zorvek/shell/guitar_synth.h"
+#include "zorvek/shell/guitar_synth_edit.h"
 
 namespace {
 intptr_t host(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {

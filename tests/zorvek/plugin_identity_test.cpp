@@ -26,7 +26,8 @@ TEST_F(ZorvekPlugin, ReportsItsIdentityToAScan) {
     EXPECT_EQ(e->numOutputs, 2);
     EXPECT_EQ(e->numParams, 28);
     EXPECT_EQ(e->numPrograms, 64);
-    EXPECT_EQ(e->flags, vst::effFlagsCanReplacing | vst::effFlagsIsSynth);
+    EXPECT_EQ(e->flags, vst::effFlagsHasEditor | vst::effFlagsCanReplacing | vst::effFlagsIsSynth);
+    EXPECT_EQ(e->flags, 0x111);
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);
     EXPECT_EQ(host.dispatchText(vst::effGetEffectName), "Zorvek");
@@ -37,10 +38,13 @@ TEST_F(ZorvekPlugin, ReportsItsIdentityToAScan) {
     EXPECT_EQ(host.dispatch(vst::effGetPlugCategory), vst::kPlugCategSynth);
     EXPECT_EQ(host.dispatch(vst::effGetChunk, 0, 0, nullptr), 0);
     EXPECT_EQ(host.dispatch(vst::effCanBeAutomated, 5), 1);
-    // no editor until the editor exists
     vst::ERect* rect = nullptr;
-    EXPECT_EQ(host.dispatch(vst::effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ(host.dispatch(vst::effEditOpen), 0);
+    EXPECT_EQ(host.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 530);
+    EXPECT_EQ(rect->right, 396);
 }
 
 TEST_F(ZorvekPlugin, BothEntryPointsCreateAnInstrument) {

@@ -12,7 +12,7 @@
 #include "zorvek/shell/event_intake.h"
 #include "zorvek/shell/factory_bank.h"
 #include "vst/midi_event_list.h"
-#include "zorvek/shell/guitar_synth.h"
+#include "zorvek/shell/guitar_synth_edit.h"
 
 namespace {
 

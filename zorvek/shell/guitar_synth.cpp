@@ -250,18 +250,4 @@ int32_t GuitarSynth::programKey(int virtualKey) {
     return 1;
 }
 
-GuitarSynthEdit::GuitarSynthEdit(vst::HostCallback host) : GuitarSynth(host) {}
-
-vst::AEffect* createInstrument(vst::HostCallback host) {
-    if (!host) return nullptr;
-    if (host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-    auto* synth = new (std::nothrow) GuitarSynthEdit(host);
-    if (!synth) return nullptr;
-    if (synth->editorFailed || !synth->hasBank()) {
-        delete synth;
-        return nullptr;
-    }
-    return synth->getAeffect();
-}
-
 }  // namespace zorvek

@@ -104,16 +104,4 @@ private:
     bool replacingCall = false;
 };
 
-// The class that the entry creates: the instrument with its editor.
-class GuitarSynthEdit : public GuitarSynth {
-public:
-    explicit GuitarSynthEdit(vst::HostCallback host);
-    ~GuitarSynthEdit() override = default;
-
-    bool editorFailed = false;
-};
-
-// The library entry: the instrument's descriptor, or none.
-vst::AEffect* createInstrument(vst::HostCallback host);
-
 }  // namespace zorvek

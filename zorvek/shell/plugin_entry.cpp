@@ -1,6 +1,6 @@
 // The library's entries. Hosts call one of them once per instance, on their
 // user-interface thread.
-#include "guitar_synth.h"
+#include "guitar_synth_edit.h"
 
 extern "C" {
 

@@ -1,0 +1,103 @@
+// The guitar synthesizer's editor: a fixed 396 × 530 window in the look of an
+// electric guitar above an amplifier, with a control for every parameter that
+// has a sound. It is made with the instrument and builds its window whenever
+// the host opens it; the user's changes go to the instrument by the tags of
+// the controls, and every parameter change that reaches the instrument shows
+// on the bound control at the next idle.
+//
+// Threads: everything runs on the host's user-interface thread except
+// setParameter and setIndicator, which the instrument calls on whichever
+// thread changed the parameter (the audio thread for a MIDI program change).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/resources.h"
+#include "zorvek/editor/guitar_layout.h"
+#include "zorvek/editor/value_listener.h"
+#include "zorvek/editor/windowed_editor.h"
+
+namespace zorvek {
+
+class Picture;
+
+// What the editor hands its instrument besides reading the parameters: the
+// user's changes by the tag of the control, and the program keys.
+// User-interface thread.
+class GuitarEditorHandler {
+public:
+    virtual void valueChanged(int tag, float controlValue) = 0;
+    // 1 when the key was used, −1 otherwise.
+    virtual int32_t programKey(int virtualKey) = 0;
+
+protected:
+    ~GuitarEditorHandler() = default;
+};
+
+class GuitarEditor : public WindowedEditor {
+public:
+    // Becomes the instrument's editor. The pictures are looked up in `pictures` when the editor opens.
+    GuitarEditor(vst::AudioEffectX* owningInstrument, GuitarEditorHandler& handler,
+                 const platform::ResourceTable& pictures);
+    ~GuitarEditor() override;
+
+    // Builds the frame and its widgets in the host's window from the
+    // instrument's current values; true. Nothing is drawn before the window's first exposure.
+    bool open(void* window) override;
+    // Destroys the frame, its widgets and the pictures; nothing when closed.
+    void close() override;
+    // Shows the parameter changes made on other threads, then the framework's idle work.
+    void idle() override;
+    // The arrow keys step through the programs; the keys do not reach the widgets.
+    int32_t onKeyDown(vst::VstKeyCode& key) override;
+    // Either thread: the control bound to the parameter shows the value. On
+    // the user-interface thread (the one that opened the editor) at once;
+    // from any other thread the value waits, touching no widget, until the
+    // editor's next idle, so that a change on the audio thread never meets a
+    // window being closed.
+    void setParameter(int index, float value) override;
+    // Audio thread: the event-activity light. The layout has none; accepted and ignored.
+    void setIndicator(int index, float value) {}
+
+    bool isOpened() const { return opened; }
+    Picture* getPicture(int number) const;
+    int getFaceWidth() const { return faceWidth; }
+    int getFaceHeight() const { return faceHeight; }
+
+private:
+    class Listener : public ValueListener {
+    public:
+        explicit Listener(GuitarEditor& owner) : editor(owner) {}
+        void controlChanged(Canvas& canvas, Widget* control) override { editor.controlChanged(control); }
+
+    private:
+        GuitarEditor& editor;
+    };
+
+    void controlChanged(Widget* control);
+    void loadPictures();
+    void releasePictures();
+    void buildWidgets();
+    // Moves the control bound to the parameter; user-interface thread, while open.
+    void showParameter(int index, float value);
+    void showPendingParameters();
+
+    Listener listener{*this};
+    GuitarEditorHandler& handler;
+    const platform::ResourceTable& resources;
+    std::array<Picture*, layout::kPictureCount> pictures{};
+    int faceWidth = 0;
+    int faceHeight = 0;
+    bool opened = false;
+
+    // Values from other threads, one bit per parameter in pendingMask.
+    std::atomic<bool> acceptingValues{false};
+    std::array<std::atomic<float>, kParameterCount> pendingValues{};
+    std::atomic<std::uint32_t> pendingMask{0};
+    std::atomic<std::thread::id> interfaceThread{};
+};
+
+}  // namespace zorvek

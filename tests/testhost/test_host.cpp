@@ -192,13 +192,15 @@ intptr_t TestHost::answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t
             }
             return 1;
         }
+        case vst::audioMasterIdle:
+            if (whileIdle) whileIdle();
+            return 1;
         case vst::audioMasterWantMidi:
         case vst::audioMasterNeedIdle:
         case vst::audioMasterUpdateDisplay:
         case vst::audioMasterAutomate:
         case vst::audioMasterBeginEdit:
         case vst::audioMasterEndEdit:
-        case vst::audioMasterIdle:
             return 1;
         default:
             return 0;

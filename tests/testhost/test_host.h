@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     std::optional<vst::VstTimeInfo> timeInfo;  // none: the host answers no time information
     std::vector<std::string> hostCanDo = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
                                           "receiveVstEvents", "receiveVstMidiEvent", "supplyIdle"};
+
+    // Runs inside every audioMasterIdle: a plug-in calls it from the mouse
+    // loop of a control that follows the mouse, where a test plays the user.
+    std::function<void()> whileIdle;
 
     // Off, the host answers without recording (and so without allocating);
     // it then only counts the MIDI events it is sent.

@@ -3,13 +3,30 @@
 #include <new>
 
 #include "vst/audio_effect.h"
+#include "zorvek/editor/about_overlay.h"
+#include "zorvek/editor/buttons.h"
 #include "zorvek/editor/editor_frame.h"
+#include "zorvek/editor/image_slider.h"
 #include "zorvek/editor/picture.h"
+#include "zorvek/editor/rotary_knob.h"
 
 namespace zorvek {
 
 namespace {
 static_assert(kParameterCount <= 32, "one bit of pendingMask per parameter");
+
+constexpr int kLatchStates = 2;
+constexpr int kLastBoundParameter = kLatch;  // the highest index that has a control
+
+// The entry of an n-way choice that a value shows, as the controls count it:
+// trunc(value × (n − 0.01)), which may lie outside the list.
+int entryOf(float value, int entries) { return truncateToInt(value * (float(entries) - 0.01f)); }
+
+int listOf(int parameter) {
+    for (std::size_t i = 0; i < layout::kLists.size(); ++i)
+        if (layout::kLists[i].parameter == parameter) return int(i);
+    return -1;
+}
 }  // namespace
 
 GuitarEditor::GuitarEditor(vst::AudioEffectX* owningInstrument, GuitarEditorHandler& owner,
@@ -19,6 +36,10 @@ GuitarEditor::GuitarEditor(vst::AudioEffectX* owningInstrument, GuitarEditorHand
 }
 
 GuitarEditor::~GuitarEditor() { close(); }
+
+Widget* GuitarEditor::getWidget(int layoutIndex) const {
+    return layoutIndex >= 0 && layoutIndex < layout::kWidgetCount ? widgets[std::size_t(layoutIndex)] : nullptr;
+}
 
 Picture* GuitarEditor::getPicture(int number) const {
     const int slot = number - layout::kFirstPicture;
@@ -67,13 +88,97 @@ bool GuitarEditor::open(void* window) {
     return true;
 }
 
-void GuitarEditor::buildWidgets() {}
+void GuitarEditor::buildWidgets() {
+    for (int i = 0; i < layout::kWidgetCount; ++i) {
+        const layout::WidgetEntry& entry = layout::kWidgets[std::size_t(i)];
+        Widget* widget = makeWidget(entry);
+        if (!widget) continue;
+        if (!frame->addWidget(widget)) {
+            widget->release();  // the frame did not take it
+            continue;
+        }
+        widgets[std::size_t(i)] = widget;
+        giveFirstValue(entry, widget);
+    }
+}
+
+Widget* GuitarEditor::makeWidget(const layout::WidgetEntry& entry) {
+    using layout::WidgetKind;
+    Picture* picture = getPicture(entry.picture);
+    Picture* face = getPicture(layout::kFacePicture);
+    switch (entry.kind) {
+        case WidgetKind::About:
+            return new (std::nothrow) AboutOverlay(entry.bounds, &listener, entry.tag, picture,
+                                                   layout::kAboutOpenBounds, layout::kAboutPictureOffset);
+        case WidgetKind::StepButton:
+            return new (std::nothrow) PushButton(entry.bounds, &listener, entry.tag, picture, true);
+        case WidgetKind::Knob:
+            return new (std::nothrow)
+                DotKnob(entry.bounds, &listener, entry.tag, face, picture, entry.bounds.topLeft());
+        case WidgetKind::LatchSwitch:
+            return new (std::nothrow) StateSwitch(entry.bounds, &listener, entry.tag, picture, kLatchStates);
+        case WidgetKind::Led: {
+            auto* led = new (std::nothrow) ToggleButton(entry.bounds, &listener, entry.tag, picture);
+            if (led) led->setClickable(false);
+            return led;
+        }
+        case WidgetKind::Hotspot:
+            return new (std::nothrow) ToggleButton(entry.bounds, &listener, entry.tag, nullptr);
+        case WidgetKind::PickupSlider:
+            return new (std::nothrow) PickupSlider(entry.bounds, &listener, entry.tag, face, picture,
+                                                   getPicture(layout::kStringsPicture),
+                                                   layout::kPickupBackgroundOffset);
+        case WidgetKind::Display:
+        case WidgetKind::Menu:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void GuitarEditor::giveFirstValue(const layout::WidgetEntry& entry, Widget* widget) {
+    using layout::WidgetKind;
+    switch (entry.kind) {
+        case WidgetKind::About:
+            about = static_cast<AboutOverlay*>(widget);
+            break;
+        case WidgetKind::Knob:
+        case WidgetKind::LatchSwitch:
+        case WidgetKind::PickupSlider: {
+            auto* control = static_cast<ValueWidget*>(widget);
+            valueControls[std::size_t(entry.parameter)] = control;
+            control->setValue(effect->getParameter(entry.parameter));
+            break;
+        }
+        case WidgetKind::Led:
+        case WidgetKind::Hotspot: {
+            const int list = listOf(entry.parameter);
+            ListPair& pair = lists[std::size_t(list)][std::size_t(entry.entry)];
+            (entry.kind == WidgetKind::Led ? pair.led : pair.hotspot) = static_cast<ToggleButton*>(widget);
+            const layout::ChoiceList& choices = layout::kLists[std::size_t(list)];
+            if (entry.kind == WidgetKind::Hotspot && entry.entry == choices.count - 1)
+                selectEntry(list, entryOf(effect->getParameter(choices.parameter), choices.count));
+            break;
+        }
+        case WidgetKind::StepButton:
+        case WidgetKind::Display:
+        case WidgetKind::Menu:
+            break;
+    }
+}
+
+void GuitarEditor::forgetWidgets() {
+    widgets.fill(nullptr);
+    for (auto& list : lists) list.fill({});
+    valueControls.fill(nullptr);
+    about = nullptr;
+}
 
 void GuitarEditor::close() {
     acceptingValues.store(false);
     if (!frame) return;
     opened = false;
     if (Widget* focus = frame->getFocusWidget()) focus->dropFocus(0);
+    forgetWidgets();
     destroyFrame();
     releasePictures();
     pendingMask.store(0);
@@ -105,8 +210,36 @@ void GuitarEditor::showPendingParameters() {
         if (pending & 1) showParameter(index, pendingValues[std::size_t(index)].load(std::memory_order_relaxed));
 }
 
-void GuitarEditor::showParameter(int, float) {}
+void GuitarEditor::selectEntry(int list, int n) {
+    const layout::ChoiceList& choices = layout::kLists[std::size_t(list)];
+    for (int i = 0; i < choices.count; ++i) {
+        const ListPair& pair = lists[std::size_t(list)][std::size_t(i)];
+        const bool chosen = i == n;
+        if (pair.led) pair.led->setValue(chosen ? 1.0f : 0.0f);
+        if (pair.hotspot) {
+            pair.hotspot->setValue(chosen ? 1.0f : 0.0f);
+            pair.hotspot->setClickable(!chosen);
+        }
+    }
+}
 
-void GuitarEditor::controlChanged(Widget*) {}
+void GuitarEditor::showParameter(int index, float value) {
+    if (index < 0 || index > kLastBoundParameter) return;
+    const int list = listOf(index);
+    if (list >= 0) {
+        selectEntry(list, entryOf(value, layout::kLists[std::size_t(list)].count));
+    } else if (ValueWidget* control = valueControls[std::size_t(index)]) {
+        control->setValue(value);
+    }
+}
+
+void GuitarEditor::controlChanged(Widget* control) {
+    auto* changed = dynamic_cast<ValueWidget*>(control);
+    if (!changed) {
+        postUpdate();
+        return;
+    }
+    handler.valueChanged(changed->getTag(), changed->getValue());
+}
 
 }  // namespace zorvek

@@ -22,7 +22,10 @@
 
 namespace zorvek {
 
+class AboutOverlay;
 class Picture;
+class ToggleButton;
+class ValueWidget;
 
 // What the editor hands its instrument besides reading the parameters: the
 // user's changes by the tag of the control, and the program keys.
@@ -63,6 +66,8 @@ public:
     void setIndicator(int index, float value) {}
 
     bool isOpened() const { return opened; }
+    // The widgets as the layout table lists them (none while closed or when one could not be made).
+    Widget* getWidget(int layoutIndex) const;
     Picture* getPicture(int number) const;
     int getFaceWidth() const { return faceWidth; }
     int getFaceHeight() const { return faceHeight; }
@@ -81,14 +86,30 @@ private:
     void loadPictures();
     void releasePictures();
     void buildWidgets();
+    Widget* makeWidget(const layout::WidgetEntry& entry);
+    void giveFirstValue(const layout::WidgetEntry& entry, Widget* widget);
     // Moves the control bound to the parameter; user-interface thread, while open.
     void showParameter(int index, float value);
     void showPendingParameters();
+    // Lights entry n of a list (none when n is outside it); the lit entry cannot be clicked again.
+    void selectEntry(int list, int n);
+    void forgetWidgets();
 
     Listener listener{*this};
     GuitarEditorHandler& handler;
     const platform::ResourceTable& resources;
     std::array<Picture*, layout::kPictureCount> pictures{};
+    std::array<Widget*, layout::kWidgetCount> widgets{};
+
+    // The controls bound to the parameters.
+    struct ListPair {
+        ToggleButton* led = nullptr;
+        ToggleButton* hotspot = nullptr;
+    };
+    static constexpr int kLongestList = kPlugTypeCount;
+    std::array<std::array<ListPair, kLongestList>, layout::kLists.size()> lists{};
+    std::array<ValueWidget*, kParameterCount> valueControls{};  // knobs, the slider and "Latch"
+    AboutOverlay* about = nullptr;
     int faceWidth = 0;
     int faceHeight = 0;
     bool opened = false;

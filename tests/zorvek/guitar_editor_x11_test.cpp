@@ -1,0 +1,450 @@
+// The guitar editor of the built plug-in as a host shows it, on the X server
+// that scripts/run-tests starts: the test host loads zorvek.so, opens the
+// editor through the plug-in's dispatcher in a top-level window of the size
+// the editor asks for, gives it idle time, reads what the screen shows with
+// XGetImage and plays the user with XTest. What the screen should show is
+// composed from the plug-in's own pictures.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor_host/host_window.h"
+#include "tests/testhost/test_host.h"
+#include "zorvek/editor/guitar_layout.h"
+#include "zorvek/resources/editor_pictures.h"
+
+namespace {
+
+using editorhost::HostWindow;
+using editorhost::Pixel;
+using zorvek::Rect;
+namespace layout = zorvek::layout;
+
+constexpr int kPatience = 400;  // idle passes of 5 ms before a wait gives up
+constexpr Pixel kMagenta = 0xFF00FF;
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+const platform::EmbeddedPicture& picture(int number) {
+    const platform::EmbeddedPicture* found = zorvek::editorPictures().picture(number);
+    EXPECT_NE(found, nullptr) << number;
+    static const platform::EmbeddedPicture none{0, 0, 0, nullptr};
+    return found ? *found : none;
+}
+Pixel picturePixel(int number, int x, int y) {
+    const platform::EmbeddedPicture& p = picture(number);
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0xDEADBEEF;
+    return p.pixels[std::size_t(y) * std::size_t(p.width) + std::size_t(x)] & 0xFFFFFF;
+}
+Pixel facePixel(int x, int y) { return picturePixel(layout::kFacePicture, x, y); }
+
+using zorvek::Point;
+
+// What the screen should show in a rectangle: the face, with pictures laid over it.
+class Expected {
+public:
+    explicit Expected(const Rect& area) : at(area), pixels(std::size_t(area.width()) * std::size_t(area.height())) {
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) set(x, y, facePixel(area.left + x, area.top + y));
+    }
+    // A block of picture `number` from `source`, its top-left at `dest` (window pixels).
+    Expected& draw(int number, Point dest, Point source, int w, int h, bool keyed) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int wx = dest.x + x - at.left, wy = dest.y + y - at.top;
+                if (wx < 0 || wy < 0 || wx >= at.width() || wy >= at.height()) continue;
+                const Pixel p = picturePixel(number, source.x + x, source.y + y);
+                if (keyed && p == kMagenta) continue;
+                set(wx, wy, p);
+            }
+        return *this;
+    }
+    const std::vector<Pixel>& all() const { return pixels; }
+
+private:
+    void set(int x, int y, Pixel p) { pixels[std::size_t(y) * std::size_t(at.width()) + std::size_t(x)] = p; }
+    Rect at;
+    std::vector<Pixel> pixels;
+};
+
+int differing(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+    if (a.size() != b.size()) return int(std::max(a.size(), b.size()));
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+int openFileCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+int sharedSegmentsOfThisProcess() {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line);
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key, id, perms, size, creator;
+        if (fields >> key >> id >> perms >> size >> creator && creator == getpid()) ++count;
+    }
+    return count;
+}
+
+// The layout's widgets, by kind and tag or parameter.
+const layout::WidgetEntry& widget(layout::WidgetKind kind, int tag) {
+    for (const auto& w : layout::kWidgets)
+        if (w.kind == kind && w.tag == tag) return w;
+    ADD_FAILURE() << "no such widget";
+    return layout::kWidgets[0];
+}
+Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+Rect ledBounds(const layout::ChoiceList& list, int k) {
+    return widget(layout::WidgetKind::Led, list.firstTag + k).bounds;
+}
+
+class GuitarEditorOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
+        ASSERT_TRUE(host.loaded()) << host.error();
+        ASSERT_NE(host.instantiate(), nullptr);
+        host.start(44100.0f, 512);
+        vst::ERect* rect = nullptr;
+        ASSERT_EQ(host.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        window = HostWindow::open(width, height, "Zorvek test host");
+        ASSERT_NE(window, nullptr) << "no X server with the XTest extension at " << display;
+        openEditor();
+    }
+    void TearDown() override {
+        if (!window) return;
+        host.whileIdle = nullptr;
+        host.dispatch(vst::effEditClose);
+        host.close();
+        window.reset();
+    }
+
+    void openEditor() {
+        ASSERT_EQ(host.dispatch(vst::effEditOpen, 0, 0, window->editorParent()), 1);
+        ASSERT_TRUE(idleUntil([&] { return shows(Expected(kQuietPatch)); })) << "the editor never painted";
+        host.clearCalls();
+    }
+    void idle() {
+        host.dispatch(vst::effEditIdle);
+        window->sync();
+    }
+    bool idleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < kPatience; ++i) {
+            idle();
+            if (done()) return true;
+            pause();
+        }
+        return false;
+    }
+    void idleFor(int passes) {
+        for (int i = 0; i < passes; ++i) {
+            idle();
+            pause();
+        }
+    }
+    std::vector<Pixel> screen(const Rect& r) { return window->grab(r.left, r.top, r.width(), r.height()); }
+    bool shows(const Expected& expected, const Rect& r) { return differing(screen(r), expected.all()) == 0; }
+    bool shows(const Expected& expected) { return shows(expected, lastArea); }
+
+    // The LED of entry k, lit or not, as the screen should show it.
+    Expected led(const layout::ChoiceList& list, int k, bool lit) {
+        const Rect r = ledBounds(list, k);
+        lastArea = r;
+        Expected e(r);
+        e.draw(list.ledPicture, r.topLeft(), {0, lit ? layout::kLedSize : 0}, layout::kLedSize, layout::kLedSize,
+               false);
+        return e;
+    }
+    bool ledShows(const layout::ChoiceList& list, int k, bool lit) { return shows(led(list, k, lit)); }
+    // Exactly entry n of the list is lit.
+    bool listShows(const layout::ChoiceList& list, int n) {
+        for (int k = 0; k < list.count; ++k)
+            if (!ledShows(list, k, k == n)) return false;
+        return true;
+    }
+    // A knob's dot, unpressed, at `where` relative to the knob's top-left (the dot's centre).
+    Expected knobDot(int parameter, Point where) {
+        const layout::WidgetEntry& knob = widget(layout::WidgetKind::Knob, parameter);
+        lastArea = knob.bounds;
+        Expected e(knob.bounds);
+        const int w = picture(knob.picture).width, frame = picture(knob.picture).height / 2;
+        e.draw(knob.picture, {knob.bounds.left + where.x - w / 2, knob.bounds.top + where.y - frame / 2}, {0, 0}, w,
+               frame, true);
+        return e;
+    }
+
+    int automations(int index) const {
+        return int(std::count_if(host.calls.begin(), host.calls.end(), [&](const testhost::HostCall& c) {
+            return c.opcode == vst::audioMasterAutomate && c.index == index;
+        }));
+    }
+    // The host calls about editing, in order: "begin 35", "automate 24 0.6", "end 35".
+    std::vector<std::string> editCalls() const {
+        std::vector<std::string> seen;
+        for (const auto& c : host.calls) {
+            if (c.opcode == vst::audioMasterBeginEdit) seen.push_back("begin " + std::to_string(c.index));
+            if (c.opcode == vst::audioMasterEndEdit) seen.push_back("end " + std::to_string(c.index));
+            if (c.opcode == vst::audioMasterAutomate) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%.6g", double(c.opt));
+                seen.push_back("automate " + std::to_string(c.index) + " " + value);
+            }
+        }
+        return seen;
+    }
+    void clickAndIdle(Point where, int button = 1) {
+        window->click(where, button);
+        idleFor(10);
+    }
+    float parameter(int index) { return host.plugin()->getParameter(host.plugin(), index); }
+
+    // A patch of the face that no widget covers: the editor has painted once it shows.
+    static constexpr Rect kQuietPatch{20, 300, 60, 320};
+    Rect lastArea = kQuietPatch;
+    testhost::TestHost host{testhost::zorvekPath()};
+    std::unique_ptr<HostWindow> window;
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(GuitarEditorOnX, OpensAsAChildOfTheHostWindowAtTheSizeItAsksFor) {
+    EXPECT_EQ(width, 396);
+    EXPECT_EQ(height, 530);
+    EXPECT_EQ(host.plugin()->flags, 0x111);
+    ASSERT_EQ(window->children().size(), 1u);
+    // Nothing of the face is missing where no widget lies: the logo's surround, the body, the amplifier.
+    for (const Rect& r : {Rect{150, 40, 300, 70}, Rect{0, 290, 396, 336}, Rect{130, 400, 396, 480}})
+        EXPECT_TRUE(shows(Expected(r), r)) << r.left << "," << r.top;
+    host.dispatch(vst::effEditClose);
+    window->sync();
+    EXPECT_TRUE(window->children().empty());
+    openEditor();  // and again, built anew
+    EXPECT_EQ(window->children().size(), 1u);
+}
+
+TEST_F(GuitarEditorOnX, ShowsTheFirstFactoryProgram) {
+    EXPECT_TRUE(listShows(layout::kPlugTypeList, zorvek::kPlugNoise));
+    EXPECT_TRUE(listShows(layout::kPickupTypeList, zorvek::kPickupSingle));
+    EXPECT_TRUE(listShows(layout::kAmpTypeList, zorvek::kAmpValvue));
+    EXPECT_TRUE(listShows(layout::kCabTypeList, zorvek::kCabBritish));
+    // "Fret level" is at 1.0: a 38-pixel knob shows its dot's centre at (29, 29).
+    EXPECT_TRUE(shows(knobDot(zorvek::kFretLevel, {29, 29})));
+    // "Latch" at 1.0: the button's lower frame.
+    const layout::WidgetEntry& latch = widget(layout::WidgetKind::LatchSwitch, zorvek::kLatch);
+    Expected on(latch.bounds);
+    on.draw(layout::kLatchPicture, latch.bounds.topLeft(), {0, latch.bounds.height()}, latch.bounds.width(),
+            latch.bounds.height(), false);
+    EXPECT_TRUE(shows(on, latch.bounds));
+    // The pickup at 0.1222, about an eighth of the way: its top, above the strings,
+    // starts 21 pixels (180 × 0.1222) right of the slider's left edge.
+    const Rect pickupTop{167, 77, 370, 94};
+    Expected pickup(pickupTop);
+    const platform::EmbeddedPicture& handle = picture(layout::kPickupPicture);
+    pickup.draw(layout::kPickupPicture, {167 + 21, 77}, {0, 0}, handle.width, pickupTop.height(), true);
+    EXPECT_TRUE(shows(pickup, pickupTop));
+}
+
+TEST_F(GuitarEditorOnX, AListEntryClickedChangesItsParameterWithoutAnEditBracket) {
+    const Rect hotspot = widget(layout::WidgetKind::Hotspot, layout::kPlugTypeList.firstTag + 2).bounds;
+    clickAndIdle({hotspot.right - 5, centre(hotspot).y});  // on the label "6String2"
+    EXPECT_EQ(editCalls(), std::vector<std::string>{"automate 0 0.333333"});
+    EXPECT_EQ(parameter(zorvek::kPlugType), 2 * (1.0f / 6.0f));
+    EXPECT_TRUE(idleUntil([&] { return listShows(layout::kPlugTypeList, 2); }));
+    host.clearCalls();
+    clickAndIdle(centre(hotspot));  // the lit entry takes no click
+    EXPECT_TRUE(editCalls().empty());
+    // The cabinet list the same way.
+    clickAndIdle(centre(widget(layout::WidgetKind::Hotspot, layout::kCabTypeList.firstTag + 3).bounds));
+    EXPECT_EQ(editCalls(), std::vector<std::string>{"automate 19 1"});
+    EXPECT_TRUE(idleUntil([&] { return listShows(layout::kCabTypeList, zorvek::kCabStax); }));
+}
+
+TEST_F(GuitarEditorOnX, StepButtonsBracketTheirChangeWithTheirOwnTags) {
+    // "Aid" is "PwrChords" (0.5): the next play mode is "Strumming".
+    clickAndIdle(centre(widget(layout::WidgetKind::StepButton, layout::kNextModeTag).bounds));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 35", "automate 24 0.6", "end 35"}));
+    host.clearCalls();
+    clickAndIdle(centre(widget(layout::WidgetKind::StepButton, layout::kPreviousModeTag).bounds));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 34", "automate 24 0.4", "end 34"}));
+    host.clearCalls();
+    // "FX" is "Dry": there is no previous effect; the bracket comes, no change.
+    clickAndIdle(centre(widget(layout::WidgetKind::StepButton, layout::kPreviousEffectTag).bounds));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 32", "end 32"}));
+    EXPECT_EQ(parameter(zorvek::kFx), 0.0f);
+    host.clearCalls();
+    clickAndIdle(centre(widget(layout::WidgetKind::StepButton, layout::kNextEffectTag).bounds));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 33", "automate 20 0.0666667", "end 33"}));
+}
+
+TEST_F(GuitarEditorOnX, LatchTogglesWithABracketOfItsParameter) {
+    const layout::WidgetEntry& latch = widget(layout::WidgetKind::LatchSwitch, zorvek::kLatch);
+    clickAndIdle(centre(latch.bounds));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 26", "automate 26 0", "end 26"}));
+    Expected off(latch.bounds);
+    off.draw(layout::kLatchPicture, latch.bounds.topLeft(), {0, 0}, latch.bounds.width(), latch.bounds.height(),
+             false);
+    EXPECT_TRUE(idleUntil([&] { return shows(off, latch.bounds); }));
+    host.clearCalls();
+    clickAndIdle(centre(latch.bounds));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 26", "automate 26 1", "end 26"}));
+}
+
+TEST_F(GuitarEditorOnX, AKnobFollowsADragWithinOneBracket) {
+    const layout::WidgetEntry& drive = widget(layout::WidgetKind::Knob, zorvek::kDrive);
+    const Point grip = centre(drive.bounds);
+    const float before = parameter(zorvek::kDrive);
+    // The knob follows the mouse inside its click; the host's idle calls from
+    // that loop are where the user moves on: 30 pixels right, 20 up, let go.
+    int step = 0;
+    host.whileIdle = [&] {
+        switch (step++) {
+            case 0: window->movePointer({grip.x + 15, grip.y}); break;
+            case 1: window->movePointer({grip.x + 30, grip.y - 20}); break;
+            case 2: window->release(); break;
+            default: break;
+        }
+    };
+    window->movePointer(grip);
+    window->press();
+    ASSERT_TRUE(idleUntil([&] { return step > 2; }));
+    host.whileIdle = nullptr;
+    const std::vector<std::string> calls = editCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front(), "begin 13");
+    EXPECT_EQ(calls.back(), "end 13");
+    for (std::size_t i = 1; i + 1 < calls.size(); ++i) EXPECT_EQ(calls[i].rfind("automate 13 ", 0), 0u) << calls[i];
+    // Right and up both increase: 50 pixels of the 200 that make the whole range.
+    EXPECT_NEAR(parameter(zorvek::kDrive), before + 0.25f, 1e-5f);
+}
+
+TEST_F(GuitarEditorOnX, AClickOnThePickupSlidesItUnderThePointer) {
+    // The pickup's centre follows the pointer: (x − 167 − 10) ÷ 180.
+    clickAndIdle({167 + 10 + 90, 180});
+    const std::vector<std::string> calls = editCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front(), "begin 2");
+    EXPECT_EQ(calls.back(), "end 2");
+    EXPECT_FLOAT_EQ(parameter(zorvek::kPickupPos), 0.5f);
+}
+
+TEST_F(GuitarEditorOnX, TheAboutPanelIsModal) {
+    const Rect panel = layout::kAboutOpenBounds;
+    Expected shown(panel);
+    shown.draw(layout::kAboutPicture, panel.topLeft(), {0, 0}, panel.width(), panel.height(), false);
+    clickAndIdle({70, 20});
+    EXPECT_TRUE(idleUntil([&] { return shows(shown, panel); }));
+    EXPECT_TRUE(editCalls().empty());
+    // A knob outside the panel, a list entry under it: nothing changes.
+    clickAndIdle(centre(widget(layout::WidgetKind::Knob, zorvek::kDrive).bounds));
+    clickAndIdle(centre(widget(layout::WidgetKind::StepButton, layout::kNextEffectTag).bounds));
+    EXPECT_TRUE(editCalls().empty());
+    EXPECT_TRUE(shows(shown, panel));
+    // A click inside it hides it and the whole editor is drawn again.
+    clickAndIdle({200, 150});
+    EXPECT_TRUE(editCalls().empty());
+    EXPECT_TRUE(idleUntil([&] { return listShows(layout::kPlugTypeList, 0); }));
+    const Rect body{150, 40, 300, 70};
+    EXPECT_TRUE(shows(Expected(body), body));
+    // The controls take clicks again.
+    clickAndIdle(centre(widget(layout::WidgetKind::StepButton, layout::kNextEffectTag).bounds));
+    EXPECT_EQ(automations(zorvek::kFx), 1);
+}
+
+TEST_F(GuitarEditorOnX, ArrowKeysStepThroughTheProgramsAndTheEditorFollows) {
+    EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_RIGHT), 1);
+    EXPECT_EQ(host.dispatch(vst::effGetProgram), 1);
+    EXPECT_EQ(host.count(vst::audioMasterUpdateDisplay), 1);
+    // Program 1 has the "StaX" cabinet.
+    EXPECT_TRUE(idleUntil([&] { return listShows(layout::kCabTypeList, zorvek::kCabStax); }));
+    EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_UP), 1);
+    EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_LEFT), 1);
+    EXPECT_EQ(host.dispatch(vst::effGetProgram), 63);
+    EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_DOWN), 1);
+    EXPECT_EQ(host.dispatch(vst::effGetProgram), 0);
+    EXPECT_TRUE(idleUntil([&] { return listShows(layout::kCabTypeList, zorvek::kCabBritish); }));
+    EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 'a', 0), -1);
+    EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_ESCAPE), -1);
+    EXPECT_EQ(host.dispatch(vst::effGetProgram), 0);
+    EXPECT_EQ(host.count(vst::audioMasterUpdateDisplay), 4);
+}
+
+TEST_F(GuitarEditorOnX, AMidiProgramChangeWhileOpenShowsAtTheNextIdle) {
+    // The block that carries the change runs on an audio thread of its own.
+    std::thread audio([&] {
+        host.sendMidi({{0, 0xC0, 1, 0}});
+        host.processReplacing(512);
+    });
+    audio.join();
+    ASSERT_EQ(host.dispatch(vst::effGetProgram), 1);
+    // Nothing is drawn on the audio thread: the screen still shows program 0.
+    EXPECT_TRUE(listShows(layout::kCabTypeList, zorvek::kCabBritish));
+    EXPECT_TRUE(shows(knobDot(zorvek::kFretLevel, {29, 29})));
+    idle();
+    // Program 1: "StaX", "Fret level" 0 (a 38-pixel knob's dot at (9, 29)).
+    EXPECT_TRUE(listShows(layout::kCabTypeList, zorvek::kCabStax));
+    EXPECT_TRUE(shows(knobDot(zorvek::kFretLevel, {9, 29})));
+}
+
+TEST_F(GuitarEditorOnX, AHostThatDestroysItsWindowBeforeClosingTheEditorCausesNoHarm) {
+    window->destroy();
+    idleFor(5);
+    host.plugin()->setParameter(host.plugin(), zorvek::kDrive, 0.9f);
+    idleFor(5);
+    host.dispatch(vst::effEditClose);
+    host.dispatch(vst::effEditClose);  // and once more
+    idleFor(2);
+    // A new window works as the first did.
+    window = HostWindow::open(width, height, "Zorvek test host");
+    ASSERT_NE(window, nullptr);
+    openEditor();
+    EXPECT_TRUE(listShows(layout::kPlugTypeList, 0));
+}
+
+TEST_F(GuitarEditorOnX, OpensAndClosesTwoHundredTimesLeavingNothingBehind) {
+    host.dispatch(vst::effEditClose);
+    const int filesBefore = openFileCount();
+    const std::size_t topLevelBefore = window->topLevelWindows().size();
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        ASSERT_EQ(host.dispatch(vst::effEditOpen, 0, 0, window->editorParent()), 1) << cycle;
+        idle();
+        if (cycle % 20 == 0) {
+            ASSERT_TRUE(idleUntil([&] { return shows(Expected(kQuietPatch)); })) << cycle;
+        }
+        host.dispatch(vst::effEditClose);
+    }
+    window->sync();
+    EXPECT_TRUE(window->children().empty());
+    EXPECT_EQ(window->topLevelWindows().size(), topLevelBefore);
+    EXPECT_EQ(openFileCount(), filesBefore);
+    EXPECT_EQ(sharedSegmentsOfThisProcess(), 0);
+    openEditor();
+    EXPECT_TRUE(listShows(layout::kAmpTypeList, zorvek::kAmpValvue));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Takes a picture of a plug-in's editor as a host shows it: loads the
+// plug-in, opens its editor in a window of the size the editor asks for on
+// the X display ($DISPLAY, for example a virtual one), gives it idle time,
+// optionally clicks on it, and writes what the screen shows as a PNG file.
+//   zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]...
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor_host/host_window.h"
+#include "vst/aeffect.h"
+
+namespace {
+
+constexpr int kSettleMs = 400;     // idle time given to the editor after opening and after each click
+constexpr int kIdleStepMs = 10;    // a host's idle pace
+constexpr float kSampleRate = 44100.0f;
+constexpr int kBlockSize = 512;
+
+intptr_t hostCallback(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    switch (opcode) {
+        case vst::audioMasterVersion: return 2400;
+        case vst::audioMasterAutomate:
+        case vst::audioMasterBeginEdit:
+        case vst::audioMasterEndEdit:
+        case vst::audioMasterIdle:
+        case vst::audioMasterUpdateDisplay:
+        case vst::audioMasterWantMidi: return 1;
+        default: return 0;
+    }
+}
+
+intptr_t dispatch(vst::AEffect* effect, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                  float opt = 0.0f) {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+void giveIdleTime(vst::AEffect* effect, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += kIdleStepMs) {
+        dispatch(effect, vst::effEditIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleStepMs));
+    }
+}
+
+bool writePng(const std::vector<editorhost::Pixel>& pixels, int width, int height, const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(data + std::size_t(y) * std::size_t(stride), &pixels[std::size_t(y) * std::size_t(width)],
+                    std::size_t(width) * sizeof(editorhost::Pixel));
+    cairo_surface_mark_dirty(surface);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string pluginPath = argv[1], outPath = argv[2];
+    int program = -1;
+    std::vector<editorhost::Point> clicks;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+            program = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--click") == 0 && i + 1 < argc) {
+            editorhost::Point p;
+            if (std::sscanf(argv[++i], "%d,%d", &p.x, &p.y) != 2) return usage();
+            clicks.push_back(p);
+        } else {
+            return usage();
+        }
+    }
+
+    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "cannot load %s: %s\n", pluginPath.c_str(), dlerror());
+        return 1;
+    }
+    using Entry = vst::AEffect* (*)(vst::HostCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    vst::AEffect* effect = entry ? entry(hostCallback) : nullptr;
+    if (!effect || !(effect->flags & vst::effFlagsHasEditor)) {
+        std::fprintf(stderr, "%s: no plug-in with an editor\n", pluginPath.c_str());
+        return 1;
+    }
+    dispatch(effect, vst::effOpen);
+    dispatch(effect, vst::effSetSampleRate, 0, 0, nullptr, kSampleRate);
+    dispatch(effect, vst::effSetBlockSize, 0, kBlockSize);
+    dispatch(effect, vst::effMainsChanged, 0, 1);
+    if (program >= 0) dispatch(effect, vst::effSetProgram, 0, program);
+
+    vst::ERect* rect = nullptr;
+    if (!dispatch(effect, vst::effEditGetRect, 0, 0, &rect) || !rect) {
+        std::fprintf(stderr, "the editor gives no size\n");
+        return 1;
+    }
+    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    auto window = editorhost::HostWindow::open(width, height, "Zorvek");
+    if (!window) {
+        std::fprintf(stderr, "no X display with the XTest extension (is DISPLAY set?)\n");
+        return 1;
+    }
+    dispatch(effect, vst::effEditOpen, 0, 0, window->editorParent());
+    giveIdleTime(effect, kSettleMs);
+    for (const editorhost::Point& p : clicks) {
+        window->click(p);
+        giveIdleTime(effect, kSettleMs);
+    }
+    const std::vector<editorhost::Pixel> pixels = window->grab(0, 0, width, height);
+    dispatch(effect, vst::effEditClose);
+    dispatch(effect, vst::effClose);
+    if (pixels.size() != std::size_t(width) * std::size_t(height) || !writePng(pixels, width, height, outPath)) {
+        std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}

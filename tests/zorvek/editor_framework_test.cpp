@@ -210,6 +210,29 @@ TEST_F(Framework, PaintAreaDrawsTheOverlappingWidgetsInOrderAndOnlyInsideTheArea
     EXPECT_TRUE(takeLog().empty());
 }
 
+TEST_F(Framework, AChangeDrawnOnlyInPartByAnExposureIsDrawnWholeAtTheNextIdle) {
+    EditorFrame& frame = open();
+    LoggingWidget* w = add(frame, {0, 0, 20, 10}, "w", kRed);
+    exposeAll();
+    takeLog();
+    // The change and an exposure of the lower half of the widget arrive together
+    // (a popup closing over it, say): the exposure comes first in the idle.
+    w->setColour(kGreen);
+    window().postExpose({0, 5, 40, 30});
+    hostIdle();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"w:paint", "w:paint"}));
+    EXPECT_EQ(window().shownPixel(10, 2), kGreen);
+    EXPECT_EQ(window().shownPixel(10, 7), kGreen);
+    hostIdle();
+    EXPECT_TRUE(takeLog().empty());
+    // Exposed whole, it is done with one paint.
+    w->setColour(kBlue);
+    window().postExpose({0, 0, 40, 30});
+    hostIdle();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"w:paint"}));
+    EXPECT_EQ(window().shownPixel(10, 2), kBlue);
+}
+
 TEST_F(Framework, ClicksOnTheRightAndBottomEdgesHitAndTheLaterWidgetWins) {
     EditorFrame& frame = open();
     add(frame, {0, 0, 10, 10}, "first", kRed);

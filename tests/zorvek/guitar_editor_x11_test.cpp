@@ -135,6 +135,7 @@ protected:
         height = rect->bottom - rect->top;
         window = HostWindow::open(width, height, "Zorvek test host");
         ASSERT_NE(window, nullptr) << "no X server with the XTest extension at " << display;
+        topLevelAtStart = window->topLevelWindows().size();
         openEditor();
     }
     void TearDown() override {
@@ -199,6 +200,25 @@ protected:
         return e;
     }
 
+    // A display's text as the screen should show it: 8 × 8 cells of the font
+    // from its left edge, 7 pixels apart, padded with spaces to its length.
+    Expected displayText(int parameter, std::string text) {
+        const layout::WidgetEntry& display = widget(layout::WidgetKind::Menu, parameter);
+        int length = 0;
+        for (const auto& d : layout::kDisplays)
+            if (d.parameter == parameter) length = d.characters;
+        text.resize(std::size_t(length), ' ');
+        lastArea = display.bounds;
+        Expected e(display.bounds);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int cell = static_cast<unsigned char>(text[i]) - 32;
+            e.draw(layout::kFontPicture, {display.bounds.left + 7 * int(i), display.bounds.top},
+                   {(cell % 16) * 8, (cell / 16) * 8}, 8, 8, false);
+        }
+        return e;
+    }
+    bool displayShows(int parameter, const std::string& text) { return shows(displayText(parameter, text)); }
+
     int automations(int index) const {
         return int(std::count_if(host.calls.begin(), host.calls.end(), [&](const testhost::HostCall& c) {
             return c.opcode == vst::audioMasterAutomate && c.index == index;
@@ -231,6 +251,7 @@ protected:
     std::unique_ptr<HostWindow> window;
     int width = 0;
     int height = 0;
+    std::size_t topLevelAtStart = 0;
 };
 
 TEST_F(GuitarEditorOnX, OpensAsAChildOfTheHostWindowAtTheSizeItAsksFor) {
@@ -249,6 +270,9 @@ TEST_F(GuitarEditorOnX, OpensAsAChildOfTheHostWindowAtTheSizeItAsksFor) {
 }
 
 TEST_F(GuitarEditorOnX, ShowsTheFirstFactoryProgram) {
+    EXPECT_TRUE(displayShows(zorvek::kAid, "PwrChords"));
+    EXPECT_TRUE(displayShows(zorvek::kFx, "Dry"));
+    EXPECT_FALSE(displayShows(zorvek::kFx, "Dry!"));  // the comparison sees a single letter
     EXPECT_TRUE(listShows(layout::kPlugTypeList, zorvek::kPlugNoise));
     EXPECT_TRUE(listShows(layout::kPickupTypeList, zorvek::kPickupSingle));
     EXPECT_TRUE(listShows(layout::kAmpTypeList, zorvek::kAmpValvue));
@@ -376,12 +400,56 @@ TEST_F(GuitarEditorOnX, TheAboutPanelIsModal) {
     EXPECT_EQ(automations(zorvek::kFx), 1);
 }
 
+TEST_F(GuitarEditorOnX, AChoiceFromTheEffectMenuChangesTheEffect) {
+    // A right click on the display opens the menu; the user picks the tenth
+    // entry with the keyboard while it is open (the host's idle calls come
+    // from the menu's loop).
+    bool typed = false;
+    host.whileIdle = [&] {
+        if (typed) return;
+        typed = true;
+        for (const char* key : {"Home", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}) {
+            window->key(key, true);
+            window->key(key, false);
+        }
+    };
+    const Point onDisplay = centre(widget(layout::WidgetKind::Menu, zorvek::kFx).bounds);
+    clickAndIdle(onDisplay, 3);
+    ASSERT_TRUE(idleUntil([&] { return automations(zorvek::kFx) > 0; }));
+    host.whileIdle = nullptr;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(editCalls(), std::vector<std::string>{"automate 20 0.6"});
+    // At once: the display lies just above where the menu was.
+    idle();
+    EXPECT_TRUE(displayShows(zorvek::kFx, "MST:Chorus"));
+    // The menu is gone again.
+    EXPECT_EQ(window->topLevelWindows().size(), topLevelAtStart);
+}
+
+TEST_F(GuitarEditorOnX, AMenuLeftWithEscapeChangesNothing) {
+    bool typed = false;
+    host.whileIdle = [&] {
+        if (typed) return;
+        typed = true;
+        window->key("Escape", true);
+        window->key("Escape", false);
+    };
+    clickAndIdle(centre(widget(layout::WidgetKind::Menu, zorvek::kAid).bounds));
+    ASSERT_TRUE(idleUntil([&] { return typed; }));
+    host.whileIdle = nullptr;
+    idleFor(5);
+    EXPECT_TRUE(editCalls().empty());
+    EXPECT_TRUE(displayShows(zorvek::kAid, "PwrChords"));
+    EXPECT_EQ(window->topLevelWindows().size(), topLevelAtStart);
+}
+
 TEST_F(GuitarEditorOnX, ArrowKeysStepThroughTheProgramsAndTheEditorFollows) {
     EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_RIGHT), 1);
     EXPECT_EQ(host.dispatch(vst::effGetProgram), 1);
     EXPECT_EQ(host.count(vst::audioMasterUpdateDisplay), 1);
-    // Program 1 has the "StaX" cabinet.
+    // Program 1 has the "StaX" cabinet and the chorus.
     EXPECT_TRUE(idleUntil([&] { return listShows(layout::kCabTypeList, zorvek::kCabStax); }));
+    EXPECT_TRUE(displayShows(zorvek::kFx, "MST:Chorus"));
     EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_UP), 1);
     EXPECT_EQ(host.dispatch(vst::effEditKeyDown, 0, vst::VKEY_LEFT), 1);
     EXPECT_EQ(host.dispatch(vst::effGetProgram), 63);
@@ -404,10 +472,12 @@ TEST_F(GuitarEditorOnX, AMidiProgramChangeWhileOpenShowsAtTheNextIdle) {
     ASSERT_EQ(host.dispatch(vst::effGetProgram), 1);
     // Nothing is drawn on the audio thread: the screen still shows program 0.
     EXPECT_TRUE(listShows(layout::kCabTypeList, zorvek::kCabBritish));
+    EXPECT_TRUE(displayShows(zorvek::kFx, "Dry"));
     EXPECT_TRUE(shows(knobDot(zorvek::kFretLevel, {29, 29})));
     idle();
-    // Program 1: "StaX", "Fret level" 0 (a 38-pixel knob's dot at (9, 29)).
+    // Program 1: "StaX", the chorus, "Fret level" 0 (a 38-pixel knob's dot at (9, 29)).
     EXPECT_TRUE(listShows(layout::kCabTypeList, zorvek::kCabStax));
+    EXPECT_TRUE(displayShows(zorvek::kFx, "MST:Chorus"));
     EXPECT_TRUE(shows(knobDot(zorvek::kFretLevel, {9, 29})));
 }
 

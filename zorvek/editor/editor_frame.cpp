@@ -57,12 +57,28 @@ void EditorFrame::paint(Canvas& canvas) {
     if (modalWidget) modalWidget->paint(canvas);
 }
 
+namespace {
+bool covers(const Rect& area, const Rect& inner) {
+    return area.left <= inner.left && area.top <= inner.top && area.right >= inner.right &&
+           area.bottom >= inner.bottom;
+}
+
+// A widget that waited for its repaint and is drawn only in part (the rest
+// clipped away) still waits: its paint records the new look as shown, but
+// the screen outside the area still has the old one.
+void paintPart(Widget& widget, Canvas& canvas, const Rect& area) {
+    const bool waiting = widget.needsRepaint();
+    widget.paintArea(canvas, area);
+    if (waiting && !covers(area, widget.getBounds())) widget.markRepaint(true);
+}
+}  // namespace
+
 void EditorFrame::paintArea(Canvas& canvas, const Rect& area) {
     firstPaintPending = false;
     if (background) background->drawPicture(canvas, area, area.topLeft());
     for (int i = 0; i < count; ++i)
-        if (widgets[i]->overlaps(area)) widgets[i]->paintArea(canvas, area);
-    if (modalWidget && modalWidget->overlaps(area)) modalWidget->paintArea(canvas, area);
+        if (widgets[i]->overlaps(area)) paintPart(*widgets[i], canvas, area);
+    if (modalWidget && modalWidget->overlaps(area)) paintPart(*modalWidget, canvas, area);
 }
 
 void EditorFrame::onMouseDown(Canvas& canvas, Point where) {

@@ -7,7 +7,9 @@
 #include "zorvek/editor/buttons.h"
 #include "zorvek/editor/editor_frame.h"
 #include "zorvek/editor/image_slider.h"
+#include "zorvek/editor/lcd_text.h"
 #include "zorvek/editor/picture.h"
+#include "zorvek/editor/popup_selector.h"
 #include "zorvek/editor/rotary_knob.h"
 
 namespace zorvek {
@@ -17,6 +19,7 @@ static_assert(kParameterCount <= 32, "one bit of pendingMask per parameter");
 
 constexpr int kLatchStates = 2;
 constexpr int kLastBoundParameter = kLatch;  // the highest index that has a control
+constexpr int kDisplayTextSize = 64;          // room for any parameter display
 
 // The entry of an n-way choice that a value shows, as the controls count it:
 // trunc(value × (n − 0.01)), which may lie outside the list.
@@ -25,6 +28,12 @@ int entryOf(float value, int entries) { return truncateToInt(value * (float(entr
 int listOf(int parameter) {
     for (std::size_t i = 0; i < layout::kLists.size(); ++i)
         if (layout::kLists[i].parameter == parameter) return int(i);
+    return -1;
+}
+
+int displayOf(int parameter) {
+    for (std::size_t i = 0; i < layout::kDisplays.size(); ++i)
+        if (layout::kDisplays[i].parameter == parameter) return int(i);
     return -1;
 }
 }  // namespace
@@ -129,8 +138,17 @@ Widget* GuitarEditor::makeWidget(const layout::WidgetEntry& entry) {
                                                    getPicture(layout::kStringsPicture),
                                                    layout::kPickupBackgroundOffset);
         case WidgetKind::Display:
-        case WidgetKind::Menu:
-            return nullptr;
+            return new (std::nothrow)
+                LcdText(entry.bounds, picture, layout::kDisplays[std::size_t(displayOf(entry.parameter))].characters,
+                        layout::kDisplayCharacterSpacing, layout::kDisplayLineSpacing);
+        case WidgetKind::Menu: {
+            auto* menu = new (std::nothrow)
+                HiddenSelector(entry.bounds, &listener, entry.tag, nullptr, nullptr, layout::kMenuStyle);
+            // The entries are in place before the menu is in the frame.
+            const ParameterInfo& choices = kParameters[entry.parameter];
+            for (int k = 0; menu && k < choices.choiceCount; ++k) menu->addEntry(choices.choices[k], k);
+            return menu;
+        }
     }
     return nullptr;
 }
@@ -159,9 +177,15 @@ void GuitarEditor::giveFirstValue(const layout::WidgetEntry& entry, Widget* widg
                 selectEntry(list, entryOf(effect->getParameter(choices.parameter), choices.count));
             break;
         }
-        case WidgetKind::StepButton:
         case WidgetKind::Display:
+            displays[std::size_t(displayOf(entry.parameter))].text = static_cast<LcdText*>(widget);
+            showChoice(displayOf(entry.parameter), effect->getParameter(entry.parameter));
+            break;
         case WidgetKind::Menu:
+            displays[std::size_t(displayOf(entry.parameter))].menu = static_cast<HiddenSelector*>(widget);
+            showChoice(displayOf(entry.parameter), effect->getParameter(entry.parameter));
+            break;
+        case WidgetKind::StepButton:
             break;
     }
 }
@@ -170,6 +194,7 @@ void GuitarEditor::forgetWidgets() {
     widgets.fill(nullptr);
     for (auto& list : lists) list.fill({});
     valueControls.fill(nullptr);
+    displays.fill({});
     about = nullptr;
 }
 
@@ -223,11 +248,25 @@ void GuitarEditor::selectEntry(int list, int n) {
     }
 }
 
+void GuitarEditor::showChoice(int display, float value) {
+    const DisplayPair& pair = displays[std::size_t(display)];
+    const int parameter = layout::kDisplays[std::size_t(display)].parameter;
+    if (pair.text) {
+        char text[kDisplayTextSize] = {};
+        effect->getParameterDisplay(parameter, text);
+        pair.text->setText(text);
+    }
+    if (pair.menu) pair.menu->setCurrent(entryOf(value, kParameters[parameter].choiceCount), true);
+}
+
 void GuitarEditor::showParameter(int index, float value) {
     if (index < 0 || index > kLastBoundParameter) return;
     const int list = listOf(index);
+    const int display = displayOf(index);
     if (list >= 0) {
         selectEntry(list, entryOf(value, layout::kLists[std::size_t(list)].count));
+    } else if (display >= 0) {
+        showChoice(display, value);
     } else if (ValueWidget* control = valueControls[std::size_t(index)]) {
         control->setValue(value);
     }
@@ -239,7 +278,11 @@ void GuitarEditor::controlChanged(Widget* control) {
         postUpdate();
         return;
     }
-    handler.valueChanged(changed->getTag(), changed->getValue());
+    // A menu reports the entry chosen; every other control its value.
+    if (auto* menu = dynamic_cast<PopupSelector*>(changed))
+        handler.valueChanged(menu->getTag(), float(menu->getCurrent(nullptr, true)));
+    else
+        handler.valueChanged(changed->getTag(), changed->getValue());
 }
 
 }  // namespace zorvek

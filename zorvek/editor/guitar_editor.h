@@ -23,6 +23,8 @@
 namespace zorvek {
 
 class AboutOverlay;
+class HiddenSelector;
+class LcdText;
 class Picture;
 class ToggleButton;
 class ValueWidget;
@@ -93,6 +95,8 @@ private:
     void showPendingParameters();
     // Lights entry n of a list (none when n is outside it); the lit entry cannot be clicked again.
     void selectEntry(int list, int n);
+    // The display shows the parameter's text and its menu the entry the value selects.
+    void showChoice(int display, float value);
     void forgetWidgets();
 
     Listener listener{*this};
@@ -109,6 +113,11 @@ private:
     static constexpr int kLongestList = kPlugTypeCount;
     std::array<std::array<ListPair, kLongestList>, layout::kLists.size()> lists{};
     std::array<ValueWidget*, kParameterCount> valueControls{};  // knobs, the slider and "Latch"
+    struct DisplayPair {
+        LcdText* text = nullptr;
+        HiddenSelector* menu = nullptr;
+    };
+    std::array<DisplayPair, layout::kDisplays.size()> displays{};  // as layout::kDisplays
     AboutOverlay* about = nullptr;
     int faceWidth = 0;
     int faceHeight = 0;

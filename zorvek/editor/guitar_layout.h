@@ -71,10 +71,14 @@ struct WidgetEntry {
 constexpr Rect kAboutOpenBounds{16, 52, 380, 278};
 constexpr Point kAboutPictureOffset{0, 0};
 
-// The displays: characters shown (texts are padded to this), pixels between
-// cells (the 8-pixel cells overlap by one) and between lines.
-constexpr int kPlayModeCharacters = 12;
-constexpr int kEffectCharacters = 20;
+// The displays of the two choices, each with its menu over it: the characters
+// shown (texts are padded to this), pixels between cells (the 8-pixel cells
+// overlap by one) and between lines.
+struct ChoiceDisplay {
+    int parameter;
+    int characters;
+};
+constexpr std::array<ChoiceDisplay, 2> kDisplays{{{kAid, 12}, {kFx, 20}}};
 constexpr int kDisplayCharacterSpacing = -1;
 constexpr int kDisplayLineSpacing = 1;
 // The menus check their current entry.

@@ -2,7 +2,9 @@
 // plug-in, opens its editor in a window of the size the editor asks for on
 // the X display ($DISPLAY, for example a virtual one), gives it idle time,
 // optionally clicks on it, and writes what the screen shows as a PNG file.
-//   zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]...
+// With --menu, the click at X,Y opens a popup menu: the picture is taken
+// while it is open (editor and menu together) and the menu is left with Escape.
+//   zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]... [--menu X,Y]
 #include <cairo.h>
 #include <dlfcn.h>
 
@@ -24,13 +26,38 @@ constexpr int kIdleStepMs = 10;    // a host's idle pace
 constexpr float kSampleRate = 44100.0f;
 constexpr int kBlockSize = 512;
 
+// The picture of an open menu, taken from inside the menu's loop, where the plug-in asks for idle time.
+struct MenuShot {
+    editorhost::HostWindow* window = nullptr;
+    bool wanted = false;
+    bool taken = false;
+    std::vector<editorhost::Pixel> pixels;
+    platform::Rect area;
+};
+MenuShot menuShot;
+
+void takeMenuShot() {
+    MenuShot& shot = menuShot;
+    const std::vector<platform::Rect> popups = shot.window->popupAreas();
+    if (popups.empty()) return;  // not shown yet
+    const editorhost::Point at = shot.window->origin();
+    shot.area = {at.x, at.y, at.x + shot.window->width(), at.y + shot.window->height()};
+    for (const platform::Rect& popup : popups) shot.area = platform::unite(shot.area, popup);
+    shot.pixels = shot.window->grabScreen(shot.area.left, shot.area.top, shot.area.width(), shot.area.height());
+    shot.taken = true;
+    shot.window->key("Escape", true);
+    shot.window->key("Escape", false);
+}
+
 intptr_t hostCallback(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
     switch (opcode) {
         case vst::audioMasterVersion: return 2400;
+        case vst::audioMasterIdle:
+            if (menuShot.wanted && !menuShot.taken) takeMenuShot();
+            return 1;
         case vst::audioMasterAutomate:
         case vst::audioMasterBeginEdit:
         case vst::audioMasterEndEdit:
-        case vst::audioMasterIdle:
         case vst::audioMasterUpdateDisplay:
         case vst::audioMasterWantMidi: return 1;
         default: return 0;
@@ -65,7 +92,8 @@ bool writePng(const std::vector<editorhost::Pixel>& pixels, int width, int heigh
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]...\n");
+    std::fprintf(stderr,
+                 "usage: zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]... [--menu X,Y]\n");
     return 2;
 }
 
@@ -76,6 +104,8 @@ int main(int argc, char** argv) {
     const std::string pluginPath = argv[1], outPath = argv[2];
     int program = -1;
     std::vector<editorhost::Point> clicks;
+    bool menu = false;
+    editorhost::Point menuAt;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
             program = std::atoi(argv[++i]);
@@ -83,6 +113,9 @@ int main(int argc, char** argv) {
             editorhost::Point p;
             if (std::sscanf(argv[++i], "%d,%d", &p.x, &p.y) != 2) return usage();
             clicks.push_back(p);
+        } else if (std::strcmp(argv[i], "--menu") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d", &menuAt.x, &menuAt.y) != 2) return usage();
+            menu = true;
         } else {
             return usage();
         }
@@ -123,10 +156,25 @@ int main(int argc, char** argv) {
         window->click(p);
         giveIdleTime(effect, kSettleMs);
     }
-    const std::vector<editorhost::Pixel> pixels = window->grab(0, 0, width, height);
+    std::vector<editorhost::Pixel> pixels = window->grab(0, 0, width, height);
+    int shotWidth = width, shotHeight = height;
+    if (menu) {
+        menuShot.window = window.get();
+        menuShot.wanted = true;
+        window->click(menuAt);
+        giveIdleTime(effect, kSettleMs);
+        if (!menuShot.taken) {
+            std::fprintf(stderr, "no menu opened at %d,%d\n", menuAt.x, menuAt.y);
+            return 1;
+        }
+        pixels = menuShot.pixels;
+        shotWidth = menuShot.area.width();
+        shotHeight = menuShot.area.height();
+    }
     dispatch(effect, vst::effEditClose);
     dispatch(effect, vst::effClose);
-    if (pixels.size() != std::size_t(width) * std::size_t(height) || !writePng(pixels, width, height, outPath)) {
+    if (pixels.size() != std::size_t(shotWidth) * std::size_t(shotHeight) ||
+        !writePng(pixels, shotWidth, shotHeight, outPath)) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
     }

@@ -2,6 +2,7 @@
 // user-interface thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "aeffect.h"
@@ -26,13 +27,12 @@ public:
     virtual void close() { systemWindow = nullptr; }
     virtual bool isOpen() const { return systemWindow != nullptr; }
     virtual void idle() {
-        if (updateFlag) {
-            updateFlag = false;
+        if (updateFlag.exchange(false, std::memory_order_relaxed)) {
             update();
         }
     }
     virtual void update() {}
-    virtual void postUpdate() { updateFlag = true; }
+    virtual void postUpdate() { updateFlag.store(true, std::memory_order_relaxed); }
     // The answer goes to the host: −1 when the key was not used.
     virtual int32_t onKeyDown(VstKeyCode&) { return -1; }
     virtual int32_t onKeyUp(VstKeyCode&) { return -1; }
@@ -44,7 +44,8 @@ public:
 protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;
-    bool updateFlag = false;
+    // Raised from any thread (a parameter changed on the audio thread), taken at idle.
+    std::atomic<bool> updateFlag{false};
 };
 
 }  // namespace vst

@@ -277,11 +277,29 @@ TEST(EventQueueOverflow, KeepsTheNewest1024InTimeOrder) {
 
 }  // namespace
 
-// The program bank's allocation can be made to fail in this test binary.
+// The program bank's and the editor's allocations can be made to fail in this test binary.
 namespace {
 bool failBankAllocation = false;
+bool failEditorAllocation = false;
 constexpr size_t kBankBytes = sizeof(zorvek::ProgramRecord) * zorvek::kProgramCount;
 }  // namespace
+
+// The replacements are malloc and free throughout, which the compiler cannot know
+// when it inlines them into the standard allocator.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (failEditorAllocation && size == sizeof(zorvek::GuitarEditor)) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(size_t size) {
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     if (failBankAllocation && size == kBankBytes) return nullptr;
@@ -303,6 +321,26 @@ TEST(Entry, ABankThatCannotBeAllocatedGivesNoInstrument) {
     EXPECT_EQ(effect, nullptr);
     vst::AEffect* normal = zorvek::createInstrument(quietHost);
     ASSERT_NE(normal, nullptr);
+    normal->dispatcher(normal, vst::effClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST(Entry, AnEditorThatCannotBeAllocatedGivesNoInstrument) {
+    failEditorAllocation = true;
+    {
+        zorvek::GuitarSynthEdit synth(quietHost);
+        EXPECT_TRUE(synth.editorFailed);
+        EXPECT_EQ(synth.getEditor(), nullptr);
+        EXPECT_EQ(synth.getAeffect()->flags & vst::effFlagsHasEditor, 0);
+        synth.setParameter(zorvek::kDrive, 0.5f);  // nothing to tell
+        synth.setIndicator(-1, 1.0f);
+    }
+    vst::AEffect* effect = zorvek::createInstrument(quietHost);
+    failEditorAllocation = false;
+    EXPECT_EQ(effect, nullptr);
+    vst::AEffect* normal = zorvek::createInstrument(quietHost);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->flags, 0x111);
+    EXPECT_EQ(static_cast<zorvek::GuitarSynthEdit*>(normal->object)->editorFailed, false);
     normal->dispatcher(normal, vst::effClose, 0, 0, nullptr, 0.0f);
 }
 

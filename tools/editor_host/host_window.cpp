@@ -87,6 +87,17 @@ std::vector<std::uintptr_t> HostWindow::children() {
 
 std::vector<std::uintptr_t> HostWindow::topLevelWindows() { return childrenOf(display, DefaultRootWindow(display)); }
 
+std::vector<platform::Rect> HostWindow::popupAreas() {
+    std::vector<platform::Rect> areas;
+    for (std::uintptr_t id : topLevelWindows()) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, ::Window(id), &attributes)) continue;
+        if (attributes.map_state != IsViewable || !attributes.override_redirect) continue;
+        areas.push_back({attributes.x, attributes.y, attributes.x + attributes.width, attributes.y + attributes.height});
+    }
+    return areas;
+}
+
 std::vector<Pixel> HostWindow::grab(int left, int top, int w, int h) {
     if (!window) return {};
     XSync(display, False);

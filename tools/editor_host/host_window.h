@@ -42,6 +42,9 @@ public:
     std::vector<std::uintptr_t> children();
     // The top-level windows of the screen (popup menus are among them while open).
     std::vector<std::uintptr_t> topLevelWindows();
+    // Where on the screen the shown windows are that no window manager
+    // places (popup menus and the like), in stacking order.
+    std::vector<platform::Rect> popupAreas();
 
     // What the screen shows inside the window (a popup above it included),
     // rows top-down; empty when it cannot be read.

@@ -53,8 +53,7 @@ void WindowedEditor::idle() {
                                                       : platform::EventScope::All);
         --dispatchDepth;
     }
-    if (updateFlag) {
-        updateFlag = false;
+    if (updateFlag.exchange(false, std::memory_order_relaxed)) {
         update();
     }
     if (frame) {

@@ -33,7 +33,7 @@ public:
     // The host's idle time: the window's events, a pending update, then the repaint of what changed.
     void idle() override;
     void update() override {}
-    void postUpdate() override { updateFlag = true; }
+    void postUpdate() override { updateFlag.store(true, std::memory_order_relaxed); }
     // Offered to the frame's widgets; −1 without a frame.
     int32_t onKeyDown(vst::VstKeyCode& key) override;
     int32_t onKeyUp(vst::VstKeyCode& key) override;
@@ -55,7 +55,7 @@ public:
     void* getSystemWindow() const { return systemWindow; }
     std::uint32_t getNextIdleTime() const { return nextIdleTime; }
     bool isInIdle() const { return inIdle; }
-    bool isUpdatePending() const { return updateFlag; }
+    bool isUpdatePending() const { return updateFlag.load(std::memory_order_relaxed); }
     // Tests pace the editor with a clock of their own.
     void setClock(platform::TickClock& clock);
 

@@ -135,7 +135,6 @@ protected:
         height = rect->bottom - rect->top;
         window = HostWindow::open(width, height, "Zorvek test host");
         ASSERT_NE(window, nullptr) << "no X server with the XTest extension at " << display;
-        topLevelAtStart = window->topLevelWindows().size();
         openEditor();
     }
     void TearDown() override {
@@ -251,7 +250,6 @@ protected:
     std::unique_ptr<HostWindow> window;
     int width = 0;
     int height = 0;
-    std::size_t topLevelAtStart = 0;
 };
 
 TEST_F(GuitarEditorOnX, OpensAsAChildOfTheHostWindowAtTheSizeItAsksFor) {
@@ -413,17 +411,26 @@ TEST_F(GuitarEditorOnX, AChoiceFromTheEffectMenuChangesTheEffect) {
             window->key(key, false);
         }
     };
-    const Point onDisplay = centre(widget(layout::WidgetKind::Menu, zorvek::kFx).bounds);
-    clickAndIdle(onDisplay, 3);
+    std::vector<Rect> menuAreas;
+    host.whileIdle = [&, type = host.whileIdle] {
+        if (menuAreas.empty()) menuAreas = window->popupAreas();
+        type();
+    };
+    const Rect display = widget(layout::WidgetKind::Menu, zorvek::kFx).bounds;
+    clickAndIdle(centre(display), 3);
     ASSERT_TRUE(idleUntil([&] { return automations(zorvek::kFx) > 0; }));
     host.whileIdle = nullptr;
     EXPECT_TRUE(typed);
+    // It opened just below the display, at its left edge.
+    ASSERT_EQ(menuAreas.size(), 1u);
+    EXPECT_EQ(menuAreas[0].left, window->origin().x + display.left);
+    EXPECT_EQ(menuAreas[0].top, window->origin().y + display.bottom);
     EXPECT_EQ(editCalls(), std::vector<std::string>{"automate 20 0.6"});
     // At once: the display lies just above where the menu was.
     idle();
     EXPECT_TRUE(displayShows(zorvek::kFx, "MST:Chorus"));
     // The menu is gone again.
-    EXPECT_EQ(window->topLevelWindows().size(), topLevelAtStart);
+    EXPECT_TRUE(window->popupAreas().empty());
 }
 
 TEST_F(GuitarEditorOnX, AMenuLeftWithEscapeChangesNothing) {
@@ -440,7 +447,7 @@ TEST_F(GuitarEditorOnX, AMenuLeftWithEscapeChangesNothing) {
     idleFor(5);
     EXPECT_TRUE(editCalls().empty());
     EXPECT_TRUE(displayShows(zorvek::kAid, "PwrChords"));
-    EXPECT_EQ(window->topLevelWindows().size(), topLevelAtStart);
+    EXPECT_TRUE(window->popupAreas().empty());
 }
 
 TEST_F(GuitarEditorOnX, ArrowKeysStepThroughTheProgramsAndTheEditorFollows) {
@@ -498,8 +505,9 @@ TEST_F(GuitarEditorOnX, AHostThatDestroysItsWindowBeforeClosingTheEditorCausesNo
 
 TEST_F(GuitarEditorOnX, OpensAndClosesTwoHundredTimesLeavingNothingBehind) {
     host.dispatch(vst::effEditClose);
+    // Each editor window lives on an X connection of its own: a window left
+    // behind would keep its connection, and so a file descriptor, open.
     const int filesBefore = openFileCount();
-    const std::size_t topLevelBefore = window->topLevelWindows().size();
     for (int cycle = 0; cycle < 200; ++cycle) {
         ASSERT_EQ(host.dispatch(vst::effEditOpen, 0, 0, window->editorParent()), 1) << cycle;
         idle();
@@ -510,7 +518,6 @@ TEST_F(GuitarEditorOnX, OpensAndClosesTwoHundredTimesLeavingNothingBehind) {
     }
     window->sync();
     EXPECT_TRUE(window->children().empty());
-    EXPECT_EQ(window->topLevelWindows().size(), topLevelBefore);
     EXPECT_EQ(openFileCount(), filesBefore);
     EXPECT_EQ(sharedSegmentsOfThisProcess(), 0);
     openEditor();

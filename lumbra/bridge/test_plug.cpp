@@ -7,7 +7,9 @@
 
 #include "engine_stream.h"
 #include "platform/fp_environment.h"
+#include "platform/controls/timer_ticks.h"
 #include "platform/message_box.h"
+#include "test_editor.h"
 
 namespace lumbra {
 
@@ -116,8 +118,13 @@ void TTestPlug::resume() {
 int32_t TTestPlug::fxIdle() {
     platform::showPostedMessageBoxes();
     if (EngineInstance* e = engine.load()) e->ops->Idle(e);
+    // The fades go on while the host shows no editor, as long as it gives idle time.
+    controls::TimerTicks::shared().drain();
+    if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->TrackHover();
     return 1;
 }
+
+vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this); }
 
 intptr_t TTestPlug::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (opcode == vst::effEditIdle) platform::showPostedMessageBoxes();
@@ -128,8 +135,11 @@ void TTestPlug::engineMidiOut(uint32_t data, int32_t deltaFrames) {
     if (blockThread.load(std::memory_order_acquire) == std::this_thread::get_id()) QueueMidiOut(data, deltaFrames);
 }
 
-void TTestPlug::showEngine() {
-    if (EngineInstance* e = engine.load()) e->ops->Command(e, kShowCommand);
+bool TTestPlug::showEngine() {
+    EngineInstance* e = engine.load();
+    if (!e) return false;
+    e->ops->Command(e, kShowCommand);
+    return true;
 }
 
 bool TTestPlug::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
@@ -199,7 +209,7 @@ void TTestPlug::ChunkData(MemoryStream& stream, bool saving, bool, int32_t versi
         stream.writeValue(TimeOffset.load());
     } else if (version >= 1) {
         int32_t offset = 0;
-        if (stream.readValue(offset)) TimeOffset = offset;
+        if (stream.readValue(offset)) timeOffsetLoaded(offset);
     }
     const size_t engineStart = stream.tell();
     if (!saving) keptEngineState = bytesFrom(stream, engineStart);
@@ -229,9 +239,14 @@ void TTestPlug::keepEngineState(MemoryStream& stream, bool saving, int32_t versi
     if (version >= 1) {
         int32_t offset = 0;
         if (!stream.readValue(offset)) return;  // cut off inside TimeOffset: nothing worth keeping
-        TimeOffset = offset;
+        timeOffsetLoaded(offset);
     }
     keptEngineState = bytesFrom(stream, stream.tell());
+}
+
+void TTestPlug::timeOffsetLoaded(int32_t offset) {
+    TimeOffset = offset;
+    if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->TimeOffsetLoaded();
 }
 
 void TTestPlug::MidiMessage(uint32_t data) {

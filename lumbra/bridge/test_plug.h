@@ -39,15 +39,18 @@ public:
     void getParameterName(int32_t, char* text) override { text[0] = 0; }
     bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
     void resume() override;
+    // effIdle: the engine's idle time, the editor's timers and the control under the pointer.
     int32_t fxIdle() override;
+    vst::AEffEditor* CreateEditor() override;
     bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;
     int32_t getMidiProgramName(int32_t channel, vst::MidiProgramName* name) override;
     int32_t getCurrentMidiProgram(int32_t channel, vst::MidiProgramName* current) override;
     bool hasMidiProgramsChanged(int32_t channel) override;
     int32_t getChunk(void** data, bool isPreset) override;
     int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
-    // The editor's show button (user-interface thread).
-    void showEngine();
+    // The editor's show button (user-interface thread): the engine's
+    // Command(2); false without an engine.
+    bool showEngine();
 
     // either thread, as the host's requests come; at effEditIdle (user-interface
     // thread) it first shows the messages that blocks posted
@@ -68,6 +71,8 @@ public:
 private:
     void syncTime(const vst::VstTimeInfo* time);
     void keepEngineState(MemoryStream& stream, bool saving, int32_t version);
+    // A chunk brought a TimeOffset: an open editor's wheel follows it.
+    void timeOffsetLoaded(int32_t offset);
 
     std::recursive_mutex bridgeLock;
     // The thread of the block in progress (between ClearMidiOut and SendMidiOut), else none.

@@ -102,10 +102,15 @@ ConstPixelView Form::frame() const {
     return ConstPixelView{pixels.data(), width(), height(), width()};
 }
 
-void Form::idle() {
+void Form::idle(platform::EventScope scope) {
     TimerTicks::shared().drain();
-    if (window_) window_->dispatchEvents(platform::EventScope::All);
+    if (window_) window_->dispatchEvents(scope);
     if (!invalid.isEmpty()) paintArea(invalid);
+}
+
+void Form::trackPointer() {
+    if (!window_ || capture) return;
+    updateHover(window_->pointer().position);
 }
 
 void Form::invalidateArea(const Rect& area) {

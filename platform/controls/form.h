@@ -34,8 +34,14 @@ public:
     using Control::setBounds;
 
     // The host's idle time: runs the timers' waiting ticks, hands on the
-    // window's events, then paints what was invalidated.
-    void idle();
+    // window's events (only those that keep it drawn with PaintOnly, as while
+    // a modal box of ours is up), then paints what was invalidated.
+    void idle(platform::EventScope scope = platform::EventScope::All);
+    // Where no control has the mouse: the control under the pointer (a
+    // disabled one too) becomes the one under the mouse, the one before it
+    // hears it leave and the new one hears it enter. For hosts whose idle
+    // time comes without the window's pointer events.
+    void trackPointer();
 
     // Form coordinates.
     void invalidateArea(const Rect& area);

@@ -1,0 +1,93 @@
+#include "synth_editor_form.h"
+
+#include "platform/message_box.h"
+#include "synth_res_module.h"
+#include "test_plug.h"
+
+namespace lumbra {
+
+namespace {
+// Small text in place of the maker's own button font.
+constexpr const char* kButtonFont = "Sans";
+constexpr controls::Color kWheelTextColor = 13025463;  // red 183, green 192, blue 198
+}  // namespace
+
+TSynthEditorForm::TSynthEditorForm(TTestPlug* plug) : Plug(plug) {
+    setBounds(0, 0, kClientWidth, kClientHeight);
+    color = controls::clBtnFace;
+    font = controls::Font{"Sans", -11, controls::clBlack};
+
+    SynthPanel.setParent(this);
+    SynthPanel.setBounds(0, 0, kClientWidth, kClientHeight);
+    SynthPanel.color = controls::clMaroon;
+    SynthPanel.showHint = true;
+
+    ShowBtn.setParent(&SynthPanel);
+    ShowBtn.setBounds(201, 9, 63, 63);
+    ShowBtn.setCursor(controls::crHandPoint);
+    ShowBtn.hint = kShowBtnHint;
+    ShowBtn.color = controls::clGreen;
+    ShowBtn.font = controls::Font{kButtonFont, -9, controls::clBlack};
+    ShowBtn.SetOptions(btnOptions({tbHasDownGlyph}));
+    ShowBtn.SetFXType(FX_Blend);
+    ShowBtn.FXWhen = FX_OnOver;
+    ShowBtn.SetFXAttack(208);
+    ShowBtn.SetFXRelease(32);
+    ShowBtn.FXBlink = FX_BlinkOnOver;
+    ShowBtn.StayDown = false;
+    ShowBtn.OnClick = [this](controls::Control*) { ShowBtnClick(); };
+
+    TimeOfsSelect.setParent(&SynthPanel);
+    TimeOfsSelect.setBounds(162, 61, 25, 16);
+    TimeOfsSelect.SetOptions(wheelOptions({wwAutoSize, wwIncMode}));
+    TimeOfsSelect.MoveSpeed = 2;
+    TimeOfsSelect.SetSlowMotionDiv(8);
+    TimeOfsSelect.SetMin(-64);
+    TimeOfsSelect.SetMax(64);
+    TimeOfsSelect.SetValue(-8);
+    TimeOfsSelect.DefaultValue = -8;
+    TimeOfsSelect.NullValue = -100;
+    TimeOfsSelect.MouseButton = controls::MouseButton::Left;
+    TimeOfsSelect.HotSideX = 4;
+    TimeOfsSelect.HotSideY = 5;
+    TimeOfsSelect.color = controls::clNone;
+    TimeOfsSelect.font = controls::Font{"Arial", -11, kWheelTextColor};
+    TimeOfsSelect.OnChange = [this](controls::Control*) { TimeOfsSelectChange(); };
+
+    LogoBtn.setParent(&SynthPanel);
+    LogoBtn.setBounds(134, 17, 48, 20);
+    LogoBtn.setEnabled(false);
+    LogoBtn.color = controls::clSilver;
+    LogoBtn.font = controls::Font{kButtonFont, -9, controls::clBlack};
+    LogoBtn.SetOptions(btnOptions({tbHasDownGlyph, tbHiddenAnim}));
+    LogoBtn.SetFXType(FX_Blend);
+    LogoBtn.SetFXAttack(256);
+    LogoBtn.SetFXRelease(8);
+    LogoBtn.StayDown = false;
+
+    FormCreate();
+    platform::addModalIdleHandler(this);
+}
+
+TSynthEditorForm::~TSynthEditorForm() { platform::removeModalIdleHandler(this); }
+
+void TSynthEditorForm::FormCreate() {
+    resources = &TSynthResModule::Shared();
+    ShowBtn.SetBmpList(&resources->BtnIL);
+    TimeOfsSelect.BmpList = &resources->Digits11IL;
+    LogoBtn.SetBmpList(&resources->LogoIL);
+    LogoBtn.SetDown(true);  // loaded down; released below, it fades to its picture at rest
+    SynthPanel.SetWallPaper(resources->BackIL.Glyph());
+    LogoBtn.SetDown(false);
+}
+
+void TSynthEditorForm::ShowBtnClick() {
+    if (!Plug->showEngine())
+        platform::showMessageBox(std::string(kNoEngineMessage), platform::MessageIcon::Error);
+}
+
+void TSynthEditorForm::TimeOfsSelectChange() { Plug->setTimeOffset(TimeOfsSelect.Value()); }
+
+void TSynthEditorForm::modalIdle() { idle(platform::EventScope::PaintOnly); }
+
+}  // namespace lumbra

@@ -1,0 +1,61 @@
+// The bridge editor's strip, 274 × 82: the wallpaper panel with the show
+// button, the time-offset wheel and the logo, made inside the host's window.
+// User-interface thread.
+#pragma once
+
+#include "editor_form.h"
+#include "lumbra/components/digit_wheel.h"
+#include "lumbra/components/quick_button.h"
+#include "lumbra/components/wallpaper_panel.h"
+#include "platform/controls/form.h"
+#include "platform/modal_loop.h"
+
+namespace lumbra {
+
+class TTestPlug;
+class TSynthResModule;
+
+class TSynthEditorForm : public controls::Form, public EditorForm, private platform::ModalIdleHandler {
+public:
+    static constexpr int32_t kClientWidth = 274;
+    static constexpr int32_t kClientHeight = 82;
+    static constexpr const char* kShowBtnHint = "|Layer with selected channels";
+    static constexpr const char* kNoEngineMessage =
+        "Error|The engine couldn't be linked, probably because another instance of it is already running, or "
+        "because it hasn't been installed properly.";
+
+    explicit TSynthEditorForm(TTestPlug* plug);
+    ~TSynthEditorForm() override;
+
+    TWPControl SynthPanel;
+    TQuickBtn ShowBtn;
+    TDigiWheel TimeOfsSelect;
+    TQuickBtn LogoBtn;
+    TTestPlug* Plug;
+
+    void FormCreate();
+    void ShowBtnClick();
+    void TimeOfsSelectChange();
+    // The module whose pictures the form shows.
+    TSynthResModule* ResModule() const { return resources; }
+
+    // What the base editor sees.
+    int32_t left() const override { return Control::left(); }
+    int32_t top() const override { return Control::top(); }
+    int32_t clientWidth() const override { return width(); }
+    int32_t clientHeight() const override { return height(); }
+    bool hasParent() const override { return hasWindow(); }
+    void moveTo(int32_t x, int32_t y) override { setBounds(x, y, width(), height()); }
+    void show() override { Form::show(); }
+    void hide() override { Form::hide(); }
+    void detachFromParent() override { destroyWindow(); }
+    void invalidate() override { invalidateArea(Rect{0, 0, width(), height()}); }
+
+private:
+    // While a message box of ours is up: timers run and the strip stays drawn.
+    void modalIdle() override;
+
+    TSynthResModule* resources = nullptr;
+};
+
+}  // namespace lumbra

@@ -1,0 +1,57 @@
+#include "test_editor.h"
+
+#include "synth_editor_form.h"
+#include "test_plug.h"
+
+namespace lumbra {
+
+namespace {
+// What a host that asks before the first open is told.
+constexpr int16_t kInitialWidth = 206;
+constexpr int16_t kInitialHeight = 211;
+constexpr const char* kFormClassName = "TSynthEditorForm";
+}  // namespace
+
+TTestEditor::TTestEditor(TTestPlug* bridge) : TBaseVSTEditor(bridge), owner(bridge) {
+    EditorRect.top = 0;
+    EditorRect.left = 0;
+    EditorRect.bottom = kInitialHeight;
+    EditorRect.right = kInitialWidth;
+}
+
+TTestEditor::~TTestEditor() = default;
+
+void TTestEditor::CreateForm(void* parentWindow) {
+    Form.reset();
+    auto form = std::make_unique<TSynthEditorForm>(owner);
+    if (!form->createWindow(reinterpret_cast<platform::NativeWindow>(parentWindow), kFormClassName)) return;
+    formThread = std::this_thread::get_id();
+    timeOffsetPending = false;
+    form->TimeOfsSelect.SetValue(owner->timeOffset());
+    Form = std::move(form);
+}
+
+TSynthEditorForm* TTestEditor::SynthForm() const { return static_cast<TSynthEditorForm*>(Form.get()); }
+
+void TTestEditor::idle() {
+    TBaseVSTEditor::idle();
+    if (timeOffsetPending.exchange(false)) ShowLoadedTimeOffset();
+    if (TSynthEditorForm* form = SynthForm()) form->idle();
+}
+
+void TTestEditor::TrackHover() {
+    if (TSynthEditorForm* form = SynthForm()) form->trackPointer();
+}
+
+void TTestEditor::TimeOffsetLoaded() {
+    if (std::this_thread::get_id() == formThread)
+        ShowLoadedTimeOffset();
+    else
+        timeOffsetPending = true;
+}
+
+void TTestEditor::ShowLoadedTimeOffset() {
+    if (TSynthEditorForm* form = SynthForm()) form->TimeOfsSelect.SetValue(owner->timeOffset());
+}
+
+}  // namespace lumbra

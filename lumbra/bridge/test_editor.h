@@ -1,0 +1,42 @@
+// The bridge's editor: the strip form inside the host's window, 206 × 211
+// when asked before it first opens and 274 × 82 from then on. User-interface
+// thread.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "base_vst_editor.h"
+
+namespace lumbra {
+
+class TTestPlug;
+class TSynthEditorForm;
+
+class TTestEditor : public TBaseVSTEditor {
+public:
+    explicit TTestEditor(TTestPlug* bridge);
+    ~TTestEditor() override;
+
+    void CreateForm(void* parentWindow) override;
+    // effEditIdle: the form's timers, events and painting.
+    void idle() override;
+
+    // The strip while it is open, else none.
+    TSynthEditorForm* SynthForm() const;
+    // The control under the pointer becomes the hovered one (effIdle).
+    void TrackHover();
+    // A chunk set TimeOffset: the wheel shows it now on the editor's own
+    // thread, else at the editor's next idle. Any thread.
+    void TimeOffsetLoaded();
+
+private:
+    void ShowLoadedTimeOffset();
+
+    TTestPlug* owner;
+    // The thread that opened the form: the host's user-interface thread.
+    std::atomic<std::thread::id> formThread{};
+    std::atomic<bool> timeOffsetPending{false};
+};
+
+}  // namespace lumbra

@@ -1,10 +1,12 @@
 // The bridge on the X server that scripts/run-tests starts, through the VST 2
-// interface: the host's main window that the engine is told, and the message
-// boxes shown as dialogs of that window.
+// interface: the host's main window that the engine is told, the message
+// boxes shown as dialogs of that window, and the editor strip in the host's
+// window, used with the pointer and the button that XTest moves and presses.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "lumbra/resources/pictures.h"
+#include "lumbra/components/dibmp.h"
 #include "tests/testhost/test_host.h"
 
 #include <X11/Xatom.h>
@@ -173,6 +177,90 @@ protected:
         return found;
     }
 
+    // The host's idle time, as a host gives it while its window is up.
+    void idleOnce(TestHost& h) {
+        h.dispatch(vst::effEditIdle);
+        h.dispatch(vst::effIdle);
+    }
+    bool idleUntil(TestHost& h, const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            XSync(host, False);
+            idleOnce(h);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    void idleFor(TestHost& h, std::chrono::milliseconds time) {
+        idleUntil(h, [] { return false; }, time);
+    }
+    std::vector<::Window> childrenOf(::Window w) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> result;
+        if (XQueryTree(host, w, &root, &parent, &children, &count) && children) result.assign(children, children + count);
+        if (children) XFree(children);
+        return result;
+    }
+    // The pointer to a point of the screen, the test's hand on the mouse.
+    void pointAt(int x, int y) {
+        XTestFakeMotionEvent(host, DefaultScreen(host), x, y, CurrentTime);
+        XSync(host, False);
+    }
+    void pressLeft(bool down) {
+        XTestFakeButtonEvent(host, 1, down ? True : False, CurrentTime);
+        XSync(host, False);
+    }
+    // Opens the editor in `parent` and waits for its window to be shown.
+    ::Window openEditor(TestHost& h, ::Window parent) {
+        EXPECT_EQ(h.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+        ::Window strip = 0;
+        idleUntil(h, [&] {
+            const std::vector<::Window> children = childrenOf(parent);
+            if (children.size() != 1) return false;
+            XWindowAttributes a{};
+            strip = children[0];
+            return XGetWindowAttributes(host, strip, &a) && a.map_state == IsViewable;
+        });
+        return strip;
+    }
+    // The pixels on the screen in a window, as 0x00RRGGBB rows.
+    std::vector<uint32_t> grab(::Window w, int width, int height) {
+        std::vector<uint32_t> pixels;
+        XImage* image = XGetImage(host, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return pixels;
+    }
+    static lumbra::TDIBmp picture(const lumbra::ImageListPicture& which) {
+        const platform::EmbeddedData* data = lumbra::pictureResources().data(which.name);
+        lumbra::TDIBmp strip;
+        if (data) strip.LoadFromBitmapFile(data->bytes, data->size);
+        return strip;
+    }
+    // Pixels of a 274-wide strip picture that differ from the strip's glyph at (left, top).
+    static int mismatches(const std::vector<uint32_t>& shown, const lumbra::TDIBmp& strip, int glyph, int glyphWidth,
+                          int left, int top, int width, int height) {
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shown[size_t(top + y) * 274 + size_t(left + x)] !=
+                    (strip.Image().Rgb(glyph * glyphWidth + x, y) & 0xFFFFFF))
+                    ++wrong;
+        return wrong;
+    }
+    static int openFiles() {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            (void)entry;
+            ++n;
+        }
+        return n;
+    }
+
     Display* host = nullptr;
     std::vector<::Window> made;
     fs::path dir;
@@ -218,6 +306,158 @@ TEST_F(BridgeOnX11, AProcessingErrorIsADialogOfTheMainWindowAtTheNextIdle) {
     EXPECT_EQ(seen.transientFor, main);
     EXPECT_EQ(dialogOf(host, main), 0u);
     h.dispatch(vst::effIdle);  // shown once
+}
+
+// Where the strip's parts are, in the editor's window.
+constexpr int kShowX = 201, kShowY = 9, kShowSize = 63;
+constexpr int kLogoX = 134, kLogoY = 17, kLogoWidth = 48, kLogoHeight = 20;
+constexpr int kWheelX = 162, kWheelY = 61, kWheelWidth = 25, kWheelHeight = 16;
+
+TEST_F(BridgeOnX11, TheEditorShowsTheStripInTheHostsWindow) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);  // away from the strip
+    TestHost& h = open();
+    const ::Window strip = openEditor(h, main);
+    ASSERT_NE(strip, 0u);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(host, strip, &a));
+    EXPECT_EQ(a.width, 274);
+    EXPECT_EQ(a.height, 82);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    vst::ERect* rect = nullptr;
+    h.dispatch(vst::effEditGetRect, 0, 0, &rect);
+    EXPECT_EQ(rect->right, 274);
+    EXPECT_EQ(rect->bottom, 82);
+
+    // The logo fades to its picture at rest in 1.6 s, on the real timer.
+    const lumbra::TDIBmp back = picture(lumbra::kBackPicture), button = picture(lumbra::kButtonPicture),
+                         logo = picture(lumbra::kLogoPicture);
+    std::vector<uint32_t> shown;
+    EXPECT_TRUE(idleUntil(h, [&] {
+        shown = grab(strip, 274, 82);
+        return shown.size() == 274u * 82u &&
+               mismatches(shown, logo, 0, kLogoWidth, kLogoX, kLogoY, kLogoWidth, kLogoHeight) == 0;
+    }));
+    ASSERT_EQ(shown.size(), 274u * 82u);
+    EXPECT_EQ(mismatches(shown, button, 0, kShowSize, kShowX, kShowY, kShowSize, kShowSize), 0);
+    int wrong = 0;
+    for (int y = 0; y < 82; ++y)
+        for (int x = 0; x < 274; ++x) {
+            const bool covered = (x >= kShowX && x < kShowX + kShowSize && y >= kShowY && y < kShowY + kShowSize) ||
+                                 (x >= kLogoX && x < kLogoX + kLogoWidth && y >= kLogoY && y < kLogoY + kLogoHeight) ||
+                                 (x >= kWheelX && x < kWheelX + kWheelWidth && y >= kWheelY && y < kWheelY + kWheelHeight);
+            if (!covered && shown[size_t(y) * 274 + size_t(x)] != (back.Image().Rgb(x, y) & 0xFFFFFF)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    h.dispatch(vst::effEditClose);
+    XSync(host, False);
+    EXPECT_TRUE(childrenOf(main).empty());
+}
+
+TEST_F(BridgeOnX11, TheShowButtonLightsUnderThePointerAndWithoutAnEngineSaysWhy) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);
+    TestHost& h = open();
+    const ::Window strip = openEditor(h, main);
+    ASSERT_NE(strip, 0u);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(host, strip, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+    const lumbra::TDIBmp button = picture(lumbra::kButtonPicture);
+    pointAt(x + kShowX + 31, y + kShowY + 31);
+    // It pulses: sometimes fully lit, sometimes at rest.
+    bool lit = false;
+    EXPECT_TRUE(idleUntil(h, [&] {
+        lit = mismatches(grab(strip, 274, 82), button, 1, kShowSize, kShowX, kShowY, kShowSize, kShowSize) == 0;
+        return lit;
+    }));
+    answerNextBox(main, XK_Return);
+    pressLeft(true);
+    pressLeft(false);
+    ::testing::internal::CaptureStderr();
+    idleFor(h, std::chrono::milliseconds(300));  // the click opens the box; Return closes it
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    user.join();
+    EXPECT_EQ(seen.title, "Error");
+    EXPECT_EQ(seen.transientFor, main);
+    pointAt(5, 5);
+    h.dispatch(vst::effEditClose);
+}
+
+TEST_F(BridgeOnX11, TheShowButtonCommandsTheEngine) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    const ::Window strip = openEditor(h, main);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(host, strip, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+    pointAt(x + kShowX + 31, y + kShowY + 31);
+    idleFor(h, std::chrono::milliseconds(100));
+    pressLeft(true);
+    pressLeft(false);
+    EXPECT_TRUE(idleUntil(h, [&] { return engineCalls("Command").size() == 1; }));
+    EXPECT_EQ(engineCalls("Command"), std::vector<std::string>{"Command 2"});
+    pointAt(5, 5);
+    h.dispatch(vst::effEditClose);
+}
+
+TEST_F(BridgeOnX11, DraggingTheWheelOffsetsTheSongPosition) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    const ::Window strip = openEditor(h, main);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(host, strip, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+    const int startX = x + kWheelX + 12, startY = y + kWheelY + 8;
+    pointAt(startX, startY);
+    idleFor(h, std::chrono::milliseconds(50));
+    pressLeft(true);
+    idleFor(h, std::chrono::milliseconds(50));
+    // 8 pixels a step: from -8 to 5. The wheel hides the pointer and keeps it where it can move.
+    for (int step = 1; step <= 13; ++step) {
+        ::Window root = 0, in = 0;
+        int px = 0, py = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        XQueryPointer(host, DefaultRootWindow(host), &root, &in, &px, &py, &wx, &wy, &mask);
+        pointAt(px, py - 8);
+        idleFor(h, std::chrono::milliseconds(30));
+    }
+    pressLeft(false);
+    idleFor(h, std::chrono::milliseconds(50));
+
+    vst::VstTimeInfo time{};
+    time.ppqPos = 12.5;
+    time.tempo = 120;
+    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTransportPlaying | vst::kVstTransportChanged;
+    h.timeInfo = time;
+    h.processReplacing(256);
+    EXPECT_EQ(engineCalls("SyncPosition"), std::vector<std::string>{"SyncPosition 17.5 1 0"});
+    h.dispatch(vst::effEditClose);
+}
+
+TEST_F(BridgeOnX11, TwoHundredOpensAndClosesLeaveNoWindowAndNoConnection) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);
+    TestHost& h = open();
+    // The first open loads what stays (fonts, pictures, the timer thread).
+    ASSERT_NE(openEditor(h, main), 0u);
+    h.dispatch(vst::effEditClose);
+    const int files = openFiles();
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        ASSERT_EQ(h.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(main)), 1);
+        idleOnce(h);
+        XSync(host, False);
+        ASSERT_EQ(childrenOf(main).size(), 1u) << "cycle " << cycle;
+        h.dispatch(vst::effEditClose);
+        XSync(host, False);
+        ASSERT_TRUE(childrenOf(main).empty()) << "cycle " << cycle;
+    }
+    EXPECT_EQ(openFiles(), files);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// Pictures of the bridge editor as a host shows it: loads the plug-in, opens
+// its editor in a host window on the X display ($DISPLAY, for example a
+// virtual one), gives it idle time until the logo has faded out, and writes
+// what the screen shows as a PNG file. With --lit the pointer rests on the
+// show button, and the brightest frame of its pulse is taken.
+//   lumbra-editor-screenshot PLUGIN.so OUT.png [--lit]
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor_host/host_window.h"
+#include "vst/aeffect.h"
+
+namespace {
+
+constexpr int kIdleStepMs = 10;  // a host's idle pace
+// The logo fades out in 1.6 s; a little more lets its last frame reach the screen.
+constexpr int kSettleMs = 2200;
+// Longer than one pulse of the show button.
+constexpr int kPulseMs = 1200;
+constexpr editorhost::Point kShowButton{232, 40};
+
+intptr_t hostCallback(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+intptr_t dispatch(vst::AEffect* effect, int32_t opcode, intptr_t value = 0, void* ptr = nullptr) {
+    return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
+}
+
+// The host's idle time: effIdle as it asked for, effEditIdle for the open editor.
+void giveIdleTime(vst::AEffect* effect, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += kIdleStepMs) {
+        dispatch(effect, vst::effEditIdle);
+        dispatch(effect, vst::effIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleStepMs));
+    }
+}
+
+bool writePng(const std::vector<editorhost::Pixel>& pixels, int width, int height, const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(data + std::size_t(y) * std::size_t(stride), &pixels[std::size_t(y) * std::size_t(width)],
+                    std::size_t(width) * sizeof(editorhost::Pixel));
+    cairo_surface_mark_dirty(surface);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool lit = argc == 4 && std::strcmp(argv[3], "--lit") == 0;
+    if (argc < 3 || (argc == 4 && !lit) || argc > 4) {
+        std::fprintf(stderr, "usage: lumbra-editor-screenshot PLUGIN.so OUT.png [--lit]\n");
+        return 2;
+    }
+    const std::string pluginPath = argv[1], outPath = argv[2];
+    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "cannot load %s: %s\n", pluginPath.c_str(), dlerror());
+        return 1;
+    }
+    using Entry = vst::AEffect* (*)(vst::HostCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+    vst::AEffect* effect = entry ? entry(hostCallback) : nullptr;
+    if (!effect || !(effect->flags & vst::effFlagsHasEditor)) {
+        std::fprintf(stderr, "%s: no plug-in with an editor\n", pluginPath.c_str());
+        return 1;
+    }
+    dispatch(effect, vst::effOpen);
+    // The strip's size is known once it has opened (before, it answers a size of its own).
+    vst::ERect* rect = nullptr;
+    auto window = editorhost::HostWindow::open(274, 82, "Lumbra");
+    if (!window) {
+        std::fprintf(stderr, "no X display with the XTest extension (is DISPLAY set?)\n");
+        return 1;
+    }
+    window->movePointer(lit ? kShowButton : editorhost::Point{-30, -30});
+    dispatch(effect, vst::effEditOpen, 0, window->editorParent());
+    if (!dispatch(effect, vst::effEditGetRect, 0, &rect) || !rect || rect->right - rect->left != window->width() ||
+        rect->bottom - rect->top != window->height()) {
+        std::fprintf(stderr, "the editor is not the size of the strip\n");
+        return 1;
+    }
+    giveIdleTime(effect, kSettleMs);
+    std::vector<editorhost::Pixel> pixels = window->grab(0, 0, window->width(), window->height());
+    if (lit) {
+        const auto brightness = [&](const std::vector<editorhost::Pixel>& p) {
+            return p.empty() ? 0u : p[std::size_t(kShowButton.y) * std::size_t(window->width()) + kShowButton.x] & 0xFF;
+        };
+        for (int waited = 0; waited < kPulseMs; waited += kIdleStepMs) {
+            giveIdleTime(effect, kIdleStepMs);
+            std::vector<editorhost::Pixel> next = window->grab(0, 0, window->width(), window->height());
+            if (brightness(next) > brightness(pixels)) pixels = std::move(next);
+        }
+    }
+    dispatch(effect, vst::effEditClose);
+    dispatch(effect, vst::effClose);
+    if (pixels.size() != std::size_t(window->width()) * std::size_t(window->height()) ||
+        !writePng(pixels, window->width(), window->height(), outPath)) {
+        std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -24,6 +24,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -458,6 +459,42 @@ TEST_F(BridgeOnX11, TwoHundredOpensAndClosesLeaveNoWindowAndNoConnection) {
         ASSERT_TRUE(childrenOf(main).empty()) << "cycle " << cycle;
     }
     EXPECT_EQ(openFiles(), files);
+}
+
+intptr_t plainHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+TEST_F(BridgeOnX11, TheLibraryUnloadsWithWhatItsEditorsShared) {
+    // A copy of its own, so that no other test of this process keeps it loaded.
+    const fs::path copy = dir / "lumbra-copy.so";
+    fs::copy_file(testhost::lumbraPath(), copy);
+    const ::Window main = makeMainWindow(long(getpid()));
+    void* library = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto entry = reinterpret_cast<vst::AEffect* (*)(vst::HostCallback)>(dlsym(library, "VSTPluginMain"));
+    ASSERT_NE(entry, nullptr);
+    vst::AEffect* effect = entry(plainHost);
+    ASSERT_NE(effect, nullptr);
+    const auto dispatch = [&](int32_t opcode, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+    };
+    // The editor makes the picture module, the fonts and the fades' timer thread.
+    EXPECT_EQ(dispatch(vst::effEditOpen, reinterpret_cast<void*>(main)), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < until) {
+        dispatch(vst::effEditIdle);
+        dispatch(vst::effIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    dispatch(vst::effEditClose);
+    dispatch(vst::effClose);
+    XSync(host, False);
+    EXPECT_TRUE(childrenOf(main).empty());
+    // Gone from the process: its data freed, its thread ended (a leak of them
+    // is what the sanitizer run reports at exit).
+    ASSERT_EQ(dlclose(library), 0);
+    EXPECT_EQ(dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 }  // namespace

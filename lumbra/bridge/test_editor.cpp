@@ -1,5 +1,6 @@
 #include "test_editor.h"
 
+#include "platform/controls/timer_ticks.h"
 #include "synth_editor_form.h"
 #include "test_plug.h"
 
@@ -39,8 +40,13 @@ void TTestEditor::idle() {
     if (TSynthEditorForm* form = SynthForm()) form->idle();
 }
 
-void TTestEditor::TrackHover() {
-    if (TSynthEditorForm* form = SynthForm()) form->trackPointer();
+void TTestEditor::HostIdle() {
+    // Controls belong to the user-interface thread; a host may send effIdle from another.
+    if (std::this_thread::get_id() != formThread.load()) return;
+    TSynthEditorForm* form = SynthForm();
+    if (!form) return;
+    controls::TimerTicks::shared().drain();
+    form->trackPointer();
 }
 
 void TTestEditor::TimeOffsetLoaded() {

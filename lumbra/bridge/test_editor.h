@@ -24,8 +24,9 @@ public:
 
     // The strip while it is open, else none.
     TSynthEditorForm* SynthForm() const;
-    // The control under the pointer becomes the hovered one (effIdle).
-    void TrackHover();
+    // effIdle, when it comes on the thread that opened the form: the timers'
+    // ticks run and the control under the pointer becomes the hovered one.
+    void HostIdle();
     // A chunk set TimeOffset: the wheel shows it now on the editor's own
     // thread, else at the editor's next idle. Any thread.
     void TimeOffsetLoaded();

@@ -7,7 +7,6 @@
 
 #include "engine_stream.h"
 #include "platform/fp_environment.h"
-#include "platform/controls/timer_ticks.h"
 #include "platform/message_box.h"
 #include "test_editor.h"
 
@@ -118,9 +117,7 @@ void TTestPlug::resume() {
 int32_t TTestPlug::fxIdle() {
     platform::showPostedMessageBoxes();
     if (EngineInstance* e = engine.load()) e->ops->Idle(e);
-    // The fades go on while the host shows no editor, as long as it gives idle time.
-    controls::TimerTicks::shared().drain();
-    if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->TrackHover();
+    if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->HostIdle();
     return 1;
 }
 

@@ -314,6 +314,19 @@ TEST_F(BridgeEditor, HoverTrackingCountsDisabledControlsAndWaitsForACapture) {
     EXPECT_TRUE(form.ShowBtn.Hovered());
 }
 
+TEST_F(BridgeEditor, IdleTimeFromAnotherThreadLeavesTheControlsAlone) {
+    vst::AEffect* e = make();
+    HeadlessWindow& w = open(e);
+    TQuickBtn& show = formOf(e).ShowBtn;
+    w.setPointer(kShowBtnMiddle);
+    std::thread other([&] { e->dispatcher(e, vst::effIdle, 0, 0, nullptr, 0.0f); });
+    other.join();
+    EXPECT_FALSE(show.Hovered());
+    EXPECT_EQ(show.FadeLevel(), 0);
+    dispatch(e, vst::effIdle);
+    EXPECT_TRUE(show.Hovered());
+}
+
 TEST_F(BridgeEditor, TheWheelShowsTheHostsOffset) {
     struct Case {
         const char* product;

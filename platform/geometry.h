@@ -15,18 +15,36 @@ struct Point {
     friend bool operator!=(Point a, Point b) { return !(a == b); }
 };
 
-// Pixels from left to right − 1 and top to bottom − 1 are covered when drawing;
-// the framework's hit tests include the right and bottom edges themselves.
+// Pixels from left to right − 1 and top to bottom − 1 are covered when drawing,
+// and contains() answers in the same way. (The guitar editor's hit tests
+// include the right and bottom edges themselves: zorvek::isInside.)
 struct Rect {
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
 
-    std::int32_t width() const { return right - left; }
-    std::int32_t height() const { return bottom - top; }
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    Point topLeft() const { return {left, top}; }
+    static constexpr Rect sized(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+        return {x, y, x + width, y + height};
+    }
+
+    constexpr std::int32_t width() const { return right - left; }
+    constexpr std::int32_t height() const { return bottom - top; }
+    constexpr bool isEmpty() const { return right <= left || bottom <= top; }
+    constexpr Point topLeft() const { return {left, top}; }
+    constexpr bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    // Moved by (dx, dy).
+    constexpr Rect offset(std::int32_t dx, std::int32_t dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
+    // Grown by dx on the left and right and by dy above and below (shrunk for negative amounts).
+    constexpr Rect inflated(std::int32_t dx, std::int32_t dy) const {
+        return {left - dx, top - dy, right + dx, bottom + dy};
+    }
+    // Whether the two share a pixel.
+    bool intersects(const Rect& o) const {
+        return std::max(left, o.left) < std::min(right, o.right) && std::max(top, o.top) < std::min(bottom, o.bottom);
+    }
 
     friend bool operator==(const Rect& a, const Rect& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

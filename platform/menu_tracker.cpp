@@ -108,8 +108,6 @@ void drawArrow(PixelSurface& surface, int cx, int cy, Pixel colour) {
     });
 }
 
-bool containsPixel(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 Rect fitInto(Rect area, const Rect& screen) {
     if (area.right > screen.right) {
         const int shift = area.right - screen.right;
@@ -263,12 +261,12 @@ void MenuTracker::openSubmenu(int level, int index) {
 bool MenuTracker::locate(Point p, int& level, int& index) const {
     for (int l = levelCount() - 1; l >= 0; --l) {
         const Level& candidate = levels[std::size_t(l)];
-        if (!containsPixel(candidate.area, p)) continue;
+        if (!candidate.area.contains(p)) continue;
         level = l;
         index = -1;
         const Point inside{p.x - candidate.area.left, p.y - candidate.area.top};
         for (std::size_t i = 0; i < candidate.items.size(); ++i)
-            if (containsPixel(candidate.items[i], inside)) index = int(i);
+            if (candidate.items[i].contains(inside)) index = int(i);
         return true;
     }
     return false;

@@ -113,8 +113,6 @@ bool onStroke(float x, float y, float ax, float ay, float bx, float by, float ha
     return px * px + py * py <= halfWidth * halfWidth;
 }
 
-Rect grown(const Rect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
-
 void paintDiscIcon(PixelSurface& surface, const Rect& box, const Gradient& colours) {
     const float cx = box.left + box.width() / 2.0f, cy = box.top + box.height() / 2.0f;
     const float r = box.width() / 2.0f - 1.0f;
@@ -122,7 +120,7 @@ void paintDiscIcon(PixelSurface& surface, const Rect& box, const Gradient& colou
         return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; };
     };
     // A soft shadow below, the disc with a dark rim, and a gloss on its upper half.
-    fillShape(surface, grown(box, 2), [&](float x, float y) { return within(r)(x, y - 1.5f); },
+    fillShape(surface, box.inflated(2, 2), [&](float x, float y) { return within(r)(x, y - 1.5f); },
               [](int, int) { return Pixel(0x000000); }, 0.35f);
     fillShape(surface, box, within(r), [](int, int) { return Pixel(0x000000); }, 0.55f);
     fillShape(surface, box, within(r - 1.0f),
@@ -177,7 +175,7 @@ void paintWarningIcon(PixelSurface& surface, const Rect& box) {
                             2.0f);
         };
     };
-    fillShape(surface, grown(box, 2), [&](float x, float y) { return triangle(0.0f)(x, y - 1.5f); },
+    fillShape(surface, box.inflated(2, 2), [&](float x, float y) { return triangle(0.0f)(x, y - 1.5f); },
               [](int, int) { return Pixel(0x000000); }, 0.35f);
     fillShape(surface, box, triangle(0.0f), [](int, int) { return Pixel(0x000000); }, 0.5f);
     fillShape(surface, box, triangle(1.0f),
@@ -334,19 +332,19 @@ void MessageDialog::paint() {
 void MessageDialog::paintButton() {
     PixelSurface& surface = shown->surface();
     const Rect& b = buttonBox;
-    const Rect around = grown(b, 3);
+    const Rect around = b.inflated(3, 3);
     surface.copyFrom(backdrop, around, around.topLeft());
 
     const float r = kButtonRadius;
-    const Rect ring = grown(b, 2);
+    const Rect ring = b.inflated(2, 2);
     // The only button is the default one: a blue ring, with a faint glow.
-    fillShape(surface, grown(b, 3), [&](float x, float y) { return inRoundedBox(x, y, grown(b, 3), r + 3); },
+    fillShape(surface, b.inflated(3, 3), [&](float x, float y) { return inRoundedBox(x, y, b.inflated(3, 3), r + 3); },
               [](int, int) { return kAccent; }, 0.22f);
     fillShape(surface, ring, [&](float x, float y) { return inRoundedBox(x, y, ring, r + 2); },
               [](int, int) { return kAccent; }, 0.9f);
     fillShape(surface, b, [&](float x, float y) { return inRoundedBox(x, y, b, r); },
               [](int, int) { return kButtonEdge; });
-    const Rect face = grown(b, -1);
+    const Rect face = b.inflated(-1, -1);
     const Gradient& look = pressed && hover ? kButtonDown : hover ? kButtonHover : kButtonRest;
     fillShape(surface, face, [&](float x, float y) { return inRoundedBox(x, y, face, r - 1); },
               [&](int, int y) { return shade(look, float(y - face.top), float(face.height())); });
@@ -388,27 +386,23 @@ void MessageDialog::runModal() {
     shown.reset();
 }
 
-namespace {
-bool contains(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-}  // namespace
-
 void MessageDialog::windowExposed(const Rect& area) {
     shown->surface().addDamage(area);
     shown->present();
 }
 
 void MessageDialog::windowButtonPressed(MouseButton button, Point position) {
-    if (button == MouseButton::Left && contains(buttonBox, position)) setButtonLook(true, true);
+    if (button == MouseButton::Left && buttonBox.contains(position)) setButtonLook(true, true);
 }
 
 void MessageDialog::windowButtonReleased(MouseButton button, Point position) {
     if (button != MouseButton::Left || !pressed) return;
-    const bool inside = contains(buttonBox, position);
+    const bool inside = buttonBox.contains(position);
     setButtonLook(inside, false);
     if (inside) done = true;
 }
 
-void MessageDialog::windowPointerMoved(Point position) { setButtonLook(contains(buttonBox, position), pressed); }
+void MessageDialog::windowPointerMoved(Point position) { setButtonLook(buttonBox.contains(position), pressed); }
 
 void MessageDialog::windowPointerLeft() { setButtonLook(false, pressed); }
 

@@ -21,10 +21,13 @@ PixelSurface::PixelSurface(int width, int height, Pixel fill)
     pixels_.assign(std::size_t(width_) * std::size_t(height_), fill);
 }
 
-PixelSurface PixelSurface::copyOf(int width, int height, const Pixel* pixels) {
+PixelSurface PixelSurface::copyOf(int width, int height, const Pixel* pixels, int stride) {
     PixelSurface surface(width, height);
-    if (pixels && !surface.pixels_.empty())
-        std::memcpy(surface.pixels_.data(), pixels, surface.pixels_.size() * sizeof(Pixel));
+    if (!pixels || surface.pixels_.empty()) return surface;
+    const std::size_t rowLength = std::size_t(surface.width_);
+    const std::size_t rowDistance = stride > 0 ? std::size_t(stride) : rowLength;
+    for (int y = 0; y < surface.height_; ++y)
+        std::memcpy(surface.mutableRow(y), pixels + std::size_t(y) * rowDistance, rowLength * sizeof(Pixel));
     return surface;
 }
 

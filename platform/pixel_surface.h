@@ -35,8 +35,9 @@ class PixelSurface {
 public:
     PixelSurface() = default;
     PixelSurface(int width, int height, Pixel fill = 0);
-    // A copy of rows of 0x00RRGGBB pixels, top-down, without padding.
-    static PixelSurface copyOf(int width, int height, const Pixel* pixels);
+    // A copy of rows of 0x00RRGGBB pixels, top-down, `stride` pixels apart
+    // (0: `width` apart, rows without padding).
+    static PixelSurface copyOf(int width, int height, const Pixel* pixels, int stride = 0);
 
     int width() const { return width_; }
     int height() const { return height_; }

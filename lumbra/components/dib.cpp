@@ -271,10 +271,10 @@ ConstPixelView TDIB::View() const {
 }
 
 void TDIB::Draw(const PixelView& target, int32_t x, int32_t y, Rect source) const {
-    source = controls::intersectRect(source, Rect{0, 0, Width(), Height()});
+    source = platform::intersection(source, Rect{0, 0, Width(), Height()});
     if (source.isEmpty() || target.empty()) return;
     const Rect placed =
-        controls::intersectRect(controls::sizedRect(x, y, source.width(), source.height()), target.bounds());
+        platform::intersection(Rect::sized(x, y, source.width(), source.height()), target.bounds());
     const TDIBSharedImage& pixels = *image;
     for (int32_t ty = placed.top; ty < placed.bottom; ++ty) {
         const int32_t sy = source.top + (ty - y);
@@ -291,7 +291,7 @@ void TDIB::Draw(const PixelView& target, int32_t x, int32_t y, Rect source) cons
 
 void TDIB::StretchDraw(const PixelView& target, Rect dest) const {
     if (Empty() || dest.isEmpty() || target.empty()) return;
-    const Rect placed = controls::intersectRect(dest, target.bounds());
+    const Rect placed = platform::intersection(dest, target.bounds());
     for (int32_t ty = placed.top; ty < placed.bottom; ++ty) {
         const int32_t sy = static_cast<int32_t>(int64_t(ty - dest.top) * Height() / dest.height());
         for (int32_t tx = placed.left; tx < placed.right; ++tx) {

@@ -36,7 +36,7 @@ TQuickTimer& repeatTimer() {
 }
 
 Rect cursorArea() {
-    return controls::inflateRect(controls::cursorClipArea(), -TCustomWheel::kCursorMargin, -TCustomWheel::kCursorMargin);
+    return controls::cursorClipArea().inflated(-TCustomWheel::kCursorMargin, -TCustomWheel::kCursorMargin);
 }
 
 bool fineModifier(controls::ShiftState shift, controls::MouseButton dragButton) {
@@ -255,8 +255,8 @@ void TCustomNumWheel::PaintBorder(Canvas& canvas, Rect& area) {
     canvas.fillRect(Rect{area.left, area.top, area.left + 1, area.bottom}, border.Dark);
     canvas.fillRect(Rect{area.left, area.bottom - 1, area.right, area.bottom}, border.Light);
     canvas.fillRect(Rect{area.right - 1, area.top, area.right, area.bottom}, border.Light);
-    canvas.frameRect(controls::inflateRect(area, -1, -1), border.Base);
-    area = controls::inflateRect(area, -2, -2);
+    canvas.frameRect(area.inflated(-1, -1), border.Base);
+    area = area.inflated(-2, -2);
 }
 
 void TCustomNumWheel::PaintText(Canvas& canvas, Rect area) {
@@ -322,15 +322,15 @@ void TDigiWheel::PaintDigits(const PixelView& target, Point offset) {
         const controls::Color background = strip.Pixels(0, 0);
         const TColorShade& s = Shade(background);
         into.frameRect(area, s.Dark);
-        into.frameRect(controls::offsetRect(area, 1, 1), s.Dark);
-        area = controls::inflateRect(area, -1, -1);
+        into.frameRect(area.offset(1, 1), s.Dark);
+        area = area.inflated(-1, -1);
         into.frameRect(area, background);
         area.top += 1;
     }
     const int32_t shown = value == NullValue ? TDIBmp::kDashes : value;
     strip.DrawNumber(into.view(), area.left + into.offset().x, area.top + into.offset().y, NumDigits, shown);
     if (pressed && framed && !HasOption(wwNoPress))
-        brighten(into.view().sub(controls::offsetRect(inside, into.offset().x, into.offset().y)), kPressedBrightness);
+        brighten(into.view().sub(inside.offset(into.offset().x, into.offset().y)), kPressedBrightness);
 }
 
 }  // namespace lumbra

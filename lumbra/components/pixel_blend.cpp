@@ -14,9 +14,9 @@ struct Placement {
 };
 
 Placement place(const PixelView& target, int32_t x, int32_t y, const TDIB& source, Rect sourceRect) {
-    sourceRect = controls::intersectRect(sourceRect, Rect{0, 0, source.Width(), source.Height()});
+    sourceRect = platform::intersection(sourceRect, Rect{0, 0, source.Width(), source.Height()});
     const Rect placed =
-        controls::intersectRect(controls::sizedRect(x, y, sourceRect.width(), sourceRect.height()), target.bounds());
+        platform::intersection(Rect::sized(x, y, sourceRect.width(), sourceRect.height()), target.bounds());
     return Placement{sourceRect.isEmpty() ? Rect{} : placed, sourceRect.left - x, sourceRect.top - y};
 }
 

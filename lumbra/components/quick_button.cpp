@@ -216,13 +216,13 @@ void TCustomQuickBtn::PaintBorder(Canvas& canvas, Rect area) {
     canvas.frameRect(area, shade.Dark);
     canvas.fillRect(Rect{area.right - 1, area.top + 1, area.right, area.bottom}, shade.Light);
     canvas.fillRect(Rect{area.left + 1, area.bottom - 1, area.right, area.bottom}, shade.Light);
-    canvas.frameRect(controls::inflateRect(area, -1, -1), shade.Base);
+    canvas.frameRect(area.inflated(-1, -1), shade.Base);
 }
 
 void TCustomQuickBtn::PaintBitmap(Canvas& canvas, Rect area) {
     if (HasOption(tbBorder)) {
         PaintBorder(canvas, area);
-        area = controls::inflateRect(area, -2, -2);
+        area = area.inflated(-2, -2);
     }
     const TDIBmp& strip = Strip();
     if (strip.Empty()) return;
@@ -267,7 +267,7 @@ void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
     if (Style != FS_Transparent && !HasOption(tbTransparent)) canvas.fillRect(area, face);
     if (HasOption(tbBorder)) {
         PaintBorder(canvas, area);
-        area = controls::inflateRect(area, -2, -2);
+        area = area.inflated(-2, -2);
     }
     const TColorShade shade = makeColorShade(face);
     if (Style != FS_Plain && Style != FS_Transparent) {
@@ -278,7 +278,7 @@ void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
         canvas.fillRect(Rect{area.right - 1, area.top, area.right, area.bottom}, dark);
     }
     const int32_t shift = down && HasOption(tbShowPressed) ? 1 : 0;
-    area = controls::offsetRect(controls::inflateRect(area, -Spacing, -Spacing), shift, shift);
+    area = area.inflated(-Spacing, -Spacing).offset(shift, shift);
     if (HasOption(tbDownArrow)) {
         const int32_t ax = area.right - 5, ay = area.top + area.height() / 2 - 1;
         for (int32_t i = 0; i < 3; ++i) canvas.fillRect(Rect{ax + i, ay + i, ax + 5 - i, ay + i + 1}, controls::clBlack);
@@ -399,7 +399,7 @@ void TCustomQuickBtn::mouseDown(controls::MouseButton button, controls::ShiftSta
 
 void TCustomQuickBtn::mouseMove(controls::ShiftState shift, int32_t x, int32_t y) {
     if (!pressRemembered || !(shift & controls::ssLeft)) return;
-    const bool inside = controls::contains(Rect{0, 0, width(), height()}, Point{x, y});
+    const bool inside = Rect{0, 0, width(), height()}.contains(Point{x, y});
     SetDown(inside != pressState);
 }
 

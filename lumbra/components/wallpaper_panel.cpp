@@ -44,7 +44,7 @@ void TQuickCustomControl::paint(Canvas& canvas) {
 }
 
 int32_t TWallPaper::PaintPart(Canvas& canvas, Rect source, Rect target) const {
-    if (!controls::intersects(target, canvas.clipRect())) return 0;
+    if (!target.intersects(canvas.clipRect())) return 0;
     Bitmap.Draw(canvas.view(), target.left + canvas.offset().x, target.top + canvas.offset().y,
                 Rect{source.left, source.top, source.left + target.width(), source.top + target.height()});
     return 1;
@@ -57,8 +57,8 @@ int32_t TWallPaper::Paint(Canvas& canvas, const Rect& client) const {
     int32_t drawn = 0;
     for (const Span& row : rows)
         for (const Span& column : columns) {
-            const Rect target = controls::sizedRect(client.left + column.at, client.top + row.at, column.to - column.from,
-                                                    row.to - row.from);
+            const Rect target =
+                Rect::sized(client.left + column.at, client.top + row.at, column.to - column.from, row.to - row.from);
             drawn += PaintPart(canvas, Rect{column.from, row.from, column.to, row.to}, target);
         }
     return drawn;

@@ -1,18 +1,17 @@
 #include "platform/controls/canvas.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace controls {
 
 Canvas::Canvas(const PixelView& target, Point origin, Rect clip) {
-    clip = intersectRect(clip, target.bounds());
+    clip = intersection(clip, target.bounds());
     clipped = target.sub(clip);
     shift = Point{origin.x - clip.left, origin.y - clip.top};
 }
 
 void Canvas::fillRect(const Rect& area, Color color) {
-    const PixelView part = clipped.sub(offsetRect(area, shift.x, shift.y));
+    const PixelView part = clipped.sub(area.offset(shift.x, shift.y));
     part.fill(colorToPixel(color));
 }
 
@@ -28,17 +27,15 @@ void Canvas::setPixel(int32_t x, int32_t y, Color color) { fillRect(Rect{x, y, x
 
 Color Canvas::pixel(int32_t x, int32_t y) const {
     const Point p{x + shift.x, y + shift.y};
-    if (!contains(clipped.bounds(), p)) return clNone;
+    if (!clipped.bounds().contains(p)) return clNone;
     return pixelToColor(clipped.row(p.y)[p.x]);
 }
 
 void Canvas::drawText(const platform::Font& font, Point baseline, const std::string& text, Color color) {
     if (clipped.empty()) return;
     // The font draws on surfaces: the paintable pixels go through one and back.
-    std::vector<platform::Pixel> rows(static_cast<size_t>(clipped.width) * static_cast<size_t>(clipped.height));
-    for (int32_t y = 0; y < clipped.height; ++y)
-        std::copy_n(clipped.row(y), clipped.width, rows.data() + static_cast<size_t>(y) * clipped.width);
-    platform::PixelSurface surface = platform::PixelSurface::copyOf(clipped.width, clipped.height, rows.data());
+    platform::PixelSurface surface =
+        platform::PixelSurface::copyOf(clipped.width, clipped.height, clipped.pixels, clipped.stride);
     font.draw(surface, Point{baseline.x + shift.x, baseline.y + shift.y}, text, colorToPixel(color), surface.bounds());
     for (int32_t y = 0; y < clipped.height; ++y) std::copy_n(surface.row(y), clipped.width, clipped.row(y));
 }

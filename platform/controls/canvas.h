@@ -23,7 +23,7 @@ public:
     const PixelView& view() const { return clipped; }
     Point offset() const { return shift; }
     // The paintable area in control coordinates.
-    Rect clipRect() const { return offsetRect(clipped.bounds(), -shift.x, -shift.y); }
+    Rect clipRect() const { return clipped.bounds().offset(-shift.x, -shift.y); }
 
     void fillRect(const Rect& area, Color color);
     // A one-pixel line along the inside of the rectangle's edges.

@@ -1,9 +1,12 @@
 // Colours as the controls store them: 0x00BBGGRR (red in the low byte), so
 // that colour numbers written for the original forms keep their meaning.
-// Pixels in memory are 0x00RRGGBB; the two helpers convert.
+// Pixels in memory are the platform's (platform::Pixel, 0x00RRGGBB); the two
+// helpers convert. Plain values, any thread.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/geometry.h"
 
 namespace controls {
 
@@ -16,8 +19,13 @@ constexpr uint32_t colorRed(Color c) { return c & 0xFF; }
 constexpr uint32_t colorGreen(Color c) { return c >> 8 & 0xFF; }
 constexpr uint32_t colorBlue(Color c) { return c >> 16 & 0xFF; }
 
-constexpr uint32_t colorToPixel(Color c) { return colorRed(c) << 16 | colorGreen(c) << 8 | colorBlue(c); }
-constexpr Color pixelToColor(uint32_t p) { return rgbColor(p >> 16, p >> 8, p); }
+constexpr platform::Pixel colorToPixel(Color c) {
+    return platform::Colour{uint8_t(colorRed(c)), uint8_t(colorGreen(c)), uint8_t(colorBlue(c)), 0}.pixel();
+}
+constexpr Color pixelToColor(platform::Pixel p) {
+    const platform::Colour colour = platform::Colour::fromPixel(p);
+    return rgbColor(colour.red, colour.green, colour.blue);
+}
 
 // "No colour": a control with it paints no background of its own; also the
 // answer for a pixel outside a bitmap.

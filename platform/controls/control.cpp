@@ -129,7 +129,7 @@ Point Control::fromForm(Point inForm) const {
 
 Rect Control::boundsInForm() const {
     const Point origin = toForm(Point{0, 0});
-    return sizedRect(origin.x, origin.y, width(), height());
+    return Rect::sized(origin.x, origin.y, width(), height());
 }
 
 Point Control::toScreen(Point local) const {
@@ -156,14 +156,14 @@ WindowedControl::~WindowedControl() {
 }
 
 Control* WindowedControl::controlAt(Point local, bool allowDisabled) {
-    if (!contains(Rect{0, 0, width(), height()}, local)) return nullptr;
+    if (!Rect{0, 0, width(), height()}.contains(local)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         Control* child = *it;
         if (!child->visible() || (!allowDisabled && !child->enabled())) continue;
         const Point inChild{local.x - child->left(), local.y - child->top()};
         if (auto* windowed = dynamic_cast<WindowedControl*>(child)) {
             if (Control* found = windowed->controlAt(inChild, allowDisabled)) return found;
-        } else if (contains(child->clientRect(), inChild)) {
+        } else if (child->clientRect().contains(inChild)) {
             return child;
         }
     }

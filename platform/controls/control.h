@@ -70,7 +70,7 @@ public:
     // In the parent's coordinates.
     const Rect& bounds() const { return bounds_; }
     virtual void setBounds(const Rect& bounds);
-    void setBounds(int32_t x, int32_t y, int32_t width, int32_t height) { setBounds(sizedRect(x, y, width, height)); }
+    void setBounds(int32_t x, int32_t y, int32_t width, int32_t height) { setBounds(Rect::sized(x, y, width, height)); }
     int32_t left() const { return bounds_.left; }
     int32_t top() const { return bounds_.top; }
     int32_t width() const { return bounds_.width(); }

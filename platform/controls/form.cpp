@@ -28,10 +28,10 @@ public:
             stopped = true;
             return;
         }
-        clip = intersectRect(clip, sizedRect(origin.x, origin.y, control.width(), control.height()));
+        clip = intersection(clip, Rect::sized(origin.x, origin.y, control.width(), control.height()));
         if (clip.isEmpty()) return;
         Canvas canvas(target, Point{origin.x - targetOrigin.x, origin.y - targetOrigin.y},
-                      offsetRect(clip, -targetOrigin.x, -targetOrigin.y));
+                      clip.offset(-targetOrigin.x, -targetOrigin.y));
         const_cast<Control&>(control).paint(canvas);
         if (const auto* windowed = dynamic_cast<const WindowedControl*>(&control))
             for (const Control* child : windowed->children())
@@ -114,11 +114,11 @@ void Form::trackPointer() {
 }
 
 void Form::invalidateArea(const Rect& area) {
-    invalid = platform::unite(invalid, intersectRect(area, Rect{0, 0, width(), height()}));
+    invalid = platform::unite(invalid, intersection(area, Rect{0, 0, width(), height()}));
 }
 
 void Form::paintArea(const Rect& area) {
-    const Rect clip = intersectRect(area, Rect{0, 0, width(), height()});
+    const Rect clip = intersection(area, Rect{0, 0, width(), height()});
     if (clip.isEmpty()) return;
     const PixelView view{pixels.data(), width(), height(), width()};
     TreePainter(view, Point{0, 0}, nullptr).paint(*this, Point{0, 0}, clip);
@@ -133,11 +133,11 @@ void Form::paintControl(const Control& control, bool parentFirst) {
         paintArea(control.boundsInForm());
         return;
     }
-    const Rect clip = intersectRect(control.boundsInForm(), Rect{0, 0, width(), height()});
+    const Rect clip = intersection(control.boundsInForm(), Rect{0, 0, width(), height()});
     if (clip.isEmpty() || !control.visible()) return;
     // The control over what the frame holds, clipped to each of its parents.
     Rect reach = clip;
-    for (const Control* c = control.parent(); c && c != this; c = c->parent()) reach = intersectRect(reach, c->boundsInForm());
+    for (const Control* c = control.parent(); c && c != this; c = c->parent()) reach = intersection(reach, c->boundsInForm());
     if (reach.isEmpty()) return;
     const Point origin = control.toForm(Point{0, 0});
     const PixelView view{pixels.data(), width(), height(), width()};
@@ -154,17 +154,14 @@ void Form::paintControl(const Control& control, bool parentFirst) {
 void Form::paintBelow(const Control& control, const PixelView& target, Point origin) {
     const Point at = control.toForm(Point{0, 0});
     const Point targetOrigin{at.x - origin.x, at.y - origin.y};
-    const Rect clip = offsetRect(target.bounds(), targetOrigin.x, targetOrigin.y);
+    const Rect clip = target.bounds().offset(targetOrigin.x, targetOrigin.y);
     TreePainter(target, targetOrigin, &control).paint(*this, Point{0, 0}, clip);
 }
 
 void Form::present(const Rect& area) {
     if (!window_ || area.isEmpty()) return;
-    std::vector<platform::Pixel> block(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
-    for (int32_t y = 0; y < area.height(); ++y)
-        std::copy_n(pixels.data() + static_cast<size_t>(area.top + y) * width() + area.left, area.width(),
-                    block.data() + static_cast<size_t>(y) * area.width());
-    const platform::PixelSurface part = platform::PixelSurface::copyOf(area.width(), area.height(), block.data());
+    const platform::PixelSurface part = platform::PixelSurface::copyOf(
+        area.width(), area.height(), pixels.data() + static_cast<size_t>(area.top) * width() + area.left, width());
     window_->surface().copyFrom(part, area, Point{0, 0});
     window_->present();
 }
@@ -255,7 +252,7 @@ void Form::windowButtonReleased(MouseButton button, Point position) {
         if (capture == target && target->captureMouse) capture = nullptr;
         if (target->clickPending) {
             target->clickPending = false;
-            if (contains(target->clientRect(), local)) target->click();
+            if (target->clientRect().contains(local)) target->click();
         }
     }
     target->mouseUp(button, shiftState(), local.x, local.y);

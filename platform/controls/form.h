@@ -95,7 +95,7 @@ private:
     void resizeFrame();
 
     std::unique_ptr<platform::Window> window_;
-    std::vector<uint32_t> pixels;
+    std::vector<platform::Pixel> pixels;  // the frame, rows width() apart
     Rect invalid;
     bool shown_ = true;
     bool cursorHidden = false;

@@ -1,6 +1,6 @@
-// A rectangle of 32-bit pixels, 0x00RRGGBB, in memory owned by someone else
-// (a window surface, a bitmap). The high byte is free: images that carry an
-// alpha channel keep it there. Rows are `stride` pixels apart, top row first.
+// A rectangle of the platform's pixels (platform::Pixel, 0x00RRGGBB) in memory
+// owned by someone else (a form's frame, a bitmap). The high byte is free:
+// images that carry an alpha channel keep it there. Rows are `stride` pixels apart, top row first.
 // Whoever owns the memory decides the thread.
 #pragma once
 
@@ -11,38 +11,38 @@
 namespace controls {
 
 struct ConstPixelView {
-    const uint32_t* pixels = nullptr;
+    const platform::Pixel* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
 
     bool empty() const { return !pixels || width <= 0 || height <= 0; }
-    const uint32_t* row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
+    const platform::Pixel* row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
     Rect bounds() const { return Rect{0, 0, width, height}; }
     // The part inside `r` (clipped to this view), with its own origin.
     ConstPixelView sub(Rect r) const {
-        r = intersectRect(r, bounds());
+        r = intersection(r, bounds());
         if (r.isEmpty()) return ConstPixelView{};
         return ConstPixelView{row(r.top) + r.left, r.width(), r.height(), stride};
     }
 };
 
 struct PixelView {
-    uint32_t* pixels = nullptr;
+    platform::Pixel* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
 
     bool empty() const { return !pixels || width <= 0 || height <= 0; }
-    uint32_t* row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
+    platform::Pixel* row(int32_t y) const { return pixels + static_cast<intptr_t>(y) * stride; }
     Rect bounds() const { return Rect{0, 0, width, height}; }
     PixelView sub(Rect r) const {
-        r = intersectRect(r, bounds());
+        r = intersection(r, bounds());
         if (r.isEmpty()) return PixelView{};
         return PixelView{row(r.top) + r.left, r.width(), r.height(), stride};
     }
     operator ConstPixelView() const { return ConstPixelView{pixels, width, height, stride}; }
-    void fill(uint32_t pixel) const {
+    void fill(platform::Pixel pixel) const {
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) row(y)[x] = pixel;
     }

@@ -58,6 +58,29 @@ TEST(PixelSurface, CopiesAreClippedToBothSurfaces) {
     EXPECT_TRUE(d4.damage().isEmpty());
 }
 
+TEST(PixelSurface, CopyOfTakesRowsAStrideApart) {
+    const Pixel rows[] = {1, 2, 9, 3, 4, 9};  // 2 × 2 inside rows of 3
+    const PixelSurface part = PixelSurface::copyOf(2, 2, rows, 3);
+    EXPECT_EQ(rowOf(part, 0), (std::vector<Pixel>{1, 2}));
+    EXPECT_EQ(rowOf(part, 1), (std::vector<Pixel>{3, 4}));
+    EXPECT_EQ(rowOf(PixelSurface::copyOf(3, 2, rows), 1), (std::vector<Pixel>{3, 4, 9}));
+}
+
+TEST(Geometry, RectanglesHoldLeftAndTopAndLeaveOutRightAndBottom) {
+    const Rect r = Rect::sized(2, 3, 4, 5);
+    EXPECT_EQ(r, (Rect{2, 3, 6, 8}));
+    EXPECT_TRUE(r.contains({2, 3}));
+    EXPECT_TRUE(r.contains({5, 7}));
+    EXPECT_FALSE(r.contains({6, 7}));
+    EXPECT_FALSE(r.contains({5, 8}));
+    EXPECT_EQ(r.offset(-2, 1), (Rect{0, 4, 4, 9}));
+    EXPECT_EQ(r.inflated(1, -1), (Rect{1, 4, 7, 7}));
+    EXPECT_TRUE(r.intersects({5, 7, 9, 9}));
+    EXPECT_FALSE(r.intersects({6, 3, 9, 9}));  // touching edges share no pixel
+    EXPECT_FALSE(r.intersects({}));
+    EXPECT_EQ(intersection(r, {4, 0, 9, 4}), (Rect{4, 3, 6, 4}));
+}
+
 TEST(PixelSurface, KeyedCopyLeavesKeyPixelsAndTheSourceUnchanged) {
     const Pixel src[] = {kKey, kA, kKey, kB};  // 2 × 2
     const PixelSurface source = PixelSurface::copyOf(2, 2, src);

@@ -20,7 +20,6 @@ std::unique_ptr<TQuickSharedTimer>& fadeTimerSlot() {
 TQuickSharedTimer& fadeTimer() {
     auto& slot = fadeTimerSlot();
     if (!slot) {
-        controls::TimerTicks::shared();  // made first, so it goes after the timer at unload
         slot = std::make_unique<TQuickSharedTimer>();
         slot->SetInterval(TCustomQuickBtn::kFadeInterval);
     }
@@ -57,8 +56,14 @@ void TCustomQuickBtn::SetOptions(TTransBtnOptions set) {
 void TCustomQuickBtn::SetFXType(TFXType type) {
     fxType = type;
     if (down) level = kLevelDown;
-    if (fxType == FX_Blend && !glyph.Empty() && glyph.BitCount() != 24) glyph.SetBitCount(24);
+    PrepareGlyphForFades();
     invalidate();
+}
+
+// The fades mix 24-bit pictures: an own strip is converted once, when it or
+// the effect type is set.
+void TCustomQuickBtn::PrepareGlyphForFades() {
+    if (fxType == FX_Blend && !glyph.Empty() && glyph.BitCount() != 24) glyph.SetBitCount(24);
 }
 
 void TCustomQuickBtn::SetFXAttack(int32_t speed) { fxAttack = std::clamp(speed, kMinSpeed, kMaxSpeed); }
@@ -66,7 +71,7 @@ void TCustomQuickBtn::SetFXRelease(int32_t speed) { fxRelease = std::clamp(speed
 
 void TCustomQuickBtn::SetGlyph(const TDIBmp& strip) {
     glyph.Assign(strip);
-    if (fxType == FX_Blend && !glyph.Empty() && glyph.BitCount() != 24) glyph.SetBitCount(24);
+    PrepareGlyphForFades();
     UpdateOffsets();
     AutoSize();
     invalidate();
@@ -249,14 +254,14 @@ void TCustomQuickBtn::PaintBitmap(Canvas& canvas, Rect area) {
         PaintGlyph(canvas, strip, g, area.left, area.top);
         return;
     }
-    int32_t g = ilIndex;
-    if (!enabled())
-        g += disabledOffset;
-    else if (down)
-        g += downOffset;
-    else if (hover)
-        g += overOffset;
-    PaintGlyph(canvas, strip, g, area.left, area.top);
+    PaintGlyph(canvas, strip, StateGlyph(), area.left, area.top);
+}
+
+int32_t TCustomQuickBtn::StateGlyph() const {
+    if (!enabled()) return ilIndex + disabledOffset;
+    if (down) return ilIndex + downOffset;
+    if (hover) return ilIndex + overOffset;
+    return ilIndex;
 }
 
 // The framed styles: a face in the button's colour with a raised (or, when
@@ -299,16 +304,8 @@ void TCustomQuickBtn::PaintFramed(Canvas& canvas, Rect area) {
         textArea.left = TextAlign == ttaBitmapLeft ? left + glyphWidth + Spacing : left;
         textArea.right = textArea.left + textWidth;
     }
-    if (!strip.Empty()) {
-        int32_t g = ilIndex;
-        if (!enabled())
-            g += disabledOffset;
-        else if (down)
-            g += downOffset;
-        else if (hover)
-            g += overOffset;
-        PaintGlyph(canvas, strip, g, glyphX, area.top + (area.height() - strip.Height()) / 2);
-    }
+    if (!strip.Empty())
+        PaintGlyph(canvas, strip, StateGlyph(), glyphX, area.top + (area.height() - strip.Height()) / 2);
     if (!captionFont) return;
     int32_t x = textArea.left + (textArea.width() - textWidth) / 2;
     if (TextAlign == ttaTopLeft || TextAlign == ttaLeft || TextAlign == ttaBottomLeft) x = textArea.left;

@@ -182,6 +182,9 @@ protected:
 
 private:
     static void FadeRoutine(void* button);
+    void PrepareGlyphForFades();
+    // The glyph for the state without fades: disabled, else down, else hovered, else up.
+    int32_t StateGlyph() const;
     void ShowPopup();
     void PaintBitmap(Canvas& canvas, Rect area);
     void PaintFramed(Canvas& canvas, Rect area);

@@ -6,7 +6,8 @@
 namespace platform {
 
 // For the guitar's block: round toward zero, flush denormals to zero where
-// the processor can; restores the caller's environment when it ends.
+// the processor can; restores the caller's environment when it ends. Audio
+// thread, for the length of one block.
 class TruncatingBlockScope {
 public:
     TruncatingBlockScope();

@@ -24,22 +24,28 @@ class TBaseVSTPlug : public vst::AudioEffectX {
 public:
     static constexpr int kProgramNameSize = 24;
 
+    // User-interface thread: the library entry makes the object, effClose deletes it.
     TBaseVSTPlug(vst::HostCallback host, const TPluginInfo& info);
     ~TBaseVSTPlug() override;
 
     // Creates the editor through the concrete plug-in's CreateEditor and marks
     // the object complete. The entry calls it right after construction, once
     // the concrete constructor has run (so CreateEditor reaches its override).
+    // User-interface thread.
     void completeConstruction();
+    // Any thread: both are fixed once the object is complete.
     bool Created() const { return created; }
     const TPluginInfo& PluginInfo() const { return pluginInfo; }
+    // User-interface thread: filled at construction and by resume.
     THostInfo& HostInfo() { return hostInfo; }
+    // User-interface thread.
     TBaseVSTEditor* baseEditor() const;
 
     // ---- hooks for the concrete plug-in ----
     // user-interface thread, from completeConstruction
     virtual vst::AEffEditor* CreateEditor() { return nullptr; }
-    // either thread, with BaseLock: the plug-in's own part of a chunk
+    // the thread of the state request (getChunk, setChunk), with BaseLock: the
+    // plug-in's own part of a chunk
     virtual void ChunkData(MemoryStream& stream, bool saving, bool isPreset, int32_t version, int32_t programCount) {}
     // audio thread, with BaseLock: render the next `frames` samples of the block
     virtual void ProcessSegment(float** inputs, float** outputs, int32_t frames) {}
@@ -54,7 +60,8 @@ public:
     virtual void NoteOn(int32_t note, int32_t velocity, int32_t channel) {}
     virtual void NoteOff(int32_t note, int32_t channel) {}
     virtual void AllNotesOff() {}
-    // One MIDI message of the block, bytes 0..3 from the low byte up; the default decodes it.
+    // Audio thread, with BaseLock: one MIDI message of the block, bytes 0..3
+    // from the low byte up; the default decodes it into the hooks here.
     virtual void MidiMessage(uint32_t data);
     virtual void PitchBend(int32_t channel, int32_t value) {}
     virtual void PitchBendRange(int32_t channel, int32_t coarse, int32_t fine) {}
@@ -119,7 +126,7 @@ private:
     int32_t rpnMsb = -1, rpnLsb = -1, nrpnMsb = -1, nrpnLsb = -1;
 };
 
-// Lock and Unlock as a scope, unlocking also when a hook throws.
+// Lock and Unlock as a scope, unlocking also when a hook throws. Any thread.
 class BaseLockScope {
 public:
     explicit BaseLockScope(TBaseVSTPlug& plug) : owner(plug) { owner.Lock(); }
@@ -131,7 +138,7 @@ private:
     TBaseVSTPlug& owner;
 };
 
-// Copies at most capacity − 1 bytes of text and the terminator.
+// Copies at most capacity − 1 bytes of text and the terminator. Any thread.
 void copyText(char* destination, const std::string& text, size_t capacity);
 
 }  // namespace lumbra

@@ -1,5 +1,7 @@
 // A growable in-memory byte stream: the chunk that the host saves and
 // restores. Reads stop at the end of the data; nothing is read beyond it.
+// One thread at a time: the chunk stream belongs to the thread of the state
+// request, which holds the plug-in's locks.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // How a concrete bridge plug-in describes itself to the base layer, and what
-// the base layer learns about its host.
+// the base layer learns about its host. Plain records: the plug-in's record
+// is filled before the base layer is made and only read afterwards (any
+// thread); the host's is written on the user-interface thread (construction,
+// resume).
 #pragma once
 
 #include <cstdint>

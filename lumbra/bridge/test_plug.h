@@ -22,16 +22,21 @@ public:
     static constexpr int kOutputs = 32;
     static constexpr int kChannels = 16;
 
+    // User-interface thread (the library entry): links the engine with the bridge lock held.
     explicit TTestPlug(vst::HostCallback host);
+    // The thread of effClose: releases the engine and unloads its library with the bridge lock held.
     ~TTestPlug() override;
 
-    // audio thread (the block), also during construction
+    // Audio thread: the block, with the bridge lock; the segments and MIDI
+    // messages come from the base layer's slicing, with the base lock too.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     void MidiMessage(uint32_t data) override;
     void ProcessSegmentReplacing(float** inputs, float** outputs, int32_t frames) override;
+    // The thread of the state request (getChunk, setChunk), with both locks.
     void ChunkData(MemoryStream& stream, bool saving, bool isPreset, int32_t version, int32_t programCount) override;
 
-    // user-interface thread
+    // User-interface thread (getChunk and setChunk: the thread of the host's
+    // state request, which takes the bridge lock)
     void setParameter(int32_t, float) override {}
     float getParameter(int32_t) override { return 0.0f; }
     void getParameterLabel(int32_t, char* text) override { text[0] = 0; }
@@ -62,11 +67,14 @@ public:
     // block that is being processed, on its thread; dropped otherwise.
     void engineMidiOut(uint32_t data, int32_t deltaFrames);
 
+    // Any thread: the engine in use (none once it failed), the instance it was
+    // given, the time offset and the sync threshold (fixed at construction).
     EngineInstance* engineInstance() const { return engine.load(); }
     const BridgeHostInstance& hostInstance() const { return *host; }
     int32_t timeOffset() const { return TimeOffset.load(std::memory_order_relaxed); }
-    void setTimeOffset(int32_t offset) { TimeOffset.store(offset, std::memory_order_relaxed); }
     int32_t syncThreshold() const { return SyncThreshold; }
+    // User-interface thread: the editor's wheel.
+    void setTimeOffset(int32_t offset) { TimeOffset.store(offset, std::memory_order_relaxed); }
 
 private:
     void syncTime(const vst::VstTimeInfo* time);
@@ -91,7 +99,8 @@ private:
     int32_t SyncThreshold = 0;
 };
 
-// The library entry: the instrument's descriptor, or none.
+// The library entry: the instrument's descriptor, or none. The host's
+// user-interface thread.
 vst::AEffect* createBridge(vst::HostCallback host);
 
 }  // namespace lumbra

@@ -5,7 +5,6 @@
 // With --menu, the click at X,Y opens a popup menu: the picture is taken
 // while it is open (editor and menu together) and the menu is left with Escape.
 //   zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]... [--menu X,Y]
-#include <cairo.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "editor_host/host_window.h"
+#include "editor_host/png_file.h"
 #include "vst/aeffect.h"
 
 namespace {
@@ -74,21 +74,6 @@ void giveIdleTime(vst::AEffect* effect, int milliseconds) {
         dispatch(effect, vst::effEditIdle);
         std::this_thread::sleep_for(std::chrono::milliseconds(kIdleStepMs));
     }
-}
-
-bool writePng(const std::vector<editorhost::Pixel>& pixels, int width, int height, const std::string& path) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(data + std::size_t(y) * std::size_t(stride), &pixels[std::size_t(y) * std::size_t(width)],
-                    std::size_t(width) * sizeof(editorhost::Pixel));
-    cairo_surface_mark_dirty(surface);
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
 }
 
 int usage() {
@@ -174,7 +159,7 @@ int main(int argc, char** argv) {
     dispatch(effect, vst::effEditClose);
     dispatch(effect, vst::effClose);
     if (pixels.size() != std::size_t(shotWidth) * std::size_t(shotHeight) ||
-        !writePng(pixels, shotWidth, shotHeight, outPath)) {
+        !editorhost::writePng(pixels, shotWidth, shotHeight, outPath)) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
     }

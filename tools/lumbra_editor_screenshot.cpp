@@ -4,7 +4,6 @@
 // what the screen shows as a PNG file. With --lit the pointer rests on the
 // show button, and the brightest frame of its pulse is taken.
 //   lumbra-editor-screenshot PLUGIN.so OUT.png [--lit]
-#include <cairo.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "editor_host/host_window.h"
+#include "editor_host/png_file.h"
 #include "vst/aeffect.h"
 
 namespace {
@@ -41,21 +41,6 @@ void giveIdleTime(vst::AEffect* effect, int milliseconds) {
         dispatch(effect, vst::effIdle);
         std::this_thread::sleep_for(std::chrono::milliseconds(kIdleStepMs));
     }
-}
-
-bool writePng(const std::vector<editorhost::Pixel>& pixels, int width, int height, const std::string& path) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(data + std::size_t(y) * std::size_t(stride), &pixels[std::size_t(y) * std::size_t(width)],
-                    std::size_t(width) * sizeof(editorhost::Pixel));
-    cairo_surface_mark_dirty(surface);
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
 }
 
 }  // namespace
@@ -109,7 +94,7 @@ int main(int argc, char** argv) {
     dispatch(effect, vst::effEditClose);
     dispatch(effect, vst::effClose);
     if (pixels.size() != std::size_t(window->width()) * std::size_t(window->height()) ||
-        !writePng(pixels, window->width(), window->height(), outPath)) {
+        !editorhost::writePng(pixels, window->width(), window->height(), outPath)) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
     }

@@ -17,7 +17,7 @@ struct _XDisplay;
 namespace editorhost {
 
 // 0x00RRGGBB, as the plug-ins' pictures hold their pixels.
-using Pixel = std::uint32_t;
+using Pixel = platform::Pixel;
 
 using Point = platform::Point;
 

@@ -1,6 +1,7 @@
 // The bridge base layer with a small concrete plug-in that records its hooks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,7 +47,12 @@ class RecordingEditor : public TBaseVSTEditor {
 public:
     using TBaseVSTEditor::TBaseVSTEditor;
     void CreateForm(void*) override { Form = std::make_unique<FakeForm>(&formsAlive); }
+    int32_t onKeyDown(vst::VstKeyCode& key) override {
+        keys.push_back(key);
+        return 1;
+    }
     int formsAlive = 0;
+    std::vector<vst::VstKeyCode> keys;
 };
 
 TPluginInfo recordingInfo(uint32_t options) {
@@ -364,6 +370,25 @@ TEST(BaseLayer, SuspendAndResumeForgetTheHostsPendingEvents) {
         plug.log.clear();
         render(plug, 64);
         EXPECT_EQ(plug.log, std::vector<std::string>{"seg 64"}) << suspending;
+    }
+}
+
+// The key requests carry the modifier bits as a float: one that is no
+// modifier byte (negative, too large, not a number) is taken as none.
+TEST(BaseLayer, KeyModifiersThatAreNoByteAreNone) {
+    RecordingPlug plug;
+    auto* editor = static_cast<RecordingEditor*>(plug.getEditor());
+    const struct {
+        float sent;
+        uint8_t modifier;
+    } cases[] = {{5.0f, 5}, {0.0f, 0}, {255.0f, 255}, {-1.6f, 0}, {256.0f, 0}, {1e12f, 0}, {std::nanf(""), 0}};
+    for (const auto& c : cases)
+        plug.dispatcher(vst::effEditKeyDown, 'a', vst::VKEY_LEFT, nullptr, c.sent);
+    ASSERT_EQ(editor->keys.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(editor->keys[i].character, 'a');
+        EXPECT_EQ(editor->keys[i].virt, vst::VKEY_LEFT);
+        EXPECT_EQ(editor->keys[i].modifier, cases[i].modifier) << cases[i].sent;
     }
 }
 

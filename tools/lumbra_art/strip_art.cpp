@@ -44,6 +44,25 @@ void clipInside(cairo_t* cr, int left, int width, int height) {
     cairo_clip(cr);
 }
 
+// The glyphs of an image list that sits on the strip at `box`: each starts
+// from the background under it (so it shows without a seam) and is drawn by
+// drawGlyph(cr, left edge of the glyph, glyph number), clipped to the glyph.
+template <typename DrawGlyph>
+Surface glyphsOver(const Surface& background, const Box& box, const lumbra::ImageListPicture& list,
+                   DrawGlyph drawGlyph) {
+    Surface strip(list.stripWidth(), list.glyphHeight);
+    const Surface under = background.crop(box.x, box.y, box.width, box.height);
+    for (int glyph = 0; glyph < list.glyphCount; ++glyph) {
+        const int left = glyph * list.glyphWidth;
+        strip.paste(under, left, 0);
+        cairo_t* cr = strip.draw();
+        clipInside(cr, left, list.glyphWidth, list.glyphHeight);
+        drawGlyph(cr, left, glyph);
+        cairo_destroy(cr);
+    }
+    return strip;
+}
+
 // One row of noise smeared along the brushing direction.
 std::vector<double> brushedRow(Grain& grain, int width, int radius) {
     std::vector<double> row(static_cast<std::size_t>(width + 4 * radius));
@@ -417,17 +436,9 @@ void drawButton(cairo_t* cr, double cx, double cy, bool lit) {
 }  // namespace
 
 Surface drawButtonGlyphs(const Surface& background) {
-    const lumbra::ImageListPicture& list = lumbra::kButtonPicture;
-    Surface strip(list.stripWidth(), list.glyphHeight);
-    const Surface under = background.crop(kButtonBox.x, kButtonBox.y, kButtonBox.width, kButtonBox.height);
-    for (int glyph = 0; glyph < list.glyphCount; ++glyph) {
-        strip.paste(under, glyph * list.glyphWidth, 0);
-        cairo_t* cr = strip.draw();
-        clipInside(cr, glyph * list.glyphWidth, list.glyphWidth, list.glyphHeight);
-        drawButton(cr, glyph * list.glyphWidth + kButtonCentre, kButtonCentre, glyph == 1);
-        cairo_destroy(cr);
-    }
-    return strip;
+    return glyphsOver(background, kButtonBox, lumbra::kButtonPicture, [](cairo_t* cr, int left, int glyph) {
+        drawButton(cr, left + kButtonCentre, kButtonCentre, glyph == 1);
+    });
 }
 
 namespace {
@@ -525,16 +536,9 @@ void drawEmblem(cairo_t* cr, double cx, double cy, bool lit) {
 
 Surface drawLogoGlyphs(const Surface& background) {
     const lumbra::ImageListPicture& list = lumbra::kLogoPicture;
-    Surface strip(list.stripWidth(), list.glyphHeight);
-    const Surface under = background.crop(kLogoBox.x, kLogoBox.y, kLogoBox.width, kLogoBox.height);
-    for (int glyph = 0; glyph < list.glyphCount; ++glyph) {
-        strip.paste(under, glyph * list.glyphWidth, 0);
-        cairo_t* cr = strip.draw();
-        clipInside(cr, glyph * list.glyphWidth, list.glyphWidth, list.glyphHeight);
-        drawEmblem(cr, glyph * list.glyphWidth + list.glyphWidth / 2.0, list.glyphHeight / 2.0, glyph == 1);
-        cairo_destroy(cr);
-    }
-    return strip;
+    return glyphsOver(background, kLogoBox, list, [&](cairo_t* cr, int left, int glyph) {
+        drawEmblem(cr, left + list.glyphWidth / 2.0, list.glyphHeight / 2.0, glyph == 1);
+    });
 }
 
 namespace {

@@ -3,12 +3,10 @@
 // clicks played by the test, and the fades' timer on a hand-moved clock.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/message_dialog.h"
 #include "platform/modal_loop.h"
+#include "tests/lumbra/engine_settings.h"
 
 namespace {
 
@@ -59,8 +58,6 @@ constexpr platform::Point kShowBtnMiddle{232, 40};
 constexpr platform::Point kWheelMiddle{174, 69};
 constexpr int kFadeStep = 50;  // ms
 
-bool inside(const controls::Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
 class BridgeEditor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,12 +66,6 @@ protected:
         previousPresenter = platform::setMessageBoxPresenter(&presenter);
         platform::showPostedMessageBoxes();
         answers = HostAnswers{};
-        config = fs::temp_directory_path() / ("lumbra-editor-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(config / "Orbalux" / "Shared");
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("PTENGINE_LOG", (config / "engine.log").c_str(), 1);
-        directory = fs::current_path();
     }
     void TearDown() override {
         for (vst::AEffect* e : effects) e->dispatcher(e, vst::effClose, 0, 0, nullptr, 0.0f);
@@ -82,12 +73,8 @@ protected:
         platform::setMessageBoxPresenter(previousPresenter);
         controls::TimerTicks::useForTests(nullptr);
         platform::useWindowSystem(nullptr);
-        fs::current_path(directory);
-        fs::remove_all(config);
     }
-    void linkSampleEngine() {
-        std::ofstream(config / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << SAMPLE_ENGINE_PATH << "\n";
-    }
+    void linkSampleEngine() { settings.pointAt(SAMPLE_ENGINE_PATH); }
     vst::AEffect* make() {
         vst::AEffect* e = createBridge(hostCallback);
         EXPECT_NE(e, nullptr);
@@ -145,13 +132,7 @@ protected:
         w.postButtonRelease(MouseButton::Left, w.pointer().position);
         dispatch(e, vst::effEditIdle);
     }
-    std::vector<std::string> engineCalls(const std::string& prefix) const {
-        std::ifstream in(config / "engine.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> engineCalls(const std::string& prefix) const { return settings.engineCalls(prefix); }
     // Compares a block of the screen with a glyph of a strip.
     static int glyphMismatches(const HeadlessWindow& w, const controls::Rect& at, const TDIBmpList& list, int glyph,
                                int dx = 0, int dy = 0) {
@@ -169,8 +150,7 @@ protected:
     controls::TimerTicks ticks{false};
     platform::HeadlessPresenter presenter;
     platform::MessageBoxPresenter* previousPresenter = nullptr;
-    fs::path config;
-    fs::path directory;
+    engine_settings::EngineSettings settings{"lumbra-editor", engine_settings::EngineLog::Kept};
     std::vector<vst::AEffect*> effects;
 };
 
@@ -205,7 +185,7 @@ TEST_F(BridgeEditor, TheStripShowsItsPictures) {
     int wrong = 0, compared = 0;
     for (int y = 0; y < 82; ++y)
         for (int x = 0; x < 274; ++x) {
-            if (inside(kShowBtn, x, y) || inside(kLogo, x, y) || inside(kWheel, x, y)) continue;
+            if (kShowBtn.contains({x, y}) || kLogo.contains({x, y}) || kWheel.contains({x, y})) continue;
             ++compared;
             if (w.shownPixel(x, y) != (pictures.BackIL.Glyph().Image().Rgb(x, y) & 0xFFFFFF)) ++wrong;
         }

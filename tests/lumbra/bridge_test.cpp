@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
 #endif
 
+#include "tests/lumbra/engine_settings.h"
 #include "tests/testhost/test_host.h"
 
 namespace {
@@ -26,27 +26,14 @@ using testhost::TestHost;
 class Bridge : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lumbra-test-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "Orbalux" / "Shared");
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        setenv("PTENGINE_LOG", (dir / "engine.log").c_str(), 1);
-        for (const char* name : {"PTENGINE_THROW_ON_RENDER", "PTENGINE_REFUSE_OUTPUTS", "PTENGINE_PROGRAM_COUNT",
-                                 "PTENGINE_THROW_ON_CREATE", "PTENGINE_MIDI_OUT_FROM_IDLE", "PTENGINE_OVERSIZED_STATE"})
-            unsetenv(name);
-        originalDirectory = fs::current_path();
         if (const char* display = std::getenv("DISPLAY")) originalDisplay = display;
     }
     void TearDown() override {
         host.reset();
         if (originalDisplay) setenv("DISPLAY", originalDisplay->c_str(), 1);
-        fs::current_path(originalDirectory);
-        fs::remove_all(dir);
     }
-    void pointSettingsAtEngine() { pointSettingsAt(testhost::sampleEnginePath()); }
-    void pointSettingsAt(const std::string& path) {
-        std::ofstream(dir / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << path << "\n";
-    }
+    void pointSettingsAtEngine() { settings.pointAt(testhost::sampleEnginePath()); }
+    void pointSettingsAt(const std::string& path) { settings.pointAt(path); }
     TestHost& open(const std::string& product = "TestHost") {
         host = std::make_unique<TestHost>(testhost::lumbraPath());
         EXPECT_TRUE(host->loaded()) << host->error();
@@ -55,13 +42,7 @@ protected:
         host->start(44100.0f, 256);
         return *host;
     }
-    std::vector<std::string> engineCalls(const std::string& prefix) const {
-        std::ifstream in(dir / "engine.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> engineCalls(const std::string& prefix) const { return settings.engineCalls(prefix); }
     static std::vector<uint8_t> chunkOf(TestHost& h) {
         void* data = nullptr;
         const intptr_t size = h.dispatch(vst::effGetChunk, 0, 0, &data);
@@ -86,8 +67,8 @@ protected:
         return p;
     }
 
-    fs::path dir;
-    fs::path originalDirectory;
+    engine_settings::EngineSettings settings{"lumbra-test", engine_settings::EngineLog::Kept};
+    const fs::path& dir = settings.folder();
     std::optional<std::string> originalDisplay;
     std::unique_ptr<TestHost> host;
 };
@@ -154,7 +135,7 @@ TEST_F(Bridge, WithoutAnEngineTheLastEnginePartIsSavedUnchanged) {
         {"engine dropped after the chunk was saved", true, true, false},
     };
     for (const Case& c : cases) {
-        fs::remove(dir / "Orbalux" / "Shared" / "Paths.conf");
+        settings.forgetEngine();
         if (c.engineInstalled) pointSettingsAtEngine();
         if (c.throwing)
             setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
@@ -221,7 +202,7 @@ TEST_F(Bridge, TheHostsNameSetsTheTitleAndTheFirstSync) {
     };
     pointSettingsAtEngine();
     for (const Case& c : cases) {
-        fs::remove(dir / "engine.log");
+        settings.clearEngineLog();
         TestHost& h = open(c.product);
         const std::string created = engineCalls("Create")[0];
         EXPECT_EQ(created.substr(created.size() - std::strlen(c.title)), c.title) << c.product;
@@ -315,9 +296,7 @@ TEST_F(Bridge, AnEngineRefusingTheOutputsIsNeverCalledAgain) {
     vst::MidiProgramName name{};
     h.dispatch(vst::effGetMidiProgramName, 0, 0, &name);
     h.close();
-    std::ifstream in(dir / "engine.log");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = engineCalls("");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Control 5 16");
 }
@@ -437,12 +416,12 @@ TEST_F(Bridge, ASettingsValueLongerThanTheRegistryBufferIsRefused) {
     // one character more would have been cut back to the engine's path and loaded
     const Case cases[] = {{engine.string(), true}, {engine.string() + "x", false}};
     for (const Case& c : cases) {
-        fs::remove(dir / "engine.log");
+        settings.clearEngineLog();
         pointSettingsAt(c.value);
         open();
         EXPECT_EQ(engineCalls("Create").size(), c.linked ? 1u : 0u) << c.value.size();
         host.reset();
-        fs::current_path(originalDirectory);
+        fs::current_path(settings.originalDirectory());
     }
 }
 

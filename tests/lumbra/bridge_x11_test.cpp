@@ -17,6 +17,7 @@
 
 #include "lumbra/resources/pictures.h"
 #include "lumbra/components/dibmp.h"
+#include "tests/lumbra/engine_settings.h"
 #include "tests/testhost/test_host.h"
 
 #include <X11/Xatom.h>
@@ -45,12 +46,6 @@ protected:
         XInitThreads();
         host = XOpenDisplay(nullptr);
         ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
-        dir = fs::temp_directory_path() / ("lumbra-x11-test-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "Orbalux" / "Shared");
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        setenv("PTENGINE_LOG", (dir / "engine.log").c_str(), 1);
-        unsetenv("PTENGINE_THROW_ON_RENDER");
     }
     void TearDown() override {
         plugin.reset();
@@ -58,7 +53,6 @@ protected:
         if (!host) return;
         for (::Window w : made) XDestroyWindow(host, w);
         XCloseDisplay(host);
-        fs::remove_all(dir);
     }
     Atom atom(const char* name) { return XInternAtom(host, name, False); }
 
@@ -72,10 +66,7 @@ protected:
         made.push_back(w);
         return w;
     }
-    void pointSettingsAtEngine() {
-        std::ofstream(dir / "Orbalux" / "Shared" / "Paths.conf")
-            << "PT Studio engine=" << testhost::sampleEnginePath() << "\n";
-    }
+    void pointSettingsAtEngine() { settings.pointAt(testhost::sampleEnginePath()); }
     TestHost& open() {
         plugin = std::make_unique<TestHost>(testhost::lumbraPath());
         EXPECT_TRUE(plugin->loaded()) << plugin->error();
@@ -83,13 +74,7 @@ protected:
         plugin->start(44100.0f, 256);
         return *plugin;
     }
-    std::vector<std::string> engineCalls(const std::string& prefix) const {
-        std::ifstream in(dir / "engine.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> engineCalls(const std::string& prefix) const { return settings.engineCalls(prefix); }
     static std::string hex(unsigned long v) {
         char text[32];
         std::snprintf(text, sizeof text, "0x%lx", v);
@@ -262,9 +247,10 @@ protected:
         return n;
     }
 
+    engine_settings::EngineSettings settings{"lumbra-x11-test", engine_settings::EngineLog::Kept};
+    const fs::path& dir = settings.folder();
     Display* host = nullptr;
     std::vector<::Window> made;
-    fs::path dir;
     std::unique_ptr<TestHost> plugin;
     std::thread user;
     SeenBox seen;

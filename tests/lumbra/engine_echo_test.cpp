@@ -2,13 +2,10 @@
 // back to the host through the bridge at the end of the block.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <vector>
 
 #include "lumbra/bridge/test_plug.h"
+#include "tests/lumbra/engine_settings.h"
 #include "vst/midi_event_list.h"
 
 namespace {
@@ -33,12 +30,8 @@ intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* p
 }
 
 TEST(EngineEcho, ShowButtonSwitchesTheEchoOfPlayedNotes) {
-    namespace fs = std::filesystem;
-    const fs::path config = fs::temp_directory_path() / ("lumbra-echo-" + std::to_string(getpid()));
-    fs::create_directories(config / "Orbalux" / "Shared");
-    std::ofstream(config / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << SAMPLE_ENGINE_PATH << "\n";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const fs::path directory = fs::current_path();
+    const engine_settings::EngineSettings settings("lumbra-echo", engine_settings::EngineLog::None);
+    settings.pointAt(SAMPLE_ENGINE_PATH);
 
     vst::AEffect* effect = lumbra::createBridge(recordingHost);
     ASSERT_NE(effect, nullptr);
@@ -70,8 +63,6 @@ TEST(EngineEcho, ShowButtonSwitchesTheEchoOfPlayedNotes) {
     EXPECT_TRUE(received.back().empty());
 
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
-    fs::current_path(directory);
-    fs::remove_all(config);
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 // what a chunk can hold. Linked with the bridge and run with the sample engine.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <thread>
@@ -18,11 +15,11 @@
 #include "lumbra/bridge/engine_stream.h"
 #include "lumbra/bridge/test_plug.h"
 #include "platform/message_box.h"
+#include "tests/lumbra/engine_settings.h"
 #include "vst/midi_event_list.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 std::vector<uint32_t> received;  // every MIDI message handed to the host, in order
 
@@ -44,19 +41,11 @@ intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* p
 class EngineFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = fs::temp_directory_path() / ("lumbra-faults-" + std::to_string(getpid()));
-        fs::create_directories(config / "Orbalux" / "Shared");
-        std::ofstream(config / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << SAMPLE_ENGINE_PATH << "\n";
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        for (const char* name : {"PTENGINE_LOG", "PTENGINE_THROW_ON_RENDER", "PTENGINE_MIDI_OUT_FROM_IDLE"})
-            unsetenv(name);
-        directory = fs::current_path();
+        settings.pointAt(SAMPLE_ENGINE_PATH);
         received.clear();
     }
     void TearDown() override {
         if (effect) effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
-        fs::current_path(directory);
-        fs::remove_all(config);
     }
     lumbra::TTestPlug& open() {
         effect = lumbra::createBridge(recordingHost);
@@ -78,8 +67,7 @@ protected:
     }
 
     static constexpr int32_t kFrames = 64;
-    fs::path config;
-    fs::path directory;
+    engine_settings::EngineSettings settings{"lumbra-faults", engine_settings::EngineLog::None};
     vst::AEffect* effect = nullptr;
     std::vector<std::vector<float>> buffers = std::vector<std::vector<float>>(32);
     std::vector<float*> outputs;

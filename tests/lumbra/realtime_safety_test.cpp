@@ -5,16 +5,14 @@
 // (tests/realtime).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/lumbra/engine_settings.h"
 #include "tests/realtime/random_midi.h"
 #include "tests/realtime/realtime_counters.h"
 #include "tests/testhost/test_host.h"
@@ -22,17 +20,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(RealtimeSafety, BridgeProcessingAllocatesNothingAndTakesOnlyItsOwnLocks) {
     if (!realtime::kCountsAllocations) GTEST_SKIP() << "allocation counting is off under the sanitizers";
-    const fs::path config = fs::temp_directory_path() / ("lumbra-realtime-" + std::to_string(getpid()));
-    fs::create_directories(config / "Orbalux" / "Shared");
-    std::ofstream(config / "Orbalux" / "Shared" / "Paths.conf")
-        << "PT Studio engine=" << testhost::sampleEnginePath() << "\n";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    unsetenv("PTENGINE_LOG");
-    const fs::path directory = fs::current_path();
+    // No engine log: the engine would write it on the audio thread.
+    const engine_settings::EngineSettings settings("lumbra-realtime", engine_settings::EngineLog::None);
+    settings.pointAt(testhost::sampleEnginePath());
 
     testhost::TestHost host(testhost::lumbraPath());
     vst::AEffect* e = host.instantiate();
@@ -94,8 +86,6 @@ TEST(RealtimeSafety, BridgeProcessingAllocatesNothingAndTakesOnlyItsOwnLocks) {
         EXPECT_TRUE(std::binary_search(ownLocks.begin(), ownLocks.end(), m)) << "a lock of someone else: " << m;
 
     host.close();
-    fs::current_path(directory);
-    fs::remove_all(config);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "lumbra/resources/pictures.h"
 #include "lumbra/components/dibmp.h"
 #include "tests/lumbra/engine_settings.h"
+#include "tests/platform/x11_test_display.h"
 #include "tests/testhost/test_host.h"
 
 #include <X11/Xatom.h>
@@ -41,10 +42,10 @@ constexpr auto kPatience = std::chrono::seconds(20);
 class BridgeOnX11 : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
+        const char* name = x11_test::displayName();
+        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
         XInitThreads();
-        host = XOpenDisplay(nullptr);
+        host = x11_test::openDisplay();
         ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
     }
     void TearDown() override {

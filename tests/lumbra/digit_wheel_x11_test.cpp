@@ -11,6 +11,7 @@
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
 #include "platform/controls/form.h"
+#include "tests/platform/x11_test_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -24,9 +25,9 @@ constexpr int kPatience = 400;  // × 5 ms
 class WheelOnX11 : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
-        host = XOpenDisplay(nullptr);
+        const char* name = x11_test::displayName();
+        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
+        host = x11_test::openDisplay();
         ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
         hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), 40, 40, 400, 200, 0, 0, 0);
         XMapWindow(host, hostWindow);

@@ -13,6 +13,7 @@
 #include "platform/menu_tracker.h"
 #include "platform/text_renderer.h"
 #include "platform/x11_popup_menu.h"
+#include "tests/platform/x11_test_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -41,13 +42,10 @@ Menu effects() {
 class X11Menus : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
-        for (int i = 0; i < 200 && !host; ++i) {
-            host = XOpenDisplay(nullptr);
-            if (!host) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << display;
+        const char* name = x11_test::displayName();
+        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
+        host = x11_test::openDisplay();
+        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
         // Windows listed a moment ago may be gone when they are asked about.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         screen = DefaultScreen(host);

@@ -13,6 +13,7 @@
 #include "platform/headless_window.h"
 #include "platform/message_dialog.h"
 #include "platform/modal_loop.h"
+#include "tests/platform/x11_test_display.h"
 
 // After our headers: Xlib's macros (None, ...) would clash with their names.
 #include <X11/Xatom.h>
@@ -38,12 +39,9 @@ const std::string kEngineMessage =
 class X11Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
-        for (int i = 0; i < kPatience && !host; ++i) {
-            host = XOpenDisplay(nullptr);
-            if (!host) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        const char* name = x11_test::displayName();
+        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
+        host = x11_test::openDisplay();
         ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
         previousApplicationWindow = applicationWindow();
     }

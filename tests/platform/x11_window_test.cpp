@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/x11_window.h"
+#include "tests/platform/x11_test_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,12 +37,9 @@ struct Recorder : WindowListener {
 class X11Windows : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
-        for (int i = 0; i < kPatience && !host; ++i) {
-            host = XOpenDisplay(nullptr);
-            if (!host) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        const char* name = x11_test::displayName();
+        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
+        host = x11_test::openDisplay();
         ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
         owner = XCreateSimpleWindow(host, DefaultRootWindow(host), 10, 10, 100, 100, 0, 0, 0);
         XMapWindow(host, owner);

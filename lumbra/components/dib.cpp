@@ -270,21 +270,24 @@ ConstPixelView TDIB::View() const {
     return ConstPixelView{image->Row(0), image->Width(), image->Height(), image->RowWords()};
 }
 
-void TDIB::Draw(const PixelView& target, int32_t x, int32_t y, Rect source) const {
+TDIB::Placement TDIB::Place(const PixelView& target, int32_t x, int32_t y, Rect source) const {
     source = platform::intersection(source, Rect{0, 0, Width(), Height()});
-    if (source.isEmpty() || target.empty()) return;
-    const Rect placed =
-        platform::intersection(Rect::sized(x, y, source.width(), source.height()), target.bounds());
+    if (source.isEmpty() || target.empty()) return Placement{Rect{}, 0, 0};
+    const Rect placed = platform::intersection(Rect::sized(x, y, source.width(), source.height()), target.bounds());
+    return Placement{placed, source.left - x, source.top - y};
+}
+
+void TDIB::Draw(const PixelView& target, int32_t x, int32_t y, Rect source) const {
+    const Placement p = Place(target, x, y, source);
     const TDIBSharedImage& pixels = *image;
-    for (int32_t ty = placed.top; ty < placed.bottom; ++ty) {
-        const int32_t sy = source.top + (ty - y);
+    for (int32_t ty = p.target.top; ty < p.target.bottom; ++ty) {
+        const int32_t sy = ty + p.dy;
         uint32_t* out = target.row(ty);
         if (pixels.WordPixels()) {
             const uint32_t* in = pixels.Row(sy);
-            for (int32_t tx = placed.left; tx < placed.right; ++tx) out[tx] = in[source.left + (tx - x)] & 0xFFFFFF;
+            for (int32_t tx = p.target.left; tx < p.target.right; ++tx) out[tx] = in[tx + p.dx] & 0xFFFFFF;
         } else {
-            for (int32_t tx = placed.left; tx < placed.right; ++tx)
-                out[tx] = pixels.Rgb(source.left + (tx - x), sy) & 0xFFFFFF;
+            for (int32_t tx = p.target.left; tx < p.target.right; ++tx) out[tx] = pixels.Rgb(tx + p.dx, sy) & 0xFFFFFF;
         }
     }
 }

@@ -131,6 +131,15 @@ public:
     const TDIBSharedImage& Image() const { return *image; }
     bool SharesPixelsWith(const TDIB& other) const { return image == other.image; }
 
+    // Where `source` (in bitmap coordinates, cut to the bitmap) lands when it
+    // is drawn with its top-left at (x, y): the target pixels it covers, and
+    // the step from a target pixel to its bitmap pixel.
+    struct Placement {
+        Rect target;  // in target coordinates, empty when nothing shows
+        int32_t dx;   // bitmap x = target x + dx
+        int32_t dy;   // bitmap y = target y + dy
+    };
+    Placement Place(const PixelView& target, int32_t x, int32_t y, Rect source) const;
     // Draws `source` (in bitmap coordinates) unscaled with its top-left at
     // (x, y), clipped to the target and to the bitmap.
     void Draw(const PixelView& target, int32_t x, int32_t y, Rect source) const;

@@ -4,23 +4,6 @@
 #include <cmath>
 
 namespace lumbra {
-namespace {
-
-// The part of `target` at (x, y) that `sourceRect`, cut to the source, covers.
-struct Placement {
-    Rect target;  // in target coordinates
-    int32_t dx;   // source = target + (dx, dy)
-    int32_t dy;
-};
-
-Placement place(const PixelView& target, int32_t x, int32_t y, const TDIB& source, Rect sourceRect) {
-    sourceRect = platform::intersection(sourceRect, Rect{0, 0, source.Width(), source.Height()});
-    const Rect placed =
-        platform::intersection(Rect::sized(x, y, sourceRect.width(), sourceRect.height()), target.bounds());
-    return Placement{sourceRect.isEmpty() ? Rect{} : placed, sourceRect.left - x, sourceRect.top - y};
-}
-
-}  // namespace
 
 void crossFade(const PixelView& target, const ConstPixelView& full, const ConstPixelView& zero, int32_t level) {
     level = std::clamp(level, 0, 256);
@@ -59,7 +42,7 @@ void brighten(const PixelView& area, double factor) {
 
 void maskedCopy(const PixelView& target, int32_t x, int32_t y, const TDIB& source, Rect sourceRect) {
     if (source.BitCount() != 8) return;
-    const Placement p = place(target, x, y, source, sourceRect);
+    const TDIB::Placement p = source.Place(target, x, y, sourceRect);
     const TDIBSharedImage& image = source.Image();
     const auto& table = image.ColorTable();
     for (int32_t ty = p.target.top; ty < p.target.bottom; ++ty)
@@ -72,7 +55,7 @@ void maskedCopy(const PixelView& target, int32_t x, int32_t y, const TDIB& sourc
 
 void alphaBlend(const PixelView& target, int32_t x, int32_t y, const TDIB& source, Rect sourceRect) {
     if (source.BitCount() != 32) return;
-    const Placement p = place(target, x, y, source, sourceRect);
+    const TDIB::Placement p = source.Place(target, x, y, sourceRect);
     const TDIBSharedImage& image = source.Image();
     for (int32_t ty = p.target.top; ty < p.target.bottom; ++ty) {
         const uint32_t* in = image.Row(ty + p.dy);

@@ -9,6 +9,7 @@
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
 #include "platform/headless_popup_menu.h"
+#include "time_offset_wheel.h"
 
 namespace {
 
@@ -37,17 +38,7 @@ protected:
         panel.setBounds(0, 0, 274, 82);
         panel.color = controls::clMaroon;
         wheel.setParent(&panel);
-        wheel.setBounds(162, 61, 25, 16);
-        wheel.SetOptions(wheelOptions({wwAutoSize, wwIncMode}));
-        wheel.MoveSpeed = 2;
-        wheel.SetSlowMotionDiv(8);
-        wheel.SetMin(-64);
-        wheel.SetMax(64);
-        wheel.SetValue(-8);
-        wheel.DefaultValue = -8;
-        wheel.NullValue = -100;
-        wheel.HotSideX = 4;
-        wheel.HotSideY = 5;
+        time_offset_wheel::giveTimeOffsetSettings(wheel);
         wheel.BmpList = &digits;
         wheel.OnChange = [this](controls::Control*) { changes.push_back(wheel.Value()); };
         wheel.OnRelease = [this](controls::Control*) { ++releases; };

@@ -11,6 +11,7 @@
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
 #include "platform/controls/form.h"
+#include "tests/lumbra/time_offset_wheel.h"
 #include "tests/platform/x11_test_display.h"
 
 #include <X11/Xlib.h>
@@ -43,15 +44,7 @@ protected:
         panel.setParent(&form);
         panel.setBounds(0, 0, 274, 82);
         wheel.setParent(&panel);
-        wheel.setBounds(162, 61, 25, 16);
-        wheel.MoveSpeed = 2;
-        wheel.SetSlowMotionDiv(8);
-        wheel.SetMin(-64);
-        wheel.SetMax(64);
-        wheel.SetValue(-8);
-        wheel.DefaultValue = -8;
-        wheel.HotSideX = 4;
-        wheel.HotSideY = 5;
+        time_offset_wheel::giveTimeOffsetSettings(wheel);
         wheel.BmpList = &digits;
         wheel.OnRelease = [this](controls::Control*) { ++releases; };
         ASSERT_TRUE(form.createWindow(hostWindow));

@@ -5,8 +5,6 @@
 // With --menu, the click at X,Y opens a popup menu: the picture is taken
 // while it is open (editor and menu together) and the menu is left with Escape.
 //   zorvek-editor-screenshot PLUGIN.so OUT.png [--program N] [--click X,Y]... [--menu X,Y]
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "editor_host/host_window.h"
+#include "editor_host/plugin_with_editor.h"
 #include "editor_host/png_file.h"
 #include "vst/aeffect.h"
 
@@ -106,18 +105,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "cannot load %s: %s\n", pluginPath.c_str(), dlerror());
-        return 1;
-    }
-    using Entry = vst::AEffect* (*)(vst::HostCallback);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
-    vst::AEffect* effect = entry ? entry(hostCallback) : nullptr;
-    if (!effect || !(effect->flags & vst::effFlagsHasEditor)) {
-        std::fprintf(stderr, "%s: no plug-in with an editor\n", pluginPath.c_str());
-        return 1;
-    }
+    vst::AEffect* effect = editorhost::loadPluginWithEditor(pluginPath, hostCallback);
+    if (!effect) return 1;
     dispatch(effect, vst::effOpen);
     dispatch(effect, vst::effSetSampleRate, 0, 0, nullptr, kSampleRate);
     dispatch(effect, vst::effSetBlockSize, 0, kBlockSize);

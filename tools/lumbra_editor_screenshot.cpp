@@ -4,8 +4,6 @@
 // what the screen shows as a PNG file. With --lit the pointer rests on the
 // show button, and the brightest frame of its pulse is taken.
 //   lumbra-editor-screenshot PLUGIN.so OUT.png [--lit]
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "editor_host/host_window.h"
+#include "editor_host/plugin_with_editor.h"
 #include "editor_host/png_file.h"
 #include "vst/aeffect.h"
 
@@ -52,18 +51,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pluginPath = argv[1], outPath = argv[2];
-    void* library = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "cannot load %s: %s\n", pluginPath.c_str(), dlerror());
-        return 1;
-    }
-    using Entry = vst::AEffect* (*)(vst::HostCallback);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
-    vst::AEffect* effect = entry ? entry(hostCallback) : nullptr;
-    if (!effect || !(effect->flags & vst::effFlagsHasEditor)) {
-        std::fprintf(stderr, "%s: no plug-in with an editor\n", pluginPath.c_str());
-        return 1;
-    }
+    vst::AEffect* effect = editorhost::loadPluginWithEditor(pluginPath, hostCallback);
+    if (!effect) return 1;
     dispatch(effect, vst::effOpen);
     // The strip's size is known once it has opened (before, it answers a size of its own).
     vst::ERect* rect = nullptr;

@@ -26,7 +26,7 @@ void TTestEditor::CreateForm(void* parentWindow) {
     Form.reset();
     auto form = std::make_unique<TSynthEditorForm>(owner);
     if (!form->createWindow(reinterpret_cast<platform::NativeWindow>(parentWindow), kFormClassName)) return;
-    formThread = std::this_thread::get_id();
+    owner->userInterfaceIsHere();
     timeOffsetPending = false;
     form->TimeOfsSelect.SetValue(owner->timeOffset());
     Form = std::move(form);
@@ -42,7 +42,7 @@ void TTestEditor::idle() {
 
 void TTestEditor::HostIdle() {
     // Controls belong to the user-interface thread; a host may send effIdle from another.
-    if (std::this_thread::get_id() != formThread.load()) return;
+    if (!owner->onUserInterfaceThread()) return;
     TSynthEditorForm* form = SynthForm();
     if (!form) return;
     controls::TimerTicks::shared().drain();
@@ -50,7 +50,7 @@ void TTestEditor::HostIdle() {
 }
 
 void TTestEditor::TimeOffsetLoaded() {
-    if (std::this_thread::get_id() == formThread)
+    if (owner->onUserInterfaceThread())
         ShowLoadedTimeOffset();
     else
         timeOffsetPending = true;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
 
 #include "base_vst_editor.h"
 
@@ -24,10 +23,11 @@ public:
 
     // The strip while it is open, else none.
     TSynthEditorForm* SynthForm() const;
-    // effIdle, when it comes on the thread that opened the form: the timers'
-    // ticks run and the control under the pointer becomes the hovered one.
+    // effIdle, when it comes on the user-interface thread (the one that opened
+    // the form): the timers' ticks run and the control under the pointer
+    // becomes the hovered one.
     void HostIdle();
-    // A chunk set TimeOffset: the wheel shows it now on the editor's own
+    // A chunk set TimeOffset: the wheel shows it now on the user-interface
     // thread, else at the editor's next idle. Any thread.
     void TimeOffsetLoaded();
 
@@ -35,8 +35,6 @@ private:
     void ShowLoadedTimeOffset();
 
     TTestPlug* owner;
-    // The thread that opened the form: the host's user-interface thread.
-    std::atomic<std::thread::id> formThread{};
     std::atomic<bool> timeOffsetPending{false};
 };
 

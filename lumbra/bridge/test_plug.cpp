@@ -115,7 +115,7 @@ void TTestPlug::resume() {
 }
 
 int32_t TTestPlug::fxIdle() {
-    platform::showPostedMessageBoxes();
+    if (onUserInterfaceThread()) platform::showPostedMessageBoxes();
     if (EngineInstance* e = engine.load()) e->ops->Idle(e);
     if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->HostIdle();
     return 1;
@@ -124,7 +124,7 @@ int32_t TTestPlug::fxIdle() {
 vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this); }
 
 intptr_t TTestPlug::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-    if (opcode == vst::effEditIdle) platform::showPostedMessageBoxes();
+    if (opcode == vst::effEditIdle && onUserInterfaceThread()) platform::showPostedMessageBoxes();
     return TBaseVSTPlug::dispatcher(opcode, index, value, ptr, opt);
 }
 

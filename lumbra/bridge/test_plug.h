@@ -61,6 +61,13 @@ public:
     // thread) it first shows the messages that blocks posted
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
+    // The host's user-interface thread: the one that made the plug-in, or the
+    // one that opened its editor since. Message boxes and the editor's controls
+    // belong to it; a host may send effIdle from another. Any thread asks; the
+    // editor tells it when its form opens.
+    bool onUserInterfaceThread() const { return std::this_thread::get_id() == userInterfaceThread.load(); }
+    void userInterfaceIsHere() { userInterfaceThread = std::this_thread::get_id(); }
+
     // The engine's Notify with code 0 (any thread).
     void programNamesChanged();
     // The engine's MidiOut (any thread): queued only when it comes from the
@@ -83,6 +90,7 @@ private:
     void timeOffsetLoaded(int32_t offset);
 
     std::recursive_mutex bridgeLock;
+    std::atomic<std::thread::id> userInterfaceThread{std::this_thread::get_id()};
     // The thread of the block in progress (between ClearMidiOut and SendMidiOut), else none.
     std::atomic<std::thread::id> blockThread{};
     static_assert(std::atomic<std::thread::id>::is_always_lock_free, "MidiOut must not lock");

@@ -135,6 +135,25 @@ TEST_F(EngineFaults, AProcessingErrorIsShownAtTheNextIdleOfTheUserInterface) {
     }
 }
 
+// A host may send effIdle from a thread of its own: a box is the user
+// interface's, and waits for an idle call on the thread that made the
+// plug-in (or opened its editor).
+TEST_F(EngineFaults, AProcessingErrorWaitsForTheUserInterfacesThread) {
+    platform::HeadlessPresenter presenter;
+    platform::MessageBoxPresenter* previous = platform::setMessageBoxPresenter(&presenter);
+    setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
+    lumbra::TTestPlug& plug = open();
+    block(plug, {vst::MidiEventList::message(0, 0x90, 60, 100)});
+    ASSERT_EQ(plug.engineInstance(), nullptr);
+    std::thread other([&] { effect->dispatcher(effect, vst::effIdle, 0, 0, nullptr, 0.0f); });
+    other.join();
+    EXPECT_TRUE(presenter.shown.empty());
+    effect->dispatcher(effect, vst::effIdle, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(presenter.shown.size(), 1u);
+    EXPECT_EQ(presenter.shown[0].caption, "Debug");
+    platform::setMessageBoxPresenter(previous);
+}
+
 TEST(EngineStream, NothingMayEndBeyondTheLargestChunk) {
     constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
     constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);

@@ -14,6 +14,7 @@
 #include "platform/menu_tracker.h"
 #include "platform/text_renderer.h"
 #include "platform/x11_errors.h"
+#include "platform/x11_visual.h"
 
 namespace platform {
 
@@ -25,20 +26,11 @@ constexpr int kGrabAttempts = 60;  // 5 ms apart: another client may hold a grab
 constexpr int kReleaseWaitMs = 500;
 constexpr int kPollWhileHeldMs = 8;
 
-std::uint32_t channelShift(unsigned long mask) {
-    std::uint32_t shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
 // One panel's window and the image it is drawn from.
 class PanelWindow {
 public:
     PanelWindow(Display* connection, Visual* visual, int depth, Colormap colormap, const Rect& place)
-        : display(connection), surface(place.width(), place.height()), area(place) {
+        : display(connection), surface(place.width(), place.height()), area(place), layout(visual) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.save_under = True;
@@ -64,9 +56,6 @@ public:
         XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&popupMenu), 1);
         gc = XCreateGC(display, window, 0, nullptr);
-        redShift = channelShift(visual->red_mask);
-        greenShift = channelShift(visual->green_mask);
-        blueShift = channelShift(visual->blue_mask);
         pixels.resize(std::size_t(area.width()) * std::size_t(area.height()));
         image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
                              unsigned(area.width()), unsigned(area.height()), 32, area.width() * 4);
@@ -104,10 +93,7 @@ public:
         for (int y = 0; y < surface.height(); ++y) {
             const Pixel* from = surface.row(y);
             std::uint32_t* to = pixels.data() + std::size_t(y) * std::size_t(surface.width());
-            for (int x = 0; x < surface.width(); ++x) {
-                const Pixel p = from[x];
-                to[x] = (((p >> 16) & 0xFF) << redShift) | (((p >> 8) & 0xFF) << greenShift) | ((p & 0xFF) << blueShift);
-            }
+            for (int x = 0; x < surface.width(); ++x) to[x] = layout.convert(from[x]);
         }
         XPutImage(display, window, gc, image, 0, 0, 0, 0, unsigned(surface.width()), unsigned(surface.height()));
     }
@@ -120,7 +106,7 @@ private:
     PixelSurface surface;
     std::vector<std::uint32_t> pixels;
     Rect area;
-    std::uint32_t redShift = 16, greenShift = 8, blueShift = 0;
+    PixelLayout layout;
 };
 
 bool keyFor(KeySym symbol, MenuKey& key) {
@@ -158,7 +144,6 @@ public:
     int run();
 
 private:
-    bool chooseVisual();
     void syncPanels();
     bool waitUntilViewable();
     void tryToGrab();
@@ -170,10 +155,7 @@ private:
     Display* display;
     const PopupRequest& request;
     MenuTracker tracker;
-    Visual* visual = nullptr;
-    int depth = 0;
-    Colormap colormap = 0;
-    bool ownColormap = false;
+    X11Visual drawing;
     std::vector<std::unique_ptr<PanelWindow>> panels;
     unsigned drawnRevision = ~0u;
     bool pointerGrabbed = false;
@@ -196,27 +178,8 @@ MenuSession::~MenuSession() {
     if (pointerGrabbed) XUngrabPointer(display, CurrentTime);
     if (keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
     panels.clear();
-    if (ownColormap) XFreeColormap(display, colormap);
+    if (drawing.ownColormap) XFreeColormap(display, drawing.colormap);
     XSync(display, False);
-}
-
-bool MenuSession::chooseVisual() {
-    const int screen = DefaultScreen(display);
-    Visual* standard = DefaultVisual(display, screen);
-    const int standardDepth = DefaultDepth(display, screen);
-    if (standard->c_class == TrueColor && (standardDepth == 24 || standardDepth == 32)) {
-        visual = standard;
-        depth = standardDepth;
-        colormap = DefaultColormap(display, screen);
-        return true;
-    }
-    XVisualInfo info;
-    if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info)) return false;
-    visual = info.visual;
-    depth = 24;
-    colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
-    ownColormap = true;
-    return true;
 }
 
 void MenuSession::syncPanels() {
@@ -229,7 +192,8 @@ void MenuSession::syncPanels() {
     panels.resize(keep);
     while (panels.size() < open) {
         const int level = int(panels.size());
-        panels.push_back(std::make_unique<PanelWindow>(display, visual, depth, colormap, tracker.levelArea(level)));
+        panels.push_back(std::make_unique<PanelWindow>(display, drawing.visual, drawing.depth, drawing.colormap,
+                                                        tracker.levelArea(level)));
     }
     for (std::size_t level = 0; level < panels.size(); ++level) panels[level]->draw(tracker, int(level));
     XFlush(display);
@@ -346,7 +310,7 @@ void MenuSession::swallowRelease() {
 
 int MenuSession::run() {
     X11ErrorTrap trap(display);
-    if (!tracker.isOpen() || !chooseVisual()) return -1;
+    if (!tracker.isOpen() || !chooseX11Visual(display, drawing)) return -1;
     syncPanels();
     XSync(display, False);
     if (trap.failed() || !waitUntilViewable()) return -1;

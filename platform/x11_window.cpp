@@ -17,6 +17,7 @@
 
 #include "platform/x11_drop.h"
 #include "platform/x11_errors.h"
+#include "platform/x11_visual.h"
 
 namespace platform {
 
@@ -37,33 +38,6 @@ int pointerBits(unsigned int state) {
     if (state & Mod1Mask) bits |= kAltKey;
     return bits;
 }
-
-// How our 0x00RRGGBB pixels become the visual's: a shift per channel, or none
-// when the visual already is 8-8-8 in that order (nearly every server).
-struct PixelLayout {
-    bool direct = true;
-    int redShift = 16, greenShift = 8, blueShift = 0;
-
-    static int shiftOf(unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return shift;
-    }
-    explicit PixelLayout(const Visual* visual) {
-        if (!visual) return;
-        direct = visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-        redShift = shiftOf(visual->red_mask);
-        greenShift = shiftOf(visual->green_mask);
-        blueShift = shiftOf(visual->blue_mask);
-    }
-    std::uint32_t convert(Pixel p) const {
-        if (direct) return p;
-        return (((p >> 16) & 0xFF) << redShift) | (((p >> 8) & 0xFF) << greenShift) | ((p & 0xFF) << blueShift);
-    }
-};
 
 KeyStroke keyFrom(XKeyEvent& event) {
     KeyStroke key;
@@ -292,21 +266,12 @@ X11Window::~X11Window() {
 }
 
 bool X11Window::chooseVisual() {
-    const int screen = DefaultScreen(display);
-    Visual* standard = DefaultVisual(display, screen);
-    const int standardDepth = DefaultDepth(display, screen);
-    if (standard->c_class == TrueColor && (standardDepth == 24 || standardDepth == 32)) {
-        visual = standard;
-        depth = standardDepth;
-        colormap = DefaultColormap(display, screen);
-    } else {
-        XVisualInfo info;
-        if (!XMatchVisualInfo(display, screen, 24, TrueColor, &info)) return false;
-        visual = info.visual;
-        depth = 24;
-        colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
-        ownColormap = true;
-    }
+    X11Visual chosen;
+    if (!chooseX11Visual(display, chosen)) return false;
+    visual = chosen.visual;
+    depth = chosen.depth;
+    colormap = chosen.colormap;
+    ownColormap = chosen.ownColormap;
     layout = PixelLayout(visual);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "synth_editor_form.h"
 
 #include "platform/message_box.h"
+#include "strip_layout.h"
 #include "synth_res_module.h"
 #include "test_plug.h"
 
@@ -23,7 +24,7 @@ TSynthEditorForm::TSynthEditorForm(TTestPlug* plug) : Plug(plug) {
     SynthPanel.showHint = true;
 
     ShowBtn.setParent(&SynthPanel);
-    ShowBtn.setBounds(201, 9, 63, 63);
+    ShowBtn.setBounds(kShowBtnBounds);
     ShowBtn.setCursor(controls::crHandPoint);
     ShowBtn.hint = kShowBtnHint;
     ShowBtn.color = controls::clGreen;
@@ -38,7 +39,7 @@ TSynthEditorForm::TSynthEditorForm(TTestPlug* plug) : Plug(plug) {
     ShowBtn.OnClick = [this](controls::Control*) { ShowBtnClick(); };
 
     TimeOfsSelect.setParent(&SynthPanel);
-    TimeOfsSelect.setBounds(162, 61, 25, 16);
+    TimeOfsSelect.setBounds(kTimeOfsSelectBounds);
     TimeOfsSelect.SetOptions(wheelOptions({wwAutoSize, wwIncMode}));
     TimeOfsSelect.MoveSpeed = 2;
     TimeOfsSelect.SetSlowMotionDiv(8);
@@ -55,7 +56,7 @@ TSynthEditorForm::TSynthEditorForm(TTestPlug* plug) : Plug(plug) {
     TimeOfsSelect.OnChange = [this](controls::Control*) { TimeOfsSelectChange(); };
 
     LogoBtn.setParent(&SynthPanel);
-    LogoBtn.setBounds(134, 17, 48, 20);
+    LogoBtn.setBounds(kLogoBtnBounds);
     LogoBtn.setEnabled(false);
     LogoBtn.color = controls::clSilver;
     LogoBtn.font = controls::Font{kButtonFont, -9, controls::clBlack};

@@ -1,5 +1,6 @@
 #include "tools/lumbra_art/preview.h"
 
+#include "lumbra/components/color_shade.h"
 #include "lumbra/resources/pictures.h"
 #include "tools/lumbra_art/strip_art.h"
 
@@ -79,22 +80,21 @@ void frame(Surface& target, int left, int top, int right, int bottom, std::uint3
 // The digit wheel's own painting: frames in the shades of the strip's first
 // pixel, then the number; a pressed wheel is brightened.
 void drawWheel(Surface& target, const Surface& digits, int value, bool pressed) {
-    const Box& w = kWheelBox;
+    const platform::Rect& w = kWheelBox;
     const std::uint32_t first = digits.pixel(0, 0);
-    const int r = (first >> 16) & 0xFF, g = (first >> 8) & 0xFF, b = first & 0xFF;
-    const int luma = (19595 * r + 38470 * g + 7471 * b) / 65536;
-    const int shade = static_cast<int>(std::lround(luma * 86 / 256.0));
-    const std::uint32_t darker = opaqueRgb(r - shade, g - shade, b - shade);
+    const controls::Color dark = lumbra::makeColorShade(controls::pixelToColor(first & 0xFFFFFF)).Dark;
+    const std::uint32_t darker = opaqueRgb(int(controls::colorRed(dark)), int(controls::colorGreen(dark)),
+                                           int(controls::colorBlue(dark)));
     auto clipped = [&](int left, int top, int right, int bottom, std::uint32_t colour) {
-        frame(target, left, top, std::min(right, w.x + w.width), std::min(bottom, w.y + w.height), colour);
+        frame(target, left, top, std::min(right, w.right), std::min(bottom, w.bottom), colour);
     };
-    clipped(w.x, w.y, w.x + w.width, w.y + w.height, darker);
-    clipped(w.x + 1, w.y + 1, w.x + w.width + 1, w.y + w.height + 1, darker);
-    frame(target, w.x + 1, w.y + 1, w.x + w.width - 1, w.y + w.height - 1, first);
-    drawNumber(target, digits, w.x + 1, w.y + 2, 3, value);
+    clipped(w.left, w.top, w.right, w.bottom, darker);
+    clipped(w.left + 1, w.top + 1, w.right + 1, w.bottom + 1, darker);
+    frame(target, w.left + 1, w.top + 1, w.right - 1, w.bottom - 1, first);
+    drawNumber(target, digits, w.left + 1, w.top + 2, 3, value);
     if (pressed)
-        for (int y = w.y + 1; y < w.y + w.height - 1; ++y)
-            for (int x = w.x + 1; x < w.x + w.width - 1; ++x) {
+        for (int y = w.top + 1; y < w.bottom - 1; ++y)
+            for (int x = w.left + 1; x < w.right - 1; ++x) {
                 const std::uint32_t p = target.pixel(x, y);
                 auto lift = [](std::uint32_t c) { return std::min(255, static_cast<int>(std::lround(c * 1.1))); };
                 target.setPixel(x, y, opaqueRgb(lift((p >> 16) & 0xFF), lift((p >> 8) & 0xFF), lift(p & 0xFF)));
@@ -106,9 +106,9 @@ void drawWheel(Surface& target, const Surface& digits, int value, bool pressed) 
 Surface composeEditor(const EditorPictures& pictures, const EditorState& state) {
     Surface strip = pictures.background.crop(0, 0, pictures.background.width(), pictures.background.height());
     drawBlendedGlyph(strip, pictures.button, lumbra::kButtonPicture.glyphWidth, 1, state.buttonLevel,
-                     kButtonBox.x, kButtonBox.y);
-    drawBlendedGlyph(strip, pictures.logo, lumbra::kLogoPicture.glyphWidth, 1, state.logoLevel, kLogoBox.x,
-                     kLogoBox.y);
+                     kButtonBox.left, kButtonBox.top);
+    drawBlendedGlyph(strip, pictures.logo, lumbra::kLogoPicture.glyphWidth, 1, state.logoLevel, kLogoBox.left,
+                     kLogoBox.top);
     drawWheel(strip, pictures.digits, state.wheelValue, state.wheelPressed);
     return strip;
 }

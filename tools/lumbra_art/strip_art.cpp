@@ -1,5 +1,6 @@
 #include "tools/lumbra_art/strip_art.h"
 
+#include "lumbra/components/color_shade.h"
 #include "lumbra/resources/pictures.h"
 
 #include <algorithm>
@@ -48,10 +49,10 @@ void clipInside(cairo_t* cr, int left, int width, int height) {
 // from the background under it (so it shows without a seam) and is drawn by
 // drawGlyph(cr, left edge of the glyph, glyph number), clipped to the glyph.
 template <typename DrawGlyph>
-Surface glyphsOver(const Surface& background, const Box& box, const lumbra::ImageListPicture& list,
+Surface glyphsOver(const Surface& background, const platform::Rect& box, const lumbra::ImageListPicture& list,
                    DrawGlyph drawGlyph) {
     Surface strip(list.stripWidth(), list.glyphHeight);
-    const Surface under = background.crop(box.x, box.y, box.width, box.height);
+    const Surface under = background.crop(box.left, box.top, box.width(), box.height());
     for (int glyph = 0; glyph < list.glyphCount; ++glyph) {
         const int left = glyph * list.glyphWidth;
         strip.paste(under, left, 0);
@@ -200,7 +201,7 @@ constexpr double kButtonCentre = 31.5;  // within its 63 x 63 glyph
 constexpr double kWellRadius = 29.5;
 
 void drawButtonWell(cairo_t* cr) {
-    const double cx = kButtonBox.x + kButtonCentre, cy = kButtonBox.y + kButtonCentre;
+    const double cx = kButtonBox.left + kButtonCentre, cy = kButtonBox.top + kButtonCentre;
     Gradient lip = Gradient::linear(0, cy - kWellRadius, 0, cy + kWellRadius);
     lip.stop(0.0, 0, 0, 0, 0.8);
     lip.stop(0.55, 0, 0, 0, 0.5);
@@ -219,17 +220,16 @@ void drawButtonWell(cairo_t* cr) {
 // The wheel paints a darker frame and its digit background over this; the
 // recess matches, so pixels the wheel leaves alone do not show a seam.
 void drawWheelWindow(cairo_t* cr) {
-    const Box& w = kWheelBox;
-    recessEdge(cr, w.x - 2, w.y - 2, w.width + 4, w.height + 4, 0.35, 0.16);
-    recessEdge(cr, w.x - 1, w.y - 1, w.width + 2, w.height + 2, 0.6, 0.09);
+    const platform::Rect& w = kWheelBox;
+    recessEdge(cr, w.left - 2, w.top - 2, w.width() + 4, w.height() + 4, 0.35, 0.16);
+    recessEdge(cr, w.left - 1, w.top - 1, w.width() + 2, w.height() + 2, 0.6, 0.09);
     const int* bg = kDigitBackground;
-    const int luma = (19595 * bg[0] + 38470 * bg[1] + 7471 * bg[2]) / 65536;
-    const int shade = static_cast<int>(std::lround(luma * 86 / 256.0));
-    setColour(cr, rgb8(std::max(bg[0] - shade, 0), std::max(bg[1] - shade, 0), std::max(bg[2] - shade, 0)));
-    cairo_rectangle(cr, w.x, w.y, w.width, w.height);
+    const controls::Color dark = lumbra::makeColorShade(controls::rgbColor(bg[0], bg[1], bg[2])).Dark;
+    setColour(cr, rgb8(int(controls::colorRed(dark)), int(controls::colorGreen(dark)), int(controls::colorBlue(dark))));
+    cairo_rectangle(cr, w.left, w.top, w.width(), w.height());
     cairo_fill(cr);
     setColour(cr, rgbOf(kDigitBackground));
-    cairo_rectangle(cr, w.x + 1, w.y + 1, w.width - 2, w.height - 2);
+    cairo_rectangle(cr, w.left + 1, w.top + 1, w.width() - 2, w.height() - 2);
     cairo_fill(cr);
 }
 
@@ -269,11 +269,12 @@ Surface drawBackground(const Fonts& fonts) {
 
     drawWheelWindow(cr);
     const TextStyle label{fonts.bold(), 7.0, 1.0};
-    printLabel(cr, label, kWheelBox.x - 4 - textWidth(cr, label, "OFFSET"), kWheelBox.y + 11, "OFFSET", kLabelInk);
+    printLabel(cr, label, kWheelBox.left - 4 - textWidth(cr, label, "OFFSET"), kWheelBox.top + 11, "OFFSET",
+               kLabelInk);
 
     drawButtonWell(cr);
     const double labelWidth = textWidth(cr, label, "LAYER");
-    printLabel(cr, label, std::round(kButtonBox.x + kButtonCentre - labelWidth / 2), 78, "LAYER", kLabelInk);
+    printLabel(cr, label, std::round(kButtonBox.left + kButtonCentre - labelWidth / 2), 78, "LAYER", kLabelInk);
 
     drawScrew(cr, 7.5, 7.5, 0.6);
     drawScrew(cr, 7.5, 74.5, 2.1);

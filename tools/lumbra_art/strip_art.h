@@ -2,20 +2,17 @@
 // logo and the wheel's digits, each as the glyph strip its image list holds.
 #pragma once
 
+#include "lumbra/bridge/strip_layout.h"
 #include "tools/lumbra_art/fonts.h"
 #include "tools/lumbra_art/surface.h"
 
 namespace lumbra_art {
 
-struct Box {
-    int x, y, width, height;
-};
-
 // Where the editor form places its components on the strip; the background
 // is drawn to fit around them.
-constexpr Box kButtonBox{201, 9, 63, 63};
-constexpr Box kWheelBox{162, 61, 25, 16};
-constexpr Box kLogoBox{134, 17, 48, 20};
+constexpr platform::Rect kButtonBox = lumbra::kShowBtnBounds;
+constexpr platform::Rect kWheelBox = lumbra::kTimeOfsSelectBounds;
+constexpr platform::Rect kLogoBox = lumbra::kLogoBtnBounds;
 
 // The digit glyphs' background. The wheel takes its frame shades from the
 // first pixel of the digit strip, so the recess under it is this colour too.

@@ -321,9 +321,9 @@ TEST_F(GuitarEditorTest, ParameterChangesMoveTheBoundControls) {
     const std::vector<float> before = allValues();
     for (int index : {10, 11, 23, 27, 28, 40, -1}) synth.setParameter(index, 0.9f);
     EXPECT_EQ(allValues(), before);
-    // A value outside the list lights no entry.
+    // A value beyond the end is kept at the end: the last entry ("Bandpass") lights.
     synth.setParameter(kAmpType, 1.5f);
-    for (int number = 36; number <= 43; ++number) EXPECT_EQ(valueOf(number), 0.0f) << number;
+    for (int number = 36; number <= 43; ++number) EXPECT_EQ(valueOf(number), number >= 42 ? 1.0f : 0.0f) << number;
 }
 
 TEST_F(GuitarEditorTest, ChangesFromAnotherThreadTouchNoWidgetUntilTheNextIdle) {

@@ -1,6 +1,7 @@
 // Parameters and programs as a host sees them through the dispatcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -55,13 +56,13 @@ TEST_F(ZorvekParameters, DisplaysFollowTheTruncationRule) {
         {24, 0.5f, "PwrChords"},     {24, 0.6f, "Strumming"},        {24, 1.0f, "Solo dynamic"},
         {2, 0.999f, "99%"},          {2, 1.0f, "100%"},              {2, 0.4193f, "41%"},
         {0, 1.0f, "Fretless"},       {12, 1.0f, "Bandpass"},         {1, 0.34f, "Single"},
-        // values outside 0..1 show the nearest end of a list
+        // values outside 0..1 are kept at the nearest end, and show the end of a list
         {20, 7.5f, "MST:Multitap"},  {20, -3.0f, "Dry"},             {0, 1e30f, "Fretless"},
     };
     for (const Case& c : cases) {
         set(c.index, c.value);
         EXPECT_EQ(display(c.index), c.shown) << c.index << " at " << c.value;
-        EXPECT_EQ(get(c.index), c.value);
+        EXPECT_EQ(get(c.index), std::clamp(c.value, 0.0f, 1.0f));
     }
 }
 

@@ -2,10 +2,13 @@
 // bit, the program keys, the factory bank's name rules and the event intake.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zorvek/engine/engine_controls.h"
@@ -126,6 +129,45 @@ TEST_F(Shell, ArrowKeysStepThroughProgramsAndWrap) {
     EXPECT_EQ(displayUpdates, 5);
 }
 
+// A host's user-interface thread selects programs while MIDI program changes
+// arrive on the audio thread: each change writes into no program but its own.
+TEST_F(Shell, ProgramChangesOnTwoThreadsLeaveEveryProgramAsItWas) {
+    synth.setSampleRate(44100.0f);
+    synth.setBlockSize(64);
+    synth.resume();
+    constexpr int kBlocks = 50000;
+    std::atomic<bool> go{false}, done{false};
+    std::thread userInterface([&] {
+        while (!go) {
+        }
+        for (int i = 0; !done; ++i) synth.setProgram((i * 7) % kProgramCount);
+    });
+    std::vector<float> left(64), right(64);
+    float* outputs[2] = {left.data(), right.data()};
+    std::vector<std::unique_ptr<vst::MidiEventList>> changes;
+    for (int p = 0; p < kProgramCount; ++p)
+        changes.push_back(std::make_unique<vst::MidiEventList>(
+            std::vector<vst::VstMidiEvent>{vst::MidiEventList::message(0, 0xC0, static_cast<uint8_t>(p))}));
+    go = true;
+    for (int i = 0; i < kBlocks; ++i) {
+        synth.processEvents(changes[(i * 5 + 3) % kProgramCount]->get());
+        synth.processReplacing(nullptr, outputs, 64);
+    }
+    done = true;
+    userInterface.join();
+
+    // the values in effect are those of the program that is current
+    const int current = synth.getProgram();
+    for (int index = 0; index < kParameterCount; ++index)
+        EXPECT_EQ(synth.engineControls().param(index), kFactoryBank[current].values[index]) << index;
+    for (int program = 0; program < kProgramCount; ++program) {
+        synth.setProgram(program);
+        for (int index = 0; index < kParameterCount; ++index)
+            ASSERT_EQ(synth.getParameter(index), kFactoryBank[program].values[index])
+                << "program " << program << " parameter " << index;
+    }
+}
+
 TEST_F(Shell, SetBlockSizeKeepsTheScratchBufferWhenTheSizeStays) {
     synth.setBlockSize(512);
     const float* first = synth.scratchData();
@@ -228,6 +270,17 @@ TEST(EventIntake, RecordsOfEachKind) {
         {midi(5, 0xA0, 60, 10), false, 0, 0, 0, 0, 0, 0},
         {midi(5, 0xD0, 60, 0), false, 0, 0, 0, 0, 0, 0},
         {midi(5, 0xF8, 0, 0), false, 0, 0, 0, 0, 0, 0},
+        // a data byte with its top bit set is not a data byte: the message is not played
+        {midi(5, 0x90, 0xC5, 100), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0x90, 69, 0xE4), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0x80, 0xC5, 0), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xC0, 0x85, 0), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xB0, 0x85, 10), false, 0, 0, 0, 0, 0, 0},  // not the pitch bend's 133
+        {midi(5, 0xB0, 0xFB, 0), false, 0, 0, 0, 0, 0, 0},   // not all notes off
+        {midi(5, 0xB0, 7, 0x80), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xE0, 0x80, 64), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xE0, 0, 0xC0), false, 0, 0, 0, 0, 0, 0},
+        {midi(5, 0xC0, 5, 0x80), true, kEventProgram, -1, 0, -1, 5, 0.0f},  // a program change has one data byte
     };
     for (const Case& c : cases) {
         EventQueue queue;

@@ -27,6 +27,7 @@ void PlayModes::glideDynamic(float interval) {
 }
 
 void PlayModes::noteOn(int note, float velocity, int detune) {
+    strings.followPlayMode();
     const int steps = strumSteps();
     switch (controls.choice(kAid, 6)) {
         case kModeNone:
@@ -75,6 +76,7 @@ void PlayModes::noteOn(int note, float velocity, int detune) {
 }
 
 void PlayModes::noteOff(int note, float velocity) {
+    strings.followPlayMode();
     switch (controls.choice(kAid, 6)) {
         case kModeNone:
             strings.release(note, true);

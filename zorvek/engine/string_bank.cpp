@@ -156,6 +156,17 @@ void StringBank::start(int note, float velocity, int detune, int startDelay) {
     shared.silenceCount = 0;
 }
 
+void StringBank::followPlayMode() {
+    const int mode = controls.choice(kAid, 6);
+    if (mode == lastSeenMode) return;
+    const bool first = lastSeenMode < 0;
+    lastSeenMode = mode;
+    if (first) return;
+    releaseAllSounding();
+    shared.strumCount = 0;
+    shared.heldNotes.clear();
+}
+
 void StringBank::updateEnvelopes() {
     const float a = (1.0f - (controls.param(kFormant) * 0.5f + 0.25f)) * 0.89226997f + 0.10773f;
     const float decayStep = 20.0f / (800.0f * a * a * a);
@@ -207,13 +218,7 @@ void StringBank::updateEnvelopes() {
 void StringBank::render(float* const* outputs, int offset, int frames) {
     shared.stringSounded = false;
 
-    const int mode = controls.choice(kAid, 6);
-    if (mode != lastSeenMode) {
-        lastSeenMode = mode;
-        releaseAllSounding();
-        shared.strumCount = 0;
-        shared.heldNotes.clear();
-    }
+    followPlayMode();
 
     const int32_t sustainWord = controls.sustain();
     if (sustainWord != previousSustainWord) {

@@ -26,6 +26,11 @@ public:
     StringVoice& allocate(int note);
     void start(int note, float velocity, int detune, int startDelay);
     void release(int note, bool honourSustain);
+    // When "Aid" has changed since the last check, releases every sounding
+    // string and forgets the strum and the held keys, so that the notes that
+    // follow start in the new mode. Runs before every note entry and at every
+    // render; the first check after creation only takes in the mode.
+    void followPlayMode();
     // Releases, for each string in order, the first sounding string on its note.
     void releaseAllSounding();
     void updateEnvelopes();

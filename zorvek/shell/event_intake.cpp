@@ -7,6 +7,7 @@ namespace zorvek {
 namespace {
 
 constexpr int kProgramLimit = 64;
+constexpr int kDataByteMax = 127;
 constexpr float kBendScaleLow = 1.0f / 16384.0f;   // exactly 2^-14
 constexpr float kBendScaleHigh = 6.103888e-05f;    // ≈ 1/16383, so 16383 gives 1.0
 
@@ -34,8 +35,12 @@ float pitchBendValue(int32_t raw) {
 
 ImmediateAction queueMidiEvent(EventQueue& queue, const vst::VstMidiEvent& event) {
     const int status = static_cast<uint8_t>(event.midiData[0]) & 0xF0;
-    const int data1 = static_cast<uint8_t>(event.midiData[1]) & 0x7F;
-    const int data2 = static_cast<uint8_t>(event.midiData[2]) & 0x7F;
+    // Data bytes are read whole: one with its top bit set is not a data byte,
+    // and the message that carries it is not played.
+    const int data1 = static_cast<uint8_t>(event.midiData[1]);
+    const int data2 = static_cast<uint8_t>(event.midiData[2]);
+    const bool usesSecondByte = status != 0xC0;
+    if (data1 > kDataByteMax || (usesSecondByte && data2 > kDataByteMax)) return ImmediateAction::None;
     switch (status) {
         case 0x90:
         case 0x80: {

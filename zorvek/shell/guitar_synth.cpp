@@ -1,6 +1,7 @@
 #include "guitar_synth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -61,16 +62,31 @@ GuitarSynth::~GuitarSynth() {
 }
 
 void GuitarSynth::setParameter(int32_t index, float value) {
-    if (index >= 0 && index < kParameterCount && programs) {
-        controls.paramValues[index].store(value, std::memory_order_relaxed);
-        storeRelaxed(currentProgram().values[index], value);
-        if (index == kLatch) {
-            const int32_t word = controls.sustain();
-            controls.sustainWord.store(choiceIndex(value, 2) != 0 ? (word | kLatchBit) : (word & ~kLatchBit),
-                                       std::memory_order_relaxed);
-        }
+    // Values are kept inside 0..1; one that is not finite is refused and the
+    // parameter keeps what it had.
+    if (index < 0 || index >= kParameterCount || !programs) {
+        showParameter(index, value);
+        return;
     }
+    if (std::isfinite(value)) {
+        const float kept = std::clamp(value, 0.0f, 1.0f);
+        storeRelaxed(programs[curProgram].values[index], kept);
+        applyParameter(index, kept);
+    }
+    showParameter(index, controls.param(index));
+}
+
+void GuitarSynth::showParameter(int32_t, float) {
     if (editor) editor->postUpdate();
+}
+
+void GuitarSynth::applyParameter(int32_t index, float value) {
+    controls.paramValues[index].store(value, std::memory_order_relaxed);
+    if (index == kLatch) {
+        const int32_t word = controls.sustain();
+        controls.sustainWord.store(choiceIndex(value, 2) != 0 ? (word | kLatchBit) : (word & ~kLatchBit),
+                                   std::memory_order_relaxed);
+    }
 }
 
 float GuitarSynth::getParameter(int32_t index) {
@@ -81,7 +97,22 @@ float GuitarSynth::getParameter(int32_t index) {
 void GuitarSynth::setProgram(int32_t program) {
     if (program < 0 || program >= kProgramCount || !programs) return;
     curProgram = program;
-    for (int i = 0; i < kParameterCount; ++i) setParameter(i, loadRelaxed(programs[program].values[i]));
+    // The values come from the program's own record and go only into the
+    // current values, so a change of program on the other thread meanwhile
+    // cannot carry one program's values into another's record.
+    applyProgramValues(program);
+    // If that other change came in while these values were applied, its
+    // program is the current one now: make sure its values are the ones left.
+    const int32_t current = curProgram;
+    if (current != program) applyProgramValues(current);
+}
+
+void GuitarSynth::applyProgramValues(int32_t program) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        const float value = loadRelaxed(programs[program].values[i]);
+        applyParameter(i, value);
+        showParameter(i, value);
+    }
 }
 
 void GuitarSynth::setProgramName(const char* name) {
@@ -116,6 +147,9 @@ void GuitarSynth::getParameterDisplay(int32_t index, char* text) {
 void GuitarSynth::getParameterName(int32_t index, char* text) { copyName(text, parameterName(index), 12); }
 
 void GuitarSynth::setSampleRate(float rate) {
+    // Without a usable rate the engine would cut blocks into empty slices; the
+    // instrument keeps the rate it has.
+    if (!std::isfinite(rate) || rate <= 0.0f) return;
     AudioEffect::setSampleRate(rate);
     controls.sampleRate = rate;
     engine.setSampleRate(rate);
@@ -175,7 +209,10 @@ void GuitarSynth::processReplacing(float** inputs, float** outputs, int32_t fram
 
 void GuitarSynth::process(float**, float** outputs, int32_t frames) {
     const vst::VstTimeInfo* time = getTimeInfo(kTimeRequest);
-    const float tempo = time ? static_cast<float>(time->tempo) : defaultTempo;
+    // Some hosts answer 0 when they have no tempo; anything that is not a
+    // positive number plays at the default tempo.
+    const float hostTempo = time ? static_cast<float>(time->tempo) : defaultTempo;
+    const float tempo = std::isfinite(hostTempo) && hostTempo > 0.0f ? hostTempo : defaultTempo;
     const BlockDriver::Scratch scratch{{scratchChannels[0], scratchChannels[1]}, scratchFrames};
     driver.process(outputs, frames, replacingCall, scratch, tempo);
     replacingCall = false;

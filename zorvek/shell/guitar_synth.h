@@ -67,6 +67,13 @@ public:
     int32_t scratchSize() const { return scratchFrames; }
     const float* scratchData() const { return scratchBuffer; }
 
+protected:
+    // Tells the editor that a parameter now holds `value` (for an index
+    // outside the table, the value as sent). Reached from every parameter
+    // change and for each value of a program change; here it only asks for a
+    // redraw at the next idle. Either thread.
+    virtual void showParameter(int32_t index, float value);
+
 private:
     class Slices : public SliceTarget {
     public:
@@ -89,6 +96,10 @@ private:
 
     void allNotesOff();
     void resetControllers();
+    // Puts a checked value into effect for the engine (and the "Latch" bit).
+    void applyParameter(int32_t index, float value);
+    // Puts all values of a program into effect, without writing any record.
+    void applyProgramValues(int32_t program);
     ProgramRecord& currentProgram() { return programs[curProgram]; }
 
     EngineControls controls;

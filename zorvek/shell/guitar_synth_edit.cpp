@@ -17,8 +17,8 @@ GuitarSynthEdit::~GuitarSynthEdit() {
     if (editorPart) editorPart->close();
 }
 
-void GuitarSynthEdit::setParameter(int32_t index, float value) {
-    GuitarSynth::setParameter(index, value);
+void GuitarSynthEdit::showParameter(int32_t index, float value) {
+    GuitarSynth::showParameter(index, value);
     if (editorPart) editorPart->setParameter(index, value);
 }
 

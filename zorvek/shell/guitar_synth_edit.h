@@ -13,14 +13,17 @@ public:
     explicit GuitarSynthEdit(vst::HostCallback host);
     ~GuitarSynthEdit() override;
 
-    // Either thread: the instrument's behaviour, then the editor shows the value.
-    void setParameter(int32_t index, float value) override;
     // Audio thread: handed on to the editor.
     void setIndicator(int index, float value) override;
 
     GuitarEditor* guitarEditor() const { return editorPart; }
 
     bool editorFailed = false;
+
+protected:
+    // Either thread: the editor shows the value a parameter now holds, after a
+    // change of the parameter or of the program.
+    void showParameter(int32_t index, float value) override;
 
 private:
     // The user's changes and keys, from the editor.

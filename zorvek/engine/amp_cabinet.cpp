@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "rate_scaling.h"
 
 namespace zorvek {
 
@@ -21,6 +24,21 @@ void AmpCabinet::designFilters() {
     slots[2].design(BiquadType::HighShelf, eq[2] * 20.0f - 10.0f, 2500.0, rate, 0.0);
     slots[3].design(BiquadType::LowShelf, 10.0, 90.0, rate, 0.0);
     slots[4].design(BiquadType::HighShelf, 8.0, rate < 24000.0 ? 0.4 * rate : 12000.0, rate, 0.0);
+}
+
+bool AmpCabinet::finite() const {
+    for (const Biquad& b : slots)
+        if (!b.finite()) return false;
+    return cabFilter.finite() && allFinite({dcIn, dcOut, resLow, resBand, resHigh}) && allFinite(stageLow, 3) &&
+           allFinite(bandLow, 3) && allFinite(bandBand, 3) && allFinite(bandHigh, 3);
+}
+
+void AmpCabinet::clearState() {
+    for (Biquad& b : slots) b.clearState();
+    cabFilter.reset();
+    dcIn = dcOut = resLow = resBand = resHigh = 0.0f;
+    for (int i = 0; i < 3; ++i) stageLow[i] = bandLow[i] = bandBand[i] = bandHigh[i] = 0.0f;
+    std::fill(std::begin(cabLine), std::end(cabLine), 0.0f);
 }
 
 float AmpCabinet::shapeChain(float c, float k) {
@@ -43,12 +61,13 @@ float AmpCabinet::eqValveStage(float u, float fbIn, float c, float k, float comp
     return shapeChain(c, k) * 0.5f;
 }
 
-float AmpCabinet::bandpassStage(float x, float fbIn, float g, float k, float comp) {
+float AmpCabinet::bandpassStage(float x, float fbIn, SvfTuning::Setting band, float k, float comp) {
+    const float g = band.frequency;
     float input = x + fbIn + 0.001f;
     float out = 0.0f;
     for (int i = 0; i < 3; ++i) {
         bandLow[i] += g * bandBand[i];
-        bandHigh[i] = input - bandLow[i] - bandBand[i];
+        bandHigh[i] = input - bandLow[i] - band.damping * bandBand[i];
         bandBand[i] += g * bandHigh[i];
         out = shape(bandBand[i] * k);
         input = out + 0.001f;
@@ -62,18 +81,26 @@ void AmpCabinet::process(float* left, float* right, int offset, int frames) {
     const float drive = controls.param(kDrive) * 0.5f + 0.25f;
     const float k = drive * drive * 32.0f + 1.0f;
     const float presence = controls.param(kPresence);
-    const float c = (presence * presence * presence * 0.9f + 0.05f) * shared.rateScale;
+    const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, shared.rateScale);
     const float feedback = controls.param(kFeedback);
     const float fbScale = 0.1f * feedback * feedback;
-    const float bandG = 2.0f * std::sin((presence * presence * 2000.0f + 300.0f) * shared.invRate * 3.14159f);
+    const SvfTuning::Setting band = shared.svfDamping1.at(
+        svfCoefficient((presence * presence * 2000.0f + 300.0f) * shared.designInvRate * 3.14159f, kSvfLimitDamping1));
+    const Smoothing dcTrack = smoothingAtRate(0.995f, 0.005f, shared.rateScale);
     const int ampType = controls.choice(kAmpType, 4);
 
     const CabinetModel& cab = kCabinets[controls.choice(kCabType, 4)];
-    const int delay = static_cast<int>(cab.delaySamples * controls.sampleRate / 44100.0f);
-    const float cabFrequency = cab.frequency * shared.rateScale;
-    const float kr = 2.0f * std::sin(12566.36f * shared.invRate);
+    // as long ago as at 44.1 kHz, between two samples when that falls there
+    const float delay = cab.delaySamples / shared.rateScale;
+    const int delayWhole = static_cast<int>(delay);
+    const float delayFraction = delay - static_cast<float>(delayWhole);
+    const SvfTuning::Setting resonator =
+        shared.svfDamping07.at(svfCoefficient(12566.36f * shared.designInvRate, kSvfLimitDamping07));
+    const float kr = resonator.frequency;
+    const float resDamping = resonator.damping;
     const float outGain = controls.volume * controls.expression * 1.3f;
-    const float loudest = shared.loudestLevel;
+    // scales the resonator's state every sample: a damping per 44.1 kHz sample
+    const float loudest = poleAtRate(shared.loudestLevel, shared.rateScale);
     float* ring = shared.feedbackRing;
     int writeIndex = shared.fbWriteIndex;
 
@@ -82,9 +109,9 @@ void AmpCabinet::process(float* left, float* right, int offset, int frames) {
         const float fbIn = fbScale * resBand;
         float pre;
         if (ampType == kAmpBandpass) {
-            pre = bandpassStage(x, fbIn, bandG, k, comp) * 0.5f;
+            pre = bandpassStage(x, fbIn, band, k, comp) * 0.5f;
         } else {
-            dcIn = 0.995f * dcIn + 0.005f * x;
+            dcTrack.tick(dcIn, x);
             const float u = x - dcIn;
             if (ampType == kAmpDry)
                 pre = toneStack(u + kAntiDenormal) * comp * drive * 3.0f;
@@ -94,20 +121,21 @@ void AmpCabinet::process(float* left, float* right, int offset, int frames) {
                 pre = eqValveStage(u, fbIn, c, k, comp) * 0.5f;
         }
 
-        const float l = cabFilter.tick(pre, cabFrequency, cab.resonance) * 0.25f;
+        const float l = cabFilter.tick(pre, cab.frequency, cab.resonance, shared.ladderTuning) * 0.25f;
         cabLine[cabIndex & kCabLineMask] = l;
-        const float s = l + cabLine[(cabIndex - delay) & kCabLineMask];
+        const float delayed = cabLine[(cabIndex - delayWhole) & kCabLineMask];
+        const float s = l + delayed + delayFraction * (cabLine[(cabIndex - delayWhole - 1) & kCabLineMask] - delayed);
         cabIndex = (cabIndex + 1) & kCabLineMask;
         const float cabOut = cab.level * (pre * (1.0f - cab.mix) + cab.mix * s);
 
         resLow += kr * resBand;
-        resHigh = 0.7f * cabOut - resLow - 0.7f * resBand;
+        resHigh = 0.7f * cabOut - resLow - resDamping * resBand;
         resBand = (resBand + kr * resHigh) * loudest;
         ring[writeIndex] = 8.0f * resBand;
         writeIndex = (writeIndex + 1) & kFeedbackRingMask;
 
         const float y = slots[4].tick(slots[3].tick(cabOut));
-        dcOut = 0.995f * dcOut + 0.005f * y;
+        dcTrack.tick(dcOut, y);
         const float out = (y - dcOut) * outGain;
         left[n] = out;
         right[n] = out;

@@ -36,6 +36,12 @@ public:
 
     const Biquad& slot(int index) const { return slots[index]; }
 
+    // Whether every recursive state is a finite number (the cabinet line
+    // only carries what its filter passed); clearing them, the line too,
+    // leaves the designs as they are.
+    bool finite() const;
+    void clearState();
+
 private:
     static constexpr int kCabLineSize = 512;
     static constexpr int kCabLineMask = kCabLineSize - 1;
@@ -43,7 +49,7 @@ private:
     float toneStack(float x) { return slots[2].tick(slots[1].tick(slots[0].tick(x))); }
     float valveStage(float u, float fbIn, float c, float k, float comp);
     float eqValveStage(float u, float fbIn, float c, float k, float comp);
-    float bandpassStage(float x, float fbIn, float g, float k, float comp);
+    float bandpassStage(float x, float fbIn, SvfTuning::Setting band, float k, float comp);
     // the three shaped lowpass stages that follow stageLow[0]
     float shapeChain(float c, float k);
 

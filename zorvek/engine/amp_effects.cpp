@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "rate_scaling.h"
+
 namespace zorvek {
 
 namespace {
@@ -11,6 +13,17 @@ constexpr float kLowestNoteHz = 8.17575f;
 
 AmpEffects::AmpEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& effectShared)
     : controls(engineControls), shared(engineShared), effects(effectShared) {}
+
+bool AmpEffects::finite() const {
+    return wahFilter.finite() && harmonizerFilter.finite() &&
+           allFinite({wahEnv, ringPhase, envFast, envSlow, dcTrack, lastZ, flip, subOsc});
+}
+
+void AmpEffects::clearState() {
+    wahFilter.reset();
+    harmonizerFilter.reset();
+    wahEnv = ringPhase = envFast = envSlow = dcTrack = lastZ = flip = subOsc = 0.0f;
+}
 
 void AmpEffects::process(int fx, float* left, float* right, int offset, int frames) {
     if (!shared.stringSounded && !kRunsWithoutStrings[fx]) return;
@@ -54,12 +67,12 @@ void AmpEffects::phaser(float* left, float* right, int offset, int frames) {
 }
 
 void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
-    const float a = (controls.param(kFxPar1) * 0.0049f + 0.995f) * shared.rateScale;
+    const float a = poleAtRate(controls.param(kFxPar1) * 0.0049f + 0.995f, shared.rateScale);
     const float sweep = controls.param(kFxPar2) * 3.0f;
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
         wahEnv = a * wahEnv + (1.0f - a) * std::fabs(x);
-        const float y = wahFilter.tick(x, (sweep * wahEnv + 0.015f) * shared.rateScale, 0.75f);
+        const float y = wahFilter.tick(x, sweep * wahEnv + 0.015f, 0.75f, shared.ladderTuning);
         left[n] = right[n] = (x + 1.5f * y) * 0.5f;
     }
 }
@@ -67,12 +80,13 @@ void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
 void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
     const float increment = (controls.param(kFxPar1) + 0.1f) * 8.82f * shared.invRate;
     const float sweep = controls.param(kFxPar2) * 4.0f;
+    const Smoothing follower = smoothingAtRate(0.997f, 0.003000021f, shared.rateScale);
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
-        wahEnv = 0.997f * wahEnv + 0.003000021f * std::fabs(x);
+        follower.tick(wahEnv, std::fabs(x));
         advancePhase(shared.wahPhase, increment);
         const float lfo = 2.0f * triangle(shared.wahPhase);
-        const float y = wahFilter.tick(x, (lfo * wahEnv * wahEnv * sweep + 0.015f) * shared.rateScale, 0.75f);
+        const float y = wahFilter.tick(x, lfo * wahEnv * wahEnv * sweep + 0.015f, 0.75f, shared.ladderTuning);
         left[n] = right[n] = (x + 1.5f * y) * 0.5f;
     }
 }
@@ -102,40 +116,47 @@ void AmpEffects::fuzzBox(float* left, float* right, int offset, int frames) {
 void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
     const float upAmount = controls.param(kFxPar1);
     const float downAmount = controls.param(kFxPar2);
+    const float rateScale = shared.rateScale;
+    const Smoothing fast = smoothingAtRate(0.997f, 0.03f, rateScale);
+    const Smoothing slow = smoothingAtRate(0.99f, 0.01f, rateScale);
+    const Smoothing centre = smoothingAtRate(0.995f, 0.005f, rateScale);
+    const Smoothing soften = smoothingAtRate(0.992f, 0.008f, rateScale);
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
         const float magnitude = std::fabs(x);
-        envFast = 0.997f * envFast + 0.03f * magnitude;
-        envSlow = 0.99f * envSlow + 0.01f * magnitude;
+        fast.tick(envFast, magnitude);
+        slow.tick(envSlow, magnitude);
         const float up = (magnitude - envSlow) * envFast;
-        dcTrack = 0.995f * dcTrack + 0.005f * x;
-        const float z = harmonizerFilter.tick(x - dcTrack, 0.005f, 0.0f);
+        centre.tick(dcTrack, x);
+        const float z = harmonizerFilter.tick(x - dcTrack, 0.005f, 0.0f, shared.ladderTuning);
         if (lastZ > 0.0f && z < 0.0f) flip = flip < 0.0f ? 1.0f : -1.0f;
         lastZ = z;
-        subOsc = 0.992f * subOsc + 0.008f * flip;
+        soften.tick(subOsc, flip);
         left[n] = right[n] = x + subOsc * envFast * downAmount - up * upAmount;
     }
 }
 
 void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
     constexpr float kPi = 3.1399198f;
-    constexpr float kDamping = 0.050000012f;
+    constexpr float kDamping = kTalkboxDamping;  // also the input's level
     const float scale = controls.param(kFxPar2) * 1.5f + 0.5f;
     const float increment = controls.param(kFxPar1) * 2.205f * shared.invRate;
-    const float toRadians = shared.invRate * kPi;
+    const float toRadians = shared.designInvRate * kPi;
+    const SvfTuning& tuning = shared.svfDamping005;
     for (int n = offset; n < offset + frames; ++n) {
         const float w = triangle(effects.fxPhase);
         const float xs = (left[n] + 0.001f) * kDamping;
         const float a = 0.97f * w - 0.5f;
-        const float coeff[3] = {
-            2.0f * std::sin(scale * (2250.0f - 1400.0f * w) * toRadians),
-            2.0f * std::sin(scale * (2900.0f - 700.0f * w) * toRadians),
-            2.0f * std::sin(scale * (270.0f - 1560.0f * (a * a - 0.25f)) * toRadians),
+        const SvfTuning::Setting sections[3] = {
+            tuning.at(svfCoefficient(scale * (2250.0f - 1400.0f * w) * toRadians, kSvfLimitDamping005)),
+            tuning.at(svfCoefficient(scale * (2900.0f - 700.0f * w) * toRadians, kSvfLimitDamping005)),
+            tuning.at(svfCoefficient(scale * (270.0f - 1560.0f * (a * a - 0.25f)) * toRadians, kSvfLimitDamping005)),
         };
         for (int i = 0; i < 3; ++i) {
-            effects.formLow[i] += coeff[i] * effects.formBand[i];
-            effects.formHigh[i] = xs - effects.formLow[i] - kDamping * effects.formBand[i];
-            effects.formBand[i] += coeff[i] * effects.formHigh[i];
+            const float f = sections[i].frequency;
+            effects.formLow[i] += f * effects.formBand[i];
+            effects.formHigh[i] = xs - effects.formLow[i] - sections[i].damping * effects.formBand[i];
+            effects.formBand[i] += f * effects.formHigh[i];
         }
         const float centre = w - 0.5f;
         left[n] = right[n] = 8.0f * (effects.formBand[0] * (1.0f - 0.3f * w * w) + 0.9f * effects.formBand[1] +

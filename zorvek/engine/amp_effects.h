@@ -24,6 +24,9 @@ public:
 
     void process(int fx, float* left, float* right, int offset, int frames);
 
+    bool finite() const;
+    void clearState();
+
 private:
     void phaser(float* left, float* right, int offset, int frames);
     void wahWah(float* left, float* right, int offset, int frames);

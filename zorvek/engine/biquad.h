@@ -2,6 +2,8 @@
 // Cookbook (shelf slope 1), designed in double precision, run in single.
 #pragma once
 
+#include "finite_state.h"
+
 namespace zorvek {
 
 enum class BiquadType { Peaking = 4, LowShelf = 5, HighShelf = 6 };
@@ -19,6 +21,9 @@ public:
         y1 = y;
         return y;
     }
+
+    bool finite() const { return allFinite({x1, x2, y1, y2}); }
+    void clearState() { x1 = x2 = y1 = y2 = 0.0f; }
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 

@@ -4,6 +4,7 @@
 // leslie's rotor filters are its first two sections).
 #pragma once
 
+#include "finite_state.h"
 #include "quadrature_shift.h"
 
 namespace zorvek {
@@ -16,6 +17,16 @@ struct EffectShared {
     float formLow[3]{};
     float formBand[3]{};
     float formHigh[3]{};
+
+    bool finite() const {
+        return shifter.finite() && allFinite({phaserPhase, phaserFeedback, fxPhase}) && allFinite(formLow, 3) &&
+               allFinite(formBand, 3) && allFinite(formHigh, 3);
+    }
+    void clearState() {
+        phaserPhase = phaserFeedback = fxPhase = 0.0f;
+        shifter.clearState();
+        for (int i = 0; i < 3; ++i) formLow[i] = formBand[i] = formHigh[i] = 0.0f;
+    }
 };
 
 // Phase helpers: wrap into 0..1, a triangle 1→0→1 over one cycle, and that

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "ladder_lowpass.h"
+#include "svf_tuning.h"
+
 namespace zorvek {
 
 constexpr int kFeedbackRingSize = 32768;
@@ -35,6 +38,13 @@ struct EngineShared {
     // 1 / sampleRate and 44100 / sampleRate, following the host's rate.
     float invRate = 1.0f / 44100.0f;
     float rateScale = 1.0f;
+    // 1 / 44100, for the design's own coefficients, which the block computes
+    // with its rounding as it does those of other rates
+    float designInvRate = 1.0f / 44100.0f;
+    LadderTuning ladderTuning;
+    // the state-variable filters, by their damping: talkbox, "Harmonic",
+    // resonator and leslie, "Bandpass" amp
+    SvfTuning svfDamping005, svfDamping05, svfDamping07, svfDamping1;
 
     float glidePitch = 0.0f;
     int glideTarget = 0;
@@ -56,6 +66,7 @@ struct EngineShared {
     float feedbackRing[kFeedbackRingSize]{};
     int fbReadIndex = 0;
     int fbWriteIndex = 0;
+    float fbReadFraction = 0.0f;  // how far before fbReadIndex the strings read
 };
 
 }  // namespace zorvek

@@ -1,6 +1,10 @@
 #include "guitar_engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "rate_scaling.h"
 
 namespace zorvek {
 
@@ -26,9 +30,20 @@ GuitarEngine::GuitarEngine(const EngineControls& engineControls)
 void GuitarEngine::setSampleRate(float rate) {
     shared.invRate = 1.0f / rate;
     shared.rateScale = 44100.0f * shared.invRate;
-    strings.setSampleRate(rate);
-    // The ring delay between the amplifier and the strings: one 5 ms slice.
-    shared.fbWriteIndex = (shared.fbReadIndex + 1 + static_cast<int>(0.005f * rate)) & kFeedbackRingMask;
+    shared.ladderTuning.setRateScale(shared.rateScale);
+    const float scale = shared.rateScale;
+    shared.svfDamping005.setRateScale(scale, kTalkboxDamping, 2.0f * std::sin(kSvfLimitDamping005));
+    shared.svfDamping05.setRateScale(scale, 0.5f, kHarmonicCap);
+    shared.svfDamping07.setRateScale(scale, 0.7f, 2.0f * std::sin(kSvfLimitDamping07));
+    shared.svfDamping1.setRateScale(scale, 1.0f, 2.0f * std::sin(kSvfLimitDamping1));
+    masterEffects.setSampleRate(rate);
+    // The ring delay between the amplifier and the strings: one 5 ms slice and
+    // a sample at 44.1 kHz (221 samples), as long at other rates, where the
+    // strings read between two samples of the ring for its fraction.
+    const float ringDelay = static_cast<float>(1 + static_cast<int>(0.005f * 44100.0f)) / shared.rateScale;
+    const int ringWhole = std::max(static_cast<int>(ringDelay), 1);
+    shared.fbReadFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
+    shared.fbWriteIndex = (shared.fbReadIndex + ringWhole) & kFeedbackRingMask;
 }
 
 void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int frames) {
@@ -44,6 +59,25 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
     if (fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox) ampEffects.process(fx, left, right, offset, frames);
     if (shared.stringSounded) amp.process(left, right, offset, frames);
     if (fx >= kFxMstChorus) masterEffects.process(fx, left, right, offset, frames);
+
+    float sum = 0.0f;
+    for (int n = offset; n < offset + frames; ++n) sum += left[n] + right[n];
+    if (!std::isfinite(sum) || !amp.finite() || !ampEffects.finite() || !effects.finite() || !masterEffects.finite())
+        recoverFromNonFinite(left, right, offset, frames);
+}
+
+// Whatever recirculates starts again from silence (the feedback ring too,
+// which the resonator fills), and the span that carried the fault is silent.
+void GuitarEngine::recoverFromNonFinite(float* left, float* right, int offset, int frames) {
+    amp.clearState();
+    std::fill(std::begin(shared.feedbackRing), std::end(shared.feedbackRing), 0.0f);
+    ampEffects.clearState();
+    effects.clearState();
+    masterEffects.clearState();
+    if (!allFinite({shared.tremoloPhase, shared.wahPhase, shared.loudestLevel}))
+        shared.tremoloPhase = shared.wahPhase = shared.loudestLevel = 0.0f;
+    std::fill(left + offset, left + offset + frames, 0.0f);
+    std::fill(right + offset, right + offset + frames, 0.0f);
 }
 
 void GuitarEngine::releaseAll() {

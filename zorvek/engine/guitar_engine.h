@@ -20,7 +20,8 @@ class GuitarEngine {
 public:
     explicit GuitarEngine(const EngineControls& controls);
 
-    // Follows the host's rate: reciprocal rate, pickup spacing, ring offset.
+    // Follows the host's rate: reciprocal rate, the tunings that carry the
+    // 44.1 kHz design to it, ring offset.
     void setSampleRate(float rate);
 
     void noteOn(int note, float velocity, int detune) { playModes.noteOn(note, velocity, detune); }
@@ -41,6 +42,8 @@ public:
     const AmpCabinet& amplifier() const { return amp; }
 
 private:
+    void recoverFromNonFinite(float* left, float* right, int offset, int frames);
+
     const EngineControls& controls;
     EngineShared shared;
     EffectShared effects;

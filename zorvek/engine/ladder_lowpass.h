@@ -1,21 +1,114 @@
 // A four-pole resonant lowpass with a cubic soft clip on its output. The
-// frequency argument is a normalised 0..~1 control; `limitFrequency` caps the
-// pole coefficient at 1 (the wah and harmonizer instances).
+// frequency argument is a normalised 0..~1 control as designed at 44.1 kHz;
+// `limitFrequency` caps the pole coefficient at 1 (the wah and harmonizer
+// instances).
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace zorvek {
+
+// How the ladder runs at the current rate so that it filters as at 44.1 kHz.
+// Its resonance comes back through one sample of delay, so the filter depends
+// on the time of a sample as well as on its four stages. Below 44.1 kHz it
+// runs several steps per sample, at 44.1 kHz or above; the resonance returns
+// after 1/44100 s, and each stage, a one-pole lowpass p · (x + x₋₁) − kk · y₋₁,
+// turns the frequency at which the filter resonates as far as it does at
+// 44.1 kHz, so that it resonates there. The feedback is scaled so that the
+// stages pass as much of that frequency around the loop as at 44.1 kHz, and
+// the level makes up for what that scaling does to the passband.
+class LadderTuning {
+public:
+    struct Setting {
+        float pole;           // kk
+        float feedbackScale;  // of the resonance feedback as designed
+    };
+
+    // Builds the settings for the rate; while no block is processed.
+    void setRateScale(float rateScale);
+
+    bool atDesignRate() const { return designRate; }
+    int steps() const { return stepsPerSample; }
+    float feedbackDelay() const { return delaySteps; }  // in steps, at least 1
+    Setting at(float f) const {
+        const float position = std::clamp(f, 0.0f, 1.0f) * static_cast<float>(kTableSteps);
+        const int i = std::min(static_cast<int>(position), kTableSteps - 1);
+        const float fraction = position - static_cast<float>(i);
+        return {poles[i] + fraction * (poles[i + 1] - poles[i]),
+                feedbackScales[i] + fraction * (feedbackScales[i + 1] - feedbackScales[i])};
+    }
+
+    static float designPole(float f) { return 3.6f * f - 1.6f * f * f - 1.0f; }
+
+private:
+    static constexpr int kTableSteps = 512;  // over the controls 0..1
+
+    bool designRate = true;
+    int stepsPerSample = 1;
+    float delaySteps = 1.0f;
+    float poles[kTableSteps + 1]{};
+    float feedbackScales[kTableSteps + 1]{};
+};
 
 class LadderLowpass {
 public:
     explicit LadderLowpass(bool limitFrequency = false) : limited(limitFrequency) {}
 
+    // At 44.1 kHz.
     float tick(float x, float f, float r) {
-        const float fc = limited ? std::min(f, 1.0f) : f;
-        const float kk = 3.6f * fc - 1.6f * fc * fc - 1.0f;
+        step(x, LadderTuning::designPole(limit(f)), designFeedback(f, r) * y4);
+        return output(f);
+    }
+    // At the rate `tuning` was built for.
+    float tick(float x, float f, float r, const LadderTuning& tuning) {
+        if (tuning.atDesignRate()) return tick(x, f, r);
+        const LadderTuning::Setting setting = tuning.at(limit(f));
+        const float feedback = designFeedback(f, r) * setting.feedbackScale;
+        const int steps = tuning.steps();
+        for (int i = 1; i <= steps; ++i) {
+            const float in = lastInput + (x - lastInput) * (static_cast<float>(i) / static_cast<float>(steps));
+            step(in, setting.pole, feedback * delayedOutput(tuning.feedbackDelay()));
+            latest = (latest + 1) & kHistoryMask;
+            history[latest] = y4;
+        }
+        lastInput = x;
+        // the passband's level is 1 / (1 + feedback) of what the stages pass
+        return output(f) * (1.0f + feedback) / (1.0f + designFeedback(f, r));
+    }
+
+    void reset() { *this = LadderLowpass(limited); }
+    bool finite() const {
+        return std::isfinite(y1) && std::isfinite(y2) && std::isfinite(y3) && std::isfinite(y4) &&
+               std::isfinite(prevIn) && std::isfinite(lastInput) && std::isfinite(allpassOut);
+    }
+
+private:
+    static constexpr float kCubic = 0.01667f;
+    static constexpr float kCubicTurn = 4.4717f;  // 1 / sqrt(3 × kCubic), where the slope of x − kCubic·x³ is 0
+    static constexpr int kHistoryMask = 15;       // a feedback delay of up to 14 steps
+
+    float limit(float f) const { return limited ? std::min(f, 1.0f) : f; }
+    static float designFeedback(float f, float r) { return 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f; }
+    float output(float f) const { return (40000.0f - f) * y4 * 0.0001f; }
+
+    // The output `delay` steps back (1: the previous step's): whole steps
+    // from the history, the fraction through a first-order allpass, which
+    // delays without taking anything from the resonance it carries.
+    float delayedOutput(float delay) {
+        const int whole = static_cast<int>(delay);
+        const float fraction = delay - static_cast<float>(whole);
+        const float a = (1.0f - fraction) / (1.0f + fraction);
+        const float in = history[(latest + 1 - whole) & kHistoryMask];
+        const float out = a * in + allpassIn - a * allpassOut;
+        allpassIn = in;
+        allpassOut = out;
+        return out;
+    }
+
+    void step(float x, float kk, float returned) {
         const float p = (kk + 1.0f) * 0.5f;
-        const float xin = x - 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f * y4;
+        const float xin = x - returned;
         const float n1 = p * (xin + prevIn) - kk * y1;
         const float n2 = p * (n1 + y1) - kk * y2;
         const float n3 = p * (n2 + y2) - kk * y3;
@@ -29,14 +122,14 @@ public:
         y2 = n2;
         y3 = n3;
         y4 = n4;
-        return (40000.0f - f) * y4 * 0.0001f;
     }
 
-private:
-    static constexpr float kCubic = 0.01667f;
-    static constexpr float kCubicTurn = 4.4717f;  // 1 / sqrt(3 × kCubic), where the slope of x − kCubic·x³ is 0
     bool limited;
     float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f, y4 = 0.0f, prevIn = 0.0f;
+    float lastInput = 0.0f;
+    float history[kHistoryMask + 1]{};
+    int latest = 0;
+    float allpassIn = 0.0f, allpassOut = 0.0f;
 };
 
 }  // namespace zorvek

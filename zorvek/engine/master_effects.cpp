@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "amp_effects.h"
+#include "rate_scaling.h"
 
 namespace zorvek {
 
@@ -21,6 +22,19 @@ int wrapIndex(int index, int length) {
 MasterEffects::MasterEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& effectShared)
     : controls(engineControls), shared(engineShared), effects(effectShared) {}
 
+void MasterEffects::clearState() {
+    for (float* ring : {fxLineA, fxLineB, fxLineC, fxLineD}) std::fill(ring, ring + kRingSize, 0.0f);
+    fxSmooth1 = fxSmooth2 = fxSmooth3 = fxSmooth4 = 0.0f;
+}
+
+void MasterEffects::setSampleRate(float rate) {
+    modSpan = std::max(static_cast<int>(std::lround(kModSpanAt44k * static_cast<double>(rate) / 44100.0)), 4);
+    int ring = 1;
+    while (ring < modSpan) ring <<= 1;
+    modMask = std::min(ring, kRingSize) - 1;
+    modSpan = std::min(modSpan, modMask + 1);
+}
+
 void MasterEffects::process(int fx, float* left, float* right, int offset, int frames) {
     if (!shared.stringSounded && !kRunsWithoutStrings[fx]) return;
     switch (fx) {
@@ -35,12 +49,12 @@ void MasterEffects::process(int fx, float* left, float* right, int offset, int f
     }
 }
 
-// A tap of length d reads 512 − d samples back (the ring was just written at fxIndex).
+// A tap of length d reads the span − d samples back (the ring was just written at fxIndex).
 float MasterEffects::readTap(const float* ring, float length, int extra) const {
     const int whole = static_cast<int>(length);
     const float f = length - static_cast<float>(whole);
-    const int p = fxIndex + whole + extra;
-    return (1.0f - f) * ring[p & kModMask] + f * ring[(p + 1) & kModMask];
+    const int p = fxIndex + whole + extra - modSpan;
+    return (1.0f - f) * ring[p & modMask] + f * ring[(p + 1) & modMask];
 }
 
 void MasterEffects::chorus(float* left, float* right, int offset, int frames) {
@@ -50,7 +64,7 @@ void MasterEffects::chorus(float* left, float* right, int offset, int frames) {
     const float increment = controls.param(kFxPar1) * 4.41f * shared.invRate;
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
-        fxLineA[fxIndex & kModMask] = x;
+        fxLineA[fxIndex & modMask] = x;
         const float t = triangle(effects.fxPhase);
         const float r1 = readTap(fxLineA, 2.0f * t * depth + base, 0);
         const float r2 = readTap(fxLineA, (2.0f - 2.0f * t) * depth + base, 0);
@@ -66,15 +80,16 @@ void MasterEffects::flanger(float* left, float* right, int offset, int frames) {
     const float base = static_cast<float>(static_cast<int>(rate * 0.0006802721f));
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 1.764f * shared.invRate;
+    const Smoothing damping = smoothingAtRate(0.7f, 0.3f, shared.rateScale);
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
-        fxLineA[fxIndex & kModMask] = x + 0.8f * fxSmooth1;
-        fxLineB[fxIndex & kModMask] = x + 0.8f * fxSmooth2;
+        fxLineA[fxIndex & modMask] = x + 0.8f * fxSmooth1;
+        fxLineB[fxIndex & modMask] = x + 0.8f * fxSmooth2;
         const float t = triangle(effects.fxPhase);
         const float rA = readTap(fxLineA, 2.0f * t * depth + base, 0);
         const float rB = readTap(fxLineB, (2.0f - 2.0f * t) * depth + base, 0);
-        fxSmooth1 = 0.7f * fxSmooth1 + 0.3f * rA;
-        fxSmooth2 = 0.7f * fxSmooth2 + 0.3f * rB;
+        damping.tick(fxSmooth1, rA);
+        damping.tick(fxSmooth2, rB);
         advancePhase(effects.fxPhase, increment);
         stepIndex();
         left[n] = (x + rA) * 0.8f;
@@ -101,7 +116,7 @@ void MasterEffects::leslie(float* left, float* right, int offset, int frames) {
     const float increment = (speed + 0.2f) * 8.82f * shared.invRate;
     const float modulation = controls.param(kFxPar2);
     for (int n = offset; n < offset + frames; ++n) {
-        fxLineA[fxIndex & kModMask] = left[n];
+        fxLineA[fxIndex & modMask] = left[n];
         const float t = triangle(effects.fxPhase + 0.25f);
         const float r1 = readTap(fxLineA, 2.0f * t * excursion, 3) + 0.001f;
         const float r2 = readTap(fxLineA, (2.0f - 2.0f * t) * excursion, 3) + 0.001f;
@@ -110,13 +125,15 @@ void MasterEffects::leslie(float* left, float* right, int offset, int frames) {
         const float co = bipolar(effects.fxPhase);
         const float g = (co + 1.0f) * 0.5f;
         const float h = (1.0f - co) * 0.5f;
-        const float coeff[2] = {2.0f * std::sin(0.8f * (0.1f + 0.9f * g * g) * shared.rateScale),
-                                2.0f * std::sin(0.8f * (0.1f + 0.9f * h * h) * shared.rateScale)};
+        const SvfTuning::Setting rotors[2] = {
+            shared.svfDamping07.at(svfCoefficient(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07)),
+            shared.svfDamping07.at(svfCoefficient(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07))};
         const float input[2] = {r2, r1};
         for (int i = 0; i < 2; ++i) {
-            effects.formLow[i] += coeff[i] * effects.formBand[i];
-            effects.formHigh[i] = 0.7f * input[i] - effects.formLow[i] - 0.7f * effects.formBand[i];
-            effects.formBand[i] += coeff[i] * effects.formHigh[i];
+            const float f = rotors[i].frequency;
+            effects.formLow[i] += f * effects.formBand[i];
+            effects.formHigh[i] = 0.7f * input[i] - effects.formLow[i] - rotors[i].damping * effects.formBand[i];
+            effects.formBand[i] += f * effects.formHigh[i];
         }
         left[n] = (1.0f + co * modulation) * effects.formLow[0] * 1.8f;
         right[n] = (1.0f - co * modulation) * effects.formLow[1] * 1.8f;
@@ -145,6 +162,14 @@ void MasterEffects::multitap(float* left, float* right, int offset, int frames) 
     const int spread = std::clamp(static_cast<int>(rate * 0.0014512471f), 1, kRingSize);
     const int halfLength = length / 2 + 1;
     const float feedback = controls.param(kFxPar2);
+    const Smoothing soften = smoothingAtRate(0.8f, 0.2f, shared.rateScale);
+    // Each output feeds back 0.8 of itself a sample later and 0.2 of itself
+    // an echo later. At other rates than 44.1 kHz the sample-later part keeps
+    // its time constant (it smooths the echoes), and what enters it is scaled
+    // so that the dry sound and each echo keep their level.
+    const bool designRate = shared.rateScale == 1.0f;
+    const Smoothing recursion = smoothingAtRate(0.8f * feedback, 1.0f, shared.rateScale);
+    const float echoShare = 0.2f * feedback;
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
         fxIndex3 = wrapIndex(fxIndex3 + 1, spread);
@@ -152,14 +177,18 @@ void MasterEffects::multitap(float* left, float* right, int offset, int frames) 
         fxLineD[fxIndex3] = x;
 
         fxIndex2 = wrapIndex(fxIndex2 + 1, halfLength);
-        fxSmooth1 = 0.8f * fxSmooth1 + 0.2f * fxLineC[fxIndex2];
+        soften.tick(fxSmooth1, fxLineC[fxIndex2]);
         fxLineC[fxIndex2] = x;
 
         fxIndex = wrapIndex(fxIndex + 1, length);
-        const float leftOut = x + feedback * (0.8f * fxSmooth3 + 0.2f * fxLineA[fxIndex]);
+        const float leftOut = designRate ? x + feedback * (0.8f * fxSmooth3 + 0.2f * fxLineA[fxIndex])
+                                         : recursion.keep * fxSmooth3 +
+                                               recursion.take * (x + echoShare * fxLineA[fxIndex]);
         fxLineA[fxIndex] = leftOut;
         fxSmooth3 = leftOut;
-        const float rightOut = fxSmooth1 + feedback * (0.2f * fxLineB[fxIndex] + 0.8f * fxSmooth4);
+        const float rightOut = designRate ? fxSmooth1 + feedback * (0.2f * fxLineB[fxIndex] + 0.8f * fxSmooth4)
+                                          : recursion.keep * fxSmooth4 +
+                                                recursion.take * (fxSmooth1 + echoShare * fxLineB[fxIndex]);
         fxLineB[fxIndex] = rightOut;
         fxSmooth4 = rightOut;
 

@@ -4,6 +4,7 @@
 // thread can have.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace zorvek {
@@ -17,6 +18,40 @@ public:
 
 private:
     uint32_t state = 1;
+};
+
+// The noise excitation as it is drawn at 44.1 kHz, read at the current rate
+// (rateScale = 44100 / rate): at higher rates it runs between its draws, at
+// lower ones each sample takes the mean of the draws it spans, so the noise
+// keeps its waveform and its strength per hertz at every rate. Values are
+// centred on 0, within ±0.5.
+class ResampledNoise {
+public:
+    float next(float rateScale) {
+        if (rateScale == 1.0f) return draw();
+        position += rateScale;
+        if (rateScale < 1.0f) {
+            while (position >= 1.0f) {
+                previous = current;
+                current = draw();
+                position -= 1.0f;
+            }
+            return previous + (current - previous) * position;
+        }
+        float sum = 0.0f;
+        int count = 0;
+        for (; position >= 1.0f; position -= 1.0f, ++count) sum += draw();
+        // the mean of n draws has 1/n of their power; this rate's share is 1/rateScale
+        return sum / static_cast<float>(count) * std::sqrt(static_cast<float>(count) / rateScale);
+    }
+
+private:
+    float draw() { return static_cast<float>(generator.next()) * 3.051e-05f - 0.5f; }
+
+    NoiseGenerator generator;
+    float previous = 0.0f;
+    float current = 0.0f;
+    float position = 0.0f;
 };
 
 }  // namespace zorvek

@@ -1,9 +1,16 @@
 // Frequency shifter: two chains of second-order allpass sections whose
 // outputs form a quadrature pair, mixed by the sine and cosine of a phase, so
-// the output is the input shifted by the phase's rate.
+// the output is the input shifted by the phase's rate. The pair holds its
+// quadrature over a band that is a fixed share of the rate (about 16 Hz to
+// 22 kHz at 44.1 kHz); moving its sections to keep their corners in hertz at
+// other rates loses the quadrature in between, where the phasers' feedback
+// then runs away.
 #pragma once
 
+#include <cmath>
+
 #include "engine_tables.h"
+#include "finite_state.h"
 
 namespace zorvek {
 
@@ -18,6 +25,9 @@ public:
         out1 = out;
         return out;
     }
+
+    bool finite() const { return allFinite({in1, in2, out1, out2}); }
+    void clearState() { in1 = in2 = out1 = out2 = 0.0f; }
 
 private:
     float a;
@@ -38,6 +48,19 @@ public:
         const float y = sine * a + cosine * previousB;
         previousB = b;
         return y;
+    }
+
+    bool finite() const {
+        for (const auto& s : chainA)
+            if (!s.finite()) return false;
+        for (const auto& s : chainB)
+            if (!s.finite()) return false;
+        return std::isfinite(previousB);
+    }
+    void clearState() {
+        for (auto& s : chainA) s.clearState();
+        for (auto& s : chainB) s.clearState();
+        previousB = 0.0f;
     }
 
 private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "finite_state.h"
+#include "rate_scaling.h"
 #include "zorvek/resources/excitations.h"
 
 namespace zorvek {
@@ -13,6 +15,12 @@ constexpr float kPickupPattern[6] = {1.0f, 1.166f, 1.333f, 1.5f, 1.666f, 1.83319
 constexpr float kAttackStep = 19.995396f;  // the attack completes within one slice
 constexpr float kLowestNoteHz = 8.17575f;
 constexpr float kFretNoiseHz = 441.0f;
+constexpr float kFretNoiseDecay = 0.9997f;  // per sample at 44.1 kHz
+// A released string's age grows by its formant factor for every 44.1 kHz
+// sample of time; it is no longer rendered from this age on, and is free for a
+// new note from the second one.
+constexpr float kSilentAge = 0.2f * 44100.0f;
+constexpr float kStaleAge = 0.3f * 44100.0f;
 
 float moveToward(float value, float target, float step) {
     if (value < target) return std::min(value + step, target);
@@ -67,16 +75,82 @@ ExcitationChoice chooseExcitation(int plug, int note, float velocityLatch) {
     }
 }
 
+// The string loop at the current rate: the loop lowpass's coefficient and the
+// delay-line period.
+struct LoopTuning {
+    float coefficient;
+    float period;
+};
+
+// How much a one-pole lowpass y = c·x + (1 − c)·y damps low frequencies: its
+// power gain there is 1 − damping · ω².
+double lowpassDamping(double c) { return (1.0 - c) / (c * c); }
+// The lowpass with a given damping (none for a damping of 0 or less).
+double lowpassWithDamping(double damping) {
+    if (damping <= 0.0) return 1.0;
+    const double p = ((2.0 * damping + 1.0) - std::sqrt(4.0 * damping + 1.0)) / (2.0 * damping);
+    return 1.0 - p;
+}
+// Reading the loop between two samples, (1 − f) + f · z⁻¹, damps it too.
+double interpolationDamping(double period) {
+    const double fraction = period - std::floor(period);
+    return fraction * (1.0 - fraction);
+}
+// The lowpass delays the loop by (1 − c) / c samples.
+double lowpassDelay(double c) { return (1.0 - c) / c; }
+
+// At 44.1 kHz the designed coefficient and the natural period. At other rates
+// the loop is read between samples without damping it (see renderVoice), and
+// the string is to lose as much per round trip, at each low frequency, as it
+// does at 44.1 kHz, where the lowpass and the reading between two samples damp
+// it together (a frequency is rateScale times as many radians per sample
+// here); its round trip is to take as long, lowpass delay included.
+LoopTuning tuneLoop(float naturalPeriod, float coefficientAt44k, float rateScale) {
+    if (rateScale == 1.0f) return {coefficientAt44k, std::max(naturalPeriod, 1.0f)};
+    const double scale = rateScale;
+    const double wanted = (lowpassDamping(coefficientAt44k) + interpolationDamping(naturalPeriod * scale)) /
+                          (scale * scale);
+    const double c = lowpassWithDamping(wanted);
+    const double period = naturalPeriod + lowpassDelay(coefficientAt44k) / scale - lowpassDelay(c);
+    return {static_cast<float>(c), static_cast<float>(std::max(period, 1.0))};
+}
+
+// Reads a delay line `whole + fraction` samples back through the four
+// samples around that point (Lagrange), which passes the low frequencies
+// without loss.
+struct CubicRead {
+    explicit CubicRead(float f)
+        : later(-f * (f - 1.0f) * (f - 2.0f) / 6.0f),
+          at((f + 1.0f) * (f - 1.0f) * (f - 2.0f) * 0.5f),
+          after(-(f + 1.0f) * f * (f - 2.0f) * 0.5f),
+          earlier((f + 1.0f) * f * (f - 1.0f) / 6.0f) {}
+    float read(const float* line, int w, int whole) const {
+        return later * line[(w - whole + 1) & kStringLineMask] + at * line[(w - whole) & kStringLineMask] +
+               after * line[(w - whole - 1) & kStringLineMask] + earlier * line[(w - whole - 2) & kStringLineMask];
+    }
+    float later, at, after, earlier;
+};
+
+// A tap `delay` samples back in a string's line, read between two samples
+// when the delay has a fraction (never at 44.1 kHz, where taps are whole).
+struct LineTap {
+    explicit LineTap(float delay)
+        : whole(static_cast<int>(std::min(delay, 1.0e9f))), fraction(delay - static_cast<float>(whole)) {}
+    float read(const float* line, int w) const {
+        const float at = line[(w - whole) & kStringLineMask];
+        return at + fraction * (line[(w - whole - 1) & kStringLineMask] - at);
+    }
+    int whole;
+    float fraction;
+};
+
 }  // namespace
 
 StringBank::StringBank(const EngineControls& engineControls, EngineShared& engineShared)
     : controls(engineControls), shared(engineShared) {
     clearVoices();
-    setSampleRate(controls.sampleRate);
-}
-
-void StringBank::setSampleRate(float rate) {
-    for (int k = 0; k < 128; ++k) pickupSpacing[k] = kPickupPattern[k % 6] * rate / 44100.0f;
+    // the pattern as the design computes it for its 44.1 kHz
+    for (int k = 0; k < 128; ++k) pickupSpacing[k] = kPickupPattern[k % 6] * 44100.0f / 44100.0f;
 }
 
 void StringBank::clearVoices() {
@@ -122,9 +196,8 @@ StringVoice& StringBank::allocate(int note) {
     const float wanted = static_cast<float>(note);
     for (auto& s : strings)
         if (s.note == wanted) return s;
-    const float stale = 0.3f * controls.sampleRate;
     for (auto& s : strings)
-        if (s.releaseAge >= stale) return s;
+        if (s.releaseAge >= kStaleAge) return s;
     for (auto& s : strings)
         if (s.gate < 0.5f) return s;
     StringVoice* oldest = &strings[0];
@@ -232,10 +305,9 @@ void StringBank::render(float* const* outputs, int offset, int frames) {
         }
     }
 
-    const float silentAge = 0.2f * controls.sampleRate;
     for (auto& s : strings) {
         if (!s.sounding()) continue;
-        if (s.releaseAge >= silentAge || shared.silenceCount >= 4) {
+        if (s.releaseAge >= kSilentAge || shared.silenceCount >= 4) {
             if (StringVoice* playing = firstSounding(s.noteNumber())) releaseVoice(*playing);
             if (sustainWord != 0) s.releaseAge = 1e9f;
         }
@@ -245,17 +317,35 @@ void StringBank::render(float* const* outputs, int offset, int frames) {
     shared.loudestLevel = 0.0f;
     const int readStart = shared.fbReadIndex;
     if (shared.silenceCount < 4) {
-        for (int j = 0; j < kStringCount; ++j) renderVoice(j, outputs[0], offset, frames, readStart);
+        for (int j = 0; j < kStringCount; ++j) {
+            renderVoice(j, outputs[0], offset, frames, readStart);
+            if (!voiceFinite(j)) silenceVoice(j);
+        }
+    }
+    if (!allFinite({fretNoisePhase, shared.fretNoiseLevel, shared.glidePitch})) {
+        fretNoisePhase = shared.fretNoiseLevel = 0.0f;
+        shared.glidePitch = static_cast<float>(shared.glideTarget);
     }
     shared.fbReadIndex = (readStart + frames) & kFeedbackRingMask;
     std::copy(outputs[0] + offset, outputs[0] + offset + frames, outputs[1] + offset);
+}
+
+bool StringBank::voiceFinite(int j) const {
+    const StringVoice& s = strings[j];
+    return allFinite({s.loopLowpass, s.exciteLowpass, s.exciteEnv, s.samplePos, s.releaseAge, harmLow[j], harmBand[j],
+                      harmHigh[j]});
+}
+
+void StringBank::silenceVoice(int j) {
+    strings[j].clear();
+    harmLow[j] = harmBand[j] = harmHigh[j] = 0.0f;
 }
 
 void StringBank::renderVoice(int j, float* out, int offset, int frames, int readStart) {
     StringVoice& s = strings[j];
     const float sampleRate = controls.sampleRate;
     s.renderCount += 1;
-    if (s.startDelay != 0 || s.releaseAge >= 0.2f * sampleRate) return;
+    if (s.startDelay != 0 || s.releaseAge >= kSilentAge) return;
 
     shared.stringSounded = true;
     if (s.gate > 0.5f) shared.loudestLevel = s.velocity * 1.5f;
@@ -274,7 +364,6 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
     const float velDScale = controls.param(kVelDScale);
     const float velVScale = controls.param(kVelVScale);
     const float dampingBase = ((1.0f - damp) * (1.0f - velDScale) + velDScale * velCurve) * noteScale;
-    const float loopCoeff = std::clamp(dampingBase * shared.rateScale, 0.03f, 0.999f);
     const float highBoost = (128.0f - s.note) * 0.0078125f;
     const float boost = highBoost * highBoost * 16.0f + 1.0f;
 
@@ -293,21 +382,21 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
                          (kLowestNoteHz * std::pow(2.0f, shared.glidePitch / 12.0f) * controls.bendRatio *
                           (1.0f + 0.1224f * controls.modWheel)) *
                          cents.ratio(detune);
-    // The loop lowpass delays the string by (1 − c) / c samples. At other rates
-    // than 44.1 kHz that delay is set to what it is at 44.1 kHz, so the string
-    // keeps its pitch; at 44.1 kHz the correction is exactly zero.
-    const float loopCoeffAt44k = std::clamp(dampingBase, 0.03f, 0.999f);
-    const float pitchCorrection = (1.0f - loopCoeffAt44k) / loopCoeffAt44k / shared.rateScale -
-                                  (1.0f - loopCoeff) / loopCoeff;
-    const float period = std::max(naturalPeriod + pitchCorrection, 1.0f);
+    const LoopTuning loop = tuneLoop(naturalPeriod, std::clamp(dampingBase, 0.03f, 0.999f), shared.rateScale);
+    const float loopCoeff = loop.coefficient;
+    const float period = loop.period;
     const int periodWhole = static_cast<int>(std::min(period, 1.0e9f));
     const float periodFraction = period - static_cast<float>(periodWhole);
+    // At 44.1 kHz the loop is read between two samples, as designed, damping
+    // it a little; at other rates that damping is the lowpass's (tuneLoop).
+    const bool readCubic = shared.rateScale != 1.0f && periodWhole >= 2;
+    const CubicRead cubic(periodFraction);
 
     if (s.gate > 0.5f) s.velocityLatch = s.velocity;
-    const float excitationLowpass = std::clamp(
-        (velVScale * velVScale * s.velocityLatch * s.velocityLatch + 1.0f - velVScale) * 0.97f * noteScale *
-            shared.rateScale,
-        0.03f, 1.0f);
+    const float excitationLowpass = lowpassAtRate(
+        std::clamp((velVScale * velVScale * s.velocityLatch * s.velocityLatch + 1.0f - velVScale) * 0.97f * noteScale,
+                   0.03f, 1.0f),
+        shared.rateScale);
 
     const float feedback = controls.param(kFeedback);
     const float fbGain = feedback * feedback * 0.001f;
@@ -323,31 +412,40 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
     const float clip = clipRoot * clipRoot;
     const float outputGain = 1.0f / (1.0f - slap * 0.98f + kAntiDenormal);
 
-    const float harmonicFreq =
-        std::min(2.0f * std::sin((controls.param(kHarmonic) * 6000.0f + 1000.0f) * shared.invRate * 3.14159f), 0.99f);
+    const SvfTuning::Setting harmonic = shared.svfDamping05.at(std::min(
+        svfCoefficient((controls.param(kHarmonic) * 6000.0f + 1000.0f) * shared.designInvRate * 3.14159f,
+                       kSvfLimitDamping05),
+        kHarmonicCap));
+    const float harmonicFreq = harmonic.frequency;
+    const float harmonicDamping = harmonic.damping;
 
+    // The taps are placed in 44.1 kHz samples, as designed, and read as long
+    // ago at other rates (between two samples when that falls there).
     const int tapOffset =
         static_cast<int>((controls.param(kPickupPos) + 0.05f) * pickupSpacing[note] * 100.0f);
-    int nearTap = 0;
-    int farTap = 0;
+    int nearTapAt44k = 0;
+    int farTapAt44k = 0;
     float nearGain = 0.0f;
     float farGain = 0.0f;
     switch (controls.choice(kPickupType, 3)) {
         case 1:
-            nearTap = tapOffset;
-            farTap = 2 * tapOffset;
+            nearTapAt44k = tapOffset;
+            farTapAt44k = 2 * tapOffset;
             nearGain = -1.0f;
             farGain = 1.0f;
             break;
         case 2:
-            nearTap = static_cast<int>(std::min(static_cast<float>(tapOffset) * period * 0.002f, 1.0e9f));
-            farTap = 2 * (nearTap & kStringLineMask);
+            nearTapAt44k = static_cast<int>(
+                std::min(static_cast<float>(tapOffset) * (period * shared.rateScale) * 0.002f, 1.0e9f));
+            farTapAt44k = 2 * (nearTapAt44k & kStringLineMask);
             nearGain = -1.0f;
             farGain = 1.0f;
             break;
         default:
             break;
     }
+    const LineTap nearTap(static_cast<float>(nearTapAt44k) / shared.rateScale);
+    const LineTap farTap(static_cast<float>(farTapAt44k) / shared.rateScale);
 
     const Recording* recording = nullptr;
     if (plug != 0) {
@@ -364,9 +462,13 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
 
     const float envStep = 1.0f / (0.005f * sampleRate);
     const float fretStep = kFretNoiseHz * shared.invRate;
+    const float fretDecay = poleAtRate(kFretNoiseDecay, shared.rateScale);
+    const float noiseLevel = level * 0.125f;
+    const float rateScale = shared.rateScale;
     const bool released = s.gate < 0.5f;
     const bool excited = s.rampState != kRampOff;
     const float* ring = shared.feedbackRing;
+    const float ringFraction = shared.fbReadFraction;
     float& low = harmLow[j];
     float& band = harmBand[j];
     float& high = harmHigh[j];
@@ -388,23 +490,26 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
                     samplePlaying = false;
                 }
             } else {
-                g = (static_cast<float>(noise.next()) * 3.051e-05f - 0.5f) * env * level * 0.125f;
+                g = noise.next(rateScale) * env * noiseLevel;
             }
         }
         if (shared.fretNoiseLevel > 0.005f) {
             const float fn = (fretNoisePhase - 0.5f) * shared.fretNoiseLevel * velGain;
             fretNoisePhase += fretStep;
             fretNoisePhase -= static_cast<float>(static_cast<int>(fretNoisePhase));
-            shared.fretNoiseLevel *= 0.9997f;
+            shared.fretNoiseLevel *= fretDecay;
             g = excitationLowpass * (fn + g) + (1.0f - excitationLowpass) * s.exciteLowpass;
             s.exciteLowpass = g;
         }
         const float direct = g * fretLevel;
 
         w = (w + 1) & kStringLineMask;
-        const float y = (1.0f - periodFraction) * s.loopLine[(w - periodWhole) & kStringLineMask] +
-                        periodFraction * s.loopLine[(w - periodWhole - 1) & kStringLineMask];
-        float sum = y * loopGain + g + ring[readIndex] * fbGain;
+        const float y = readCubic ? cubic.read(s.loopLine, w, periodWhole)
+                                  : (1.0f - periodFraction) * s.loopLine[(w - periodWhole) & kStringLineMask] +
+                                        periodFraction * s.loopLine[(w - periodWhole - 1) & kStringLineMask];
+        const float returned = ring[readIndex];
+        float sum = y * loopGain + g +
+                    (returned + ringFraction * (ring[(readIndex - 1) & kFeedbackRingMask] - returned)) * fbGain;
         readIndex = (readIndex + 1) & kFeedbackRingMask;
         sum = std::clamp(sum, -clip, clip);
         s.loopLowpass = sum * loopCoeff + (1.0f - loopCoeff) * s.loopLowpass;
@@ -420,10 +525,10 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
         s.pickupLine[w] = o;
 
         low += harmonicFreq * band;
-        const float x = (o + farGain * s.pickupLine[(w - farTap) & kStringLineMask] +
-                         nearGain * s.pickupLine[(w - nearTap) & kStringLineMask] + kAntiDenormal) *
+        const float x = (o + farGain * farTap.read(s.pickupLine, w) + nearGain * nearTap.read(s.pickupLine, w) +
+                         kAntiDenormal) *
                         0.5f;
-        high = x - low - 0.5f * band;
+        high = x - low - harmonicDamping * band;
         band += harmonicFreq * high;
         out[offset + n] += outputGain * low;
     }

@@ -17,9 +17,6 @@ class StringBank {
 public:
     StringBank(const EngineControls& controls, EngineShared& shared);
 
-    // Rate-dependent tables and ring offsets; called at set-up and whenever the
-    // host changes the rate (which it does only while no block is processed).
-    void setSampleRate(float rate);
     void clearVoices();
     void clearDelayLines();
 
@@ -45,17 +42,20 @@ private:
     StringVoice* firstSounding(int note);
     void releaseVoice(StringVoice& voice);
     void renderVoice(int index, float* out, int offset, int frames, int readStart);
+    // A string whose loop has gone non-finite is cleared, lines and all.
+    bool voiceFinite(int index) const;
+    void silenceVoice(int index);
 
     const EngineControls& controls;
     EngineShared& shared;
     CentsTable cents;
-    float pickupSpacing[128]{};
+    float pickupSpacing[128]{};  // in 44.1 kHz samples
     StringVoice strings[kStringCount];
     int lastSeenMode = -1;
     int32_t previousSustainWord = 1;
     float previousBendRatio = 0.0f;
     float fretNoisePhase = 0.0f;
-    NoiseGenerator noise;
+    ResampledNoise noise;
     float harmLow[kStringCount]{};
     float harmBand[kStringCount]{};
     float harmHigh[kStringCount]{};

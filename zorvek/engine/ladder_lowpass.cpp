@@ -1,0 +1,71 @@
+#include "ladder_lowpass.h"
+
+#include <complex>
+
+namespace zorvek {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kLongestDelay = 14.0f;  // what the ladder's history holds
+
+std::complex<double> stage(double kk, double w) {
+    const std::complex<double> z = std::polar(1.0, -w);
+    return (1.0 + kk) * 0.5 * (1.0 + z) / (1.0 + kk * z);
+}
+
+// The frequency (in radians per 44.1 kHz sample) at which the stages with
+// pole kk and one 44.1 kHz sample of delay turn the signal by half a cycle;
+// 0 if they never do.
+double resonance(double kk) {
+    auto turn = [&](double w) { return -w + 4.0 * std::arg(stage(kk, w)); };
+    double low = 0.0, high = kPi * 0.999;
+    if (turn(high) > -kPi) return 0.0;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = 0.5 * (low + high);
+        (turn(middle) > -kPi ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+}
+
+// The stage pole that lags frequency w by `phase` (a lowpass lags less the
+// higher its cutoff).
+double poleWithPhase(double w, double phase) {
+    double low = -0.999999, high = 0.999999;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = 0.5 * (low + high);
+        (std::arg(stage(middle, w)) < phase ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+}
+
+double cutoffOf(double kk) { return kk >= 1.0 ? kPi : 2.0 * std::atan((1.0 + kk) / (1.0 - kk)); }
+
+double poleForCutoff(double cutoff) {
+    const double t = std::tan(0.5 * cutoff);
+    return (t - 1.0) / (t + 1.0);
+}
+
+}  // namespace
+
+void LadderTuning::setRateScale(float rateScale) {
+    designRate = rateScale == 1.0f;
+    if (designRate) return;
+    stepsPerSample = std::max(static_cast<int>(std::ceil(rateScale)), 1);
+    const double stepScale = static_cast<double>(rateScale) / stepsPerSample;  // 44100 / the stepping rate, ≤ 1
+    delaySteps = std::min(static_cast<float>(1.0 / stepScale), kLongestDelay);
+    for (int i = 0; i <= kTableSteps; ++i) {
+        const double designed = designPole(static_cast<float>(i) / kTableSteps);
+        const double w = resonance(designed);
+        double kk = poleForCutoff(std::min(cutoffOf(designed) * stepScale, kPi * 0.999));
+        double scale = 1.0;
+        if (w > 0.0 && designed > -1.0 && designed < 1.0) {
+            kk = poleWithPhase(w * stepScale, std::arg(stage(designed, w)));
+            scale = std::pow(std::abs(stage(designed, w)) / std::abs(stage(kk, w * stepScale)), 4.0);
+        }
+        poles[i] = static_cast<float>(kk);
+        feedbackScales[i] = static_cast<float>(std::clamp(scale, 0.25, 4.0));
+    }
+}
+
+}  // namespace zorvek

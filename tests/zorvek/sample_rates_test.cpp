@@ -178,7 +178,7 @@ constexpr const char* kLossless =
     "a loss this small decides";
 
 constexpr KnownMiss kKnownMisses[] = {
-    {0, Measure::Centroid, 0.6, kUnsteady},       // "POWER Metal": up to +52 % at 96 kHz
+    {0, Measure::Centroid, 0.6, kUnsteady},       // "POWER Metal": −14 % at 32 kHz, +52 % at 96 kHz
     {1, Measure::Centroid, 0.2, kResidual},       // "POWER Chorused": −13 % at 22.05 and 32 kHz
     {4, Measure::Centroid, 0.2, kUnsteady},       // "POWER Fuzzy Flange": +11 %
     {5, Measure::Centroid, 0.2, kResidual},       // "POWER Heavy Phazor": −16 % at 32 kHz, +13 % at 192 kHz
@@ -190,7 +190,7 @@ constexpr KnownMiss kKnownMisses[] = {
     {43, Measure::Centroid, 0.2, kFeedbackLoop},  // "DIST Reeth": −13 % at 32 kHz
     {49, Measure::Centroid, 0.25, kResidual},     // "ELEKTRO Guitar 3000": −19 % at 32 kHz
     {57, Measure::Centroid, 0.25, kUnsteady},     // "FX Atari 2600 Computer": +18 % at 22.05 kHz
-    {58, Measure::Centroid, 0.3, kUnsteady},      // "FX Mad photons": −23 % at 32 kHz
+    {58, Measure::Centroid, 0.3, kUnsteady},      // "FX Mad photons": −23 % at 32 kHz, +19 % at 192 kHz
     {59, Measure::Rms, 3.0, kLossless},           // "FX Mad Physical Model": −2.3 dB
     {60, Measure::Centroid, 0.2, kUnsteady},      // "FX Spaceinvaders": −13 % at 32 kHz
 };

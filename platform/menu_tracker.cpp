@@ -108,28 +108,18 @@ void drawArrow(PixelSurface& surface, int cx, int cy, Pixel colour) {
     });
 }
 
-Rect fitInto(Rect area, const Rect& screen) {
-    if (area.right > screen.right) {
-        const int shift = area.right - screen.right;
-        area.left -= shift;
-        area.right -= shift;
-    }
-    if (area.left < screen.left) {
-        const int shift = screen.left - area.left;
-        area.left += shift;
-        area.right += shift;
-    }
-    if (area.bottom > screen.bottom) {
-        const int shift = area.bottom - screen.bottom;
-        area.top -= shift;
-        area.bottom -= shift;
-    }
-    if (area.top < screen.top) {
-        const int shift = screen.top - area.top;
-        area.top += shift;
-        area.bottom += shift;
-    }
-    return area;
+// The shift along one axis that moves [low, high) inside [first, last): back
+// from the far edge first, then forward from the near one, which wins when the
+// area is longer than the screen.
+int shiftInto(int low, int high, int first, int last) {
+    int shift = high > last ? last - high : 0;
+    if (low + shift < first) shift = first - low;
+    return shift;
+}
+
+Rect fitInto(const Rect& area, const Rect& screen) {
+    return area.offset(shiftInto(area.left, area.right, screen.left, screen.right),
+                       shiftInto(area.top, area.bottom, screen.top, screen.bottom));
 }
 
 char32_t lowerAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }

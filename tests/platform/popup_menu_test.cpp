@@ -231,6 +231,15 @@ TEST(MenuTracker, PanelsStayOnTheScreenAndSubmenusOpenLeftWhenThereIsNoRoom) {
     EXPECT_LE(sub.bottom, 1024);
 }
 
+TEST(MenuTracker, APanelOffTheTopLeftComesBackOnTheScreenAndAScreenTooSmallKeepsItsTopLeft) {
+    const Menu menu = sampleMenu();
+    const MenuTracker off(menu, at({-50, -40}), kScreen, font());
+    EXPECT_EQ(off.levelArea(0).topLeft(), (Point{0, 0}));
+    const Rect tiny{10, 20, 30, 25};
+    const MenuTracker cramped(menu, at({200, 200}), tiny, font());
+    EXPECT_EQ(cramped.levelArea(0).topLeft(), (Point{10, 20}));
+}
+
 TEST(MenuTracker, AnEmptyMenuIsCancelledAtOnce) {
     const Menu empty;
     MenuTracker tracker(empty, at({10, 10}), kScreen, font());

@@ -44,7 +44,9 @@ public:
     void getParameterName(int32_t, char* text) override { text[0] = 0; }
     bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
     void resume() override;
-    // effIdle: the engine's idle time, then the editor's timers and the control under the pointer.
+    // effIdle, on whatever thread the host sends it: the engine's idle time; on
+    // the user-interface thread also the posted messages, the editor's timers
+    // and the control under the pointer.
     int32_t fxIdle() override;
     vst::AEffEditor* CreateEditor() override;
     bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;

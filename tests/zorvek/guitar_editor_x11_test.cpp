@@ -22,6 +22,7 @@
 
 #include "editor_host/host_window.h"
 #include "tests/testhost/test_host.h"
+#include "zorvek/editor/geometry.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/resources/editor_pictures.h"
 

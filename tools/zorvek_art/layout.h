@@ -1,89 +1,98 @@
-// Where the editor puts its widgets (window pixels, left, top, right, bottom) and how its
-// controls cut their frames out of the pictures. The artwork is drawn around these places:
+// Where the editor puts its widgets (window pixels, left, top, right, bottom), taken from
+// the editor's own layout table, and how its controls cut their frames out of the
+// pictures. The artwork is drawn around these places:
 // knob faces, labels, display surrounds and the strings must line up with the widgets.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "platform/geometry.h"
+#include "zorvek/editor/guitar_layout.h"
+#include "zorvek/engine/parameters.h"
+
 namespace art {
 
-struct Box {
-    int left, top, right, bottom;
-    constexpr int width() const { return right - left; }
-    constexpr int height() const { return bottom - top; }
-};
+// The editor's own table: its size, picture numbers, list pitch and LED size.
+using namespace zorvek::layout;
 
-constexpr int kEditorWidth = 396;
-constexpr int kEditorHeight = 530;
+using Box = platform::Rect;
 
-constexpr std::uint32_t kColourKey = 0x00FF00FFu;  // magenta: transparent in keyed pictures
+constexpr std::uint32_t kColourKey = platform::kMagenta.pixel();  // transparent in keyed pictures
 
-// Picture numbers.
-enum PictureNumber : int {
-    kFacePicture = 128,
-    kFontPicture = 129,
-    kAboutPicture = 130,
-    kBodyPatchPicture = 131,
-    kGreenLedPicture = 132,
-    kOrangeLedPicture = 133,
-    kRedLedPicture = 134,
-    kVioletLedPicture = 135,
-    kGuitarDotPicture = 136,
-    kAmpDotPicture = 137,
-    kPickupPicture = 138,
-    kStringsPicture = 139,
-    kGreyStepUpPicture = 140,
-    kGreyStepDownPicture = 141,
-    kBodyStepUpPicture = 142,
-    kBodyStepDownPicture = 143,
-    kLatchPicture = 144,
-};
+// The bounds of the editor's widget of this kind that shows this parameter, or has this tag.
+constexpr Box boundsOf(WidgetKind kind, int parameter) {
+    for (const WidgetEntry& w : kWidgets)
+        if (w.kind == kind && w.parameter == parameter) return w.bounds;
+    return {};
+}
+constexpr Box boundsOfTag(WidgetKind kind, int tag) {
+    for (const WidgetEntry& w : kWidgets)
+        if (w.kind == kind && w.tag == tag) return w.bounds;
+    return {};
+}
 
-constexpr Box kLogo{0, 0, 144, 38};
-constexpr Box kAboutOpen{16, 52, 380, 278};
+constexpr Box kLogo = boundsOf(WidgetKind::About, kNoParameter);
+constexpr Box kAboutOpen = kAboutOpenBounds;
+static_assert(!kLogo.isEmpty(), "the editor's table has the about panel");
 
 struct Display {
     Box box;
     int characters;
 };
-constexpr Display kAidDisplay{{160, 17, 260, 25}, 12};
-constexpr Display kFxDisplay{{113, 499, 256, 507}, 20};
-constexpr int kCharacterAdvance = 7;  // 8-pixel cells drawn with a spacing of -1
+constexpr Display displayOf(int parameter) {
+    for (const ChoiceDisplay& d : kDisplays)
+        if (d.parameter == parameter) return {boundsOf(WidgetKind::Display, parameter), d.characters};
+    return {};
+}
+constexpr Display kAidDisplay = displayOf(zorvek::kAid);
+constexpr Display kFxDisplay = displayOf(zorvek::kFx);
+constexpr int kCharacterAdvance = 8 + kDisplayCharacterSpacing;  // 8-pixel cells
 
-constexpr Box kAidPrevious{280, 7, 295, 21};
-constexpr Box kAidNext{280, 21, 295, 35};
-constexpr Box kFxPrevious{279, 490, 294, 504};
-constexpr Box kFxNext{279, 504, 294, 518};
-constexpr Box kLatch{361, 14, 379, 32};
+constexpr Box kAidPrevious = boundsOfTag(WidgetKind::StepButton, kPreviousModeTag);
+constexpr Box kAidNext = boundsOfTag(WidgetKind::StepButton, kNextModeTag);
+constexpr Box kFxPrevious = boundsOfTag(WidgetKind::StepButton, kPreviousEffectTag);
+constexpr Box kFxNext = boundsOfTag(WidgetKind::StepButton, kNextEffectTag);
+constexpr Box kLatch = boundsOf(WidgetKind::LatchSwitch, zorvek::kLatch);
 
-// A list of lit entries: LED k at (ledLeft, top + 12k), 10 x 10; its hotspot reaches to hotspotRight.
+// A list of lit entries, titled with its parameter's name.
 struct List {
     const char* title;
+    int parameter;
     int ledLeft;
     int top;
-    int hotspotRight;
     int count;
-    std::array<const char*, 7> entries;
+    const char* const* entries;
 };
-constexpr int kListPitch = 12;
-constexpr int kLedSize = 10;
-constexpr List kPlugList{"Plug type", 3, 87, 53, 7,
-                         {"Noise", "6String1", "6String2", "6String3", "Slap", "Ebass", "Fretless"}};
-constexpr List kPickupList{"Pickup type", 61, 87, 111, 3, {"None", "Single", "Double"}};
-constexpr List kAmpList{"Amp type", 20, 348, 70, 4, {"Dry", "Valvue", "EQ", "Bandpass"}};
-constexpr List kCabList{"Cab type", 75, 348, 125, 4, {"Dry", "British", "Combo", "StaX"}};
-constexpr Box ledBox(const List& list, int k) {
-    return {list.ledLeft, list.top + kListPitch * k, list.ledLeft + kLedSize, list.top + kListPitch * k + kLedSize};
+constexpr List listOf(const ChoiceList& l) {
+    const zorvek::ParameterInfo& p = zorvek::kParameters[l.parameter];
+    return {p.name, l.parameter, l.ledLeft, l.top, l.count, p.choices};
 }
+constexpr List kPlugList = listOf(kPlugTypeList);
+constexpr List kPickupList = listOf(kPickupTypeList);
+constexpr List kAmpList = listOf(kAmpTypeList);
+constexpr List kCabList = listOf(kCabTypeList);
+// LED k of a list.
+constexpr Box ledBox(const List& list, int k) {
+    for (const WidgetEntry& w : kWidgets)
+        if (w.kind == WidgetKind::Led && w.parameter == list.parameter && w.entry == k) return w.bounds;
+    return {};
+}
+static_assert(!kAidDisplay.box.isEmpty() && !kFxDisplay.box.isEmpty() && !kAidPrevious.isEmpty() &&
+                  !kAidNext.isEmpty() && !kFxPrevious.isEmpty() && !kFxNext.isEmpty() && !kLatch.isEmpty(),
+              "the editor's table has both displays, the four step buttons and the latch");
+static_assert(!ledBox(kPlugList, kPlugList.count - 1).isEmpty() && !ledBox(kPickupList, kPickupList.count - 1).isEmpty() &&
+                  !ledBox(kAmpList, kAmpList.count - 1).isEmpty() && !ledBox(kCabList, kCabList.count - 1).isEmpty(),
+              "the editor's table has every LED of the four lists");
 
 // The pickup slides along the strings; the strings picture lies over it.
-constexpr Box kPickupSlider{167, 77, 370, 189};
+constexpr Box kPickupSlider = boundsOf(WidgetKind::PickupSlider, zorvek::kPickupPos);
 constexpr int kPickupWidth = 23;
 constexpr int kPickupHeight = 112;
+static_assert(!kPickupSlider.isEmpty(), "the editor's table has the pickup slider");
 constexpr int kPickupTravel = kPickupSlider.right - kPickupWidth - kPickupSlider.left;  // 180
-constexpr int kStringsLeft = 167;
-constexpr int kStringsTop = 94;  // the slider's top + 17
+constexpr int kStringsLeft = kPickupSlider.left;
+constexpr int kStringsTop = kPickupSlider.top + 17;
 constexpr int kStringsWidth = 213;
 constexpr int kStringsHeight = 74;
 
@@ -99,24 +108,22 @@ struct Knob {
     KnobKind kind;
     int parameter;
 };
-constexpr std::array<Knob, 16> kKnobs{{
-    {"Timing", {311, 5, 342, 36}, KnobKind::guitar, 25},
-    {"Formant", {126, 244, 164, 282}, KnobKind::guitar, 3},
-    {"Slap level", {164, 216, 202, 254}, KnobKind::guitar, 4},
-    {"Fret level", {205, 195, 243, 233}, KnobKind::guitar, 5},
-    {"Harmonic", {250, 192, 288, 230}, KnobKind::guitar, 6},
-    {"Damp", {310, 205, 348, 243}, KnobKind::guitar, 7},
-    {"Vel VScale", {284, 182, 309, 207}, KnobKind::guitar, 8},
-    {"Vel DScale", {343, 195, 368, 220}, KnobKind::guitar, 9},
-    {"Drive", {123, 338, 160, 374}, KnobKind::amp, 13},
-    {"Presence", {165, 338, 202, 374}, KnobKind::amp, 14},
-    {"Feedback", {207, 338, 244, 374}, KnobKind::amp, 15},
-    {"EQ low", {249, 338, 286, 374}, KnobKind::amp, 16},
-    {"EQ mid", {291, 338, 328, 374}, KnobKind::amp, 17},
-    {"EQ high", {333, 338, 370, 374}, KnobKind::amp, 18},
-    {"FX par1", {305, 491, 329, 515}, KnobKind::amp, 21},
-    {"FX par2", {342, 491, 366, 515}, KnobKind::amp, 22},
-}};
+constexpr int knobCount() {
+    int n = 0;
+    for (const WidgetEntry& w : kWidgets) n += w.kind == WidgetKind::Knob;
+    return n;
+}
+// The editor's knobs in the order it adds them, labelled with their parameters' names.
+constexpr std::array<Knob, knobCount()> knobsOfLayout() {
+    std::array<Knob, knobCount()> knobs{};
+    std::size_t n = 0;
+    for (const WidgetEntry& w : kWidgets)
+        if (w.kind == WidgetKind::Knob)
+            knobs[n++] = {zorvek::kParameters[w.parameter].name, w.bounds,
+                          w.picture == kGuitarDotPicture ? KnobKind::guitar : KnobKind::amp, w.parameter};
+    return knobs;
+}
+constexpr auto kKnobs = knobsOfLayout();
 
 // The knob's geometry as its control computes it: the dot's centre orbits the knob centre.
 constexpr double knobRadius(const Knob& k) { return k.box.width() * 0.5; }

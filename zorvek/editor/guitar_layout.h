@@ -6,10 +6,15 @@
 
 #include <array>
 
-#include "zorvek/editor/geometry.h"
+#include "platform/geometry.h"
 #include "zorvek/engine/parameters.h"
 
+// Only plain geometry and the parameter table: the picture generator builds its
+// artwork around this table without the plug-in's VST layer.
 namespace zorvek::layout {
+
+using platform::Point;
+using platform::Rect;
 
 constexpr int kEditorWidth = 396;
 constexpr int kEditorHeight = 530;

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <dirent.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace x11_test {
@@ -28,6 +33,29 @@ inline Display* openDisplay() {
         if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return display;
+}
+
+// What windows opened and closed may leave behind: this process's open files,
+// and the shared memory segments it made that still exist.
+inline int openFileCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+inline int sharedSegmentsOfThisProcess() {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line);  // header
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key, id, perms, size, creator;
+        if (fields >> key >> id >> perms >> size >> creator && creator == getpid()) ++count;
+    }
+    return count;
 }
 
 }  // namespace x11_test

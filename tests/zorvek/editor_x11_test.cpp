@@ -3,18 +3,13 @@
 // it, clicks with XTest and reads the pixels back with XGetImage.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "editor_rig.h"
 #include "platform/x11_window.h"
+#include "tests/platform/x11_test_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,39 +32,12 @@ const platform::ResourceTable kResources(kPictures, 1);
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
-int openFileCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
-        closedir(dir);
-    }
-    return count;
-}
-
-// Shared memory segments this process made that still exist.
-int sharedSegmentsOfThisProcess() {
-    std::ifstream in("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(in, line);  // header
-    int count = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long key, id, perms, size, creator;
-        if (fields >> key >> id >> perms >> size >> creator && creator == getpid()) ++count;
-    }
-    return count;
-}
-
 class OnXServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
-        // A server that resets after its last client left takes a moment to accept again.
-        for (int i = 0; i < kPatience && !host; ++i) {
-            host = XOpenDisplay(nullptr);
-            if (!host) pause();
-        }
+        const char* display = x11_test::displayName();
+        if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
+        host = x11_test::openDisplay();
         ASSERT_NE(host, nullptr) << "cannot connect to the X display " << display;
         for (auto& p : wallPixels) p = kGrey;
         hostCalls().clear();
@@ -283,7 +251,7 @@ TEST_F(OnXServer, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
     open();
     ASSERT_TRUE(waitForFirstPaint());
     editor->close();
-    const int filesBefore = openFileCount();
+    const int filesBefore = x11_test::openFileCount();
     const std::size_t topLevelBefore = children(RootWindow(host, screen)).size();
     for (int cycle = 0; cycle < 200; ++cycle) {
         open();
@@ -293,8 +261,8 @@ TEST_F(OnXServer, TwoHundredOpenAndCloseCyclesLeaveNothingBehind) {
     XSync(host, False);
     EXPECT_TRUE(children(hostWindow).empty());
     EXPECT_EQ(children(RootWindow(host, screen)).size(), topLevelBefore);
-    EXPECT_EQ(openFileCount(), filesBefore);
-    EXPECT_EQ(sharedSegmentsOfThisProcess(), 0);
+    EXPECT_EQ(x11_test::openFileCount(), filesBefore);
+    EXPECT_EQ(x11_test::sharedSegmentsOfThisProcess(), 0);
     EXPECT_EQ(platform::windowClassUseCount(platform::moduleWindowClassName()), 0);
 }
 

@@ -6,16 +6,10 @@
 // composed from the plug-in's own pictures.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +19,9 @@
 #include "zorvek/editor/geometry.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/resources/editor_pictures.h"
+
+// Last: Xlib defines macros such as None.
+#include "tests/platform/x11_test_display.h"
 
 namespace {
 
@@ -87,28 +84,6 @@ int differing(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
     return n;
 }
 
-int openFileCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
-        closedir(dir);
-    }
-    return count;
-}
-
-int sharedSegmentsOfThisProcess() {
-    std::ifstream in("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(in, line);
-    int count = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long key, id, perms, size, creator;
-        if (fields >> key >> id >> perms >> size >> creator && creator == getpid()) ++count;
-    }
-    return count;
-}
-
 // The layout's widgets, by kind and tag or parameter.
 const layout::WidgetEntry& widget(layout::WidgetKind kind, int tag) {
     for (const auto& w : layout::kWidgets)
@@ -124,8 +99,8 @@ Rect ledBounds(const layout::ChoiceList& list, int k) {
 class GuitarEditorOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
+        const char* display = x11_test::displayName();
+        if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
         ASSERT_TRUE(host.loaded()) << host.error();
         ASSERT_NE(host.instantiate(), nullptr);
         host.start(44100.0f, 512);
@@ -508,7 +483,7 @@ TEST_F(GuitarEditorOnX, OpensAndClosesTwoHundredTimesLeavingNothingBehind) {
     host.dispatch(vst::effEditClose);
     // Each editor window lives on an X connection of its own: a window left
     // behind would keep its connection, and so a file descriptor, open.
-    const int filesBefore = openFileCount();
+    const int filesBefore = x11_test::openFileCount();
     for (int cycle = 0; cycle < 200; ++cycle) {
         ASSERT_EQ(host.dispatch(vst::effEditOpen, 0, 0, window->editorParent()), 1) << cycle;
         idle();
@@ -519,8 +494,8 @@ TEST_F(GuitarEditorOnX, OpensAndClosesTwoHundredTimesLeavingNothingBehind) {
     }
     window->sync();
     EXPECT_TRUE(window->children().empty());
-    EXPECT_EQ(openFileCount(), filesBefore);
-    EXPECT_EQ(sharedSegmentsOfThisProcess(), 0);
+    EXPECT_EQ(x11_test::openFileCount(), filesBefore);
+    EXPECT_EQ(x11_test::sharedSegmentsOfThisProcess(), 0);
     openEditor();
     EXPECT_TRUE(listShows(layout::kAmpTypeList, zorvek::kAmpValvue));
 }

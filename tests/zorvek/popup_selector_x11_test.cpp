@@ -11,6 +11,7 @@
 #include "controls_rig.h"
 #include "platform/menu_tracker.h"
 #include "platform/text_renderer.h"
+#include "tests/platform/x11_test_display.h"
 #include "zorvek/editor/popup_selector.h"
 
 #include <X11/Xlib.h>
@@ -30,12 +31,8 @@ void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 class SelectorOnXServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display: DISPLAY is unset (scripts/run-tests starts Xvfb)";
-        for (int i = 0; i < kPatience && !host; ++i) {
-            host = XOpenDisplay(nullptr);
-            if (!host) pause();
-        }
+        if (!x11_test::displayName()) GTEST_SKIP() << x11_test::kNoDisplay;
+        host = x11_test::openDisplay();
         ASSERT_NE(host, nullptr);
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         hostCalls().clear();

@@ -1,4 +1,5 @@
 // The framework's basic types: pixels relative to the frame window's top-left corner.
+// Plain values; any thread.
 #pragma once
 
 #include "platform/geometry.h"

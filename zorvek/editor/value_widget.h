@@ -17,7 +17,7 @@ class ValueListener;
 
 // Truncation toward zero as the controls use it for frame and entry numbers;
 // values far outside the pictures (or not a number) give harmless indices
-// instead of an undefined conversion.
+// instead of an undefined conversion. Any thread.
 int truncateToInt(float value);
 
 class ValueWidget : public Widget {

@@ -1,7 +1,8 @@
 // The editor base class: answers the host's editor requests, owns the frame
 // while the editor is open and paces the idle work that runs while a control
 // follows the mouse. User-interface thread, except setParameter, which the
-// instrument calls on whichever thread changed the parameter.
+// instrument calls on whichever thread changed the parameter, and the update
+// flag (postUpdate, isUpdatePending) that it raises.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     // The host's idle time: the window's events, a pending update, then the repaint of what changed.
     void idle() override;
     void update() override {}
+    // Either thread: the update runs at the next idle.
     void postUpdate() override { updateFlag.store(true, std::memory_order_relaxed); }
     // Offered to the frame's widgets; −1 without a frame.
     int32_t onKeyDown(vst::VstKeyCode& key) override;

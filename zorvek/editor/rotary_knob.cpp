@@ -170,6 +170,25 @@ void DotKnob::onMouseDown(Canvas& canvas, Point where) {
     paint(canvas);
 }
 
+void DotKnob::followPointer(Canvas& canvas, Point where,
+                            const std::function<void(Point pointer, int buttons)>& moved) {
+    beginEdit();
+    Point pointer = where;
+    Point lastSeen{-1, -1};
+    int buttons = 0;
+    do {
+        buttons = canvas.getMouseButtons();
+        if (pointer != lastSeen) {
+            lastSeen = pointer;
+            moved(pointer, buttons);
+            if (needsRepaint()) notifyListener(canvas);
+        }
+        canvas.getPointerPosition(pointer);
+        pumpIdle();
+    } while (buttons & platform::kLeftButton);
+    endEdit();
+}
+
 void DotKnob::followLinearly(Canvas& canvas, Point where, int clickButtons) {
     const float range = maximum - minimum;
     int scaleButtons = clickButtons;
@@ -179,60 +198,36 @@ void DotKnob::followLinearly(Canvas& canvas, Point where, int clickButtons) {
     float scale = scaleFor(scaleButtons);
     float startValue = getValue();
     const Point origin = where;
-    beginEdit();
-    Point pointer = where;
-    Point lastSeen{-1, -1};
-    int buttons = 0;
-    do {
-        buttons = canvas.getMouseButtons();
-        if (pointer != lastSeen) {
-            lastSeen = pointer;
-            const float delta = float((pointer.x - origin.x) - (pointer.y - origin.y));
-            if (buttons != scaleButtons) {
-                // Re-based so that a change of Shift does not make the value jump.
-                const float newScale = scaleFor(buttons);
-                startValue += (scale - newScale) * delta;
-                scale = newScale;
-                scaleButtons = buttons;
-            }
-            setValue(delta * scale + startValue);
-            clampValue();
-            if (needsRepaint()) notifyListener(canvas);
+    followPointer(canvas, where, [&](Point pointer, int buttons) {
+        const float delta = float((pointer.x - origin.x) - (pointer.y - origin.y));
+        if (buttons != scaleButtons) {
+            // Re-based so that a change of Shift does not make the value jump.
+            const float newScale = scaleFor(buttons);
+            startValue += (scale - newScale) * delta;
+            scale = newScale;
+            scaleButtons = buttons;
         }
-        canvas.getPointerPosition(pointer);
-        pumpIdle();
-    } while (buttons & platform::kLeftButton);
-    endEdit();
+        setValue(delta * scale + startValue);
+        clampValue();
+    });
 }
 
 void DotKnob::followAround(Canvas& canvas, Point where) {
     const float half = (maximum - minimum) * 0.5f;
     const Point corner = bounds.topLeft();
     float previous = valueFromPoint({where.x - corner.x, where.y - corner.y});
-    beginEdit();
-    Point pointer = where;
-    Point lastSeen{-1, -1};
-    int buttons = 0;
-    do {
-        buttons = canvas.getMouseButtons();
-        if (pointer != lastSeen) {
-            lastSeen = pointer;
-            const float v = valueFromPoint({pointer.x - corner.x, pointer.y - corner.y});
-            // A jump across the gap sticks at the end it came from instead of wrapping.
-            if (previous - v > half) {
-                setValue(maximum);
-            } else if (v - previous > half) {
-                setValue(minimum);
-            } else {
-                setValue(v);
-                previous = v;
-            }
-            if (needsRepaint()) notifyListener(canvas);
+    followPointer(canvas, where, [&](Point pointer, int) {
+        const float v = valueFromPoint({pointer.x - corner.x, pointer.y - corner.y});
+        // A jump across the gap sticks at the end it came from instead of wrapping.
+        if (previous - v > half) {
+            setValue(maximum);
+        } else if (v - previous > half) {
+            setValue(minimum);
+        } else {
+            setValue(v);
+            previous = v;
         }
-        canvas.getPointerPosition(pointer);
-        pumpIdle();
-    } while (buttons & platform::kLeftButton);
-    endEdit();
+    });
 }
 
 }  // namespace zorvek

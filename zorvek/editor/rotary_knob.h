@@ -7,6 +7,8 @@
 // its default. User-interface thread (setValue from either).
 #pragma once
 
+#include <functional>
+
 #include "zorvek/editor/value_widget.h"
 
 namespace zorvek {
@@ -87,6 +89,9 @@ public:
 private:
     void followLinearly(Canvas& canvas, Point where, int clickButtons);
     void followAround(Canvas& canvas, Point where);
+    // The drag inside an edit bracket: `moved` sets the value for each new pointer
+    // position (with the buttons then held); the listener hears of every change.
+    void followPointer(Canvas& canvas, Point where, const std::function<void(Point pointer, int buttons)>& moved);
 
     bool handleTransparent = true;
     bool pressed = false;

@@ -26,41 +26,17 @@ TextReadout::TextReadout(const Rect& area, Picture* picture, int readoutStyle)
 
 TextReadout::~TextReadout() = default;
 
-void TextReadout::setFontNumber(int number) {
-    if (number == fontNumber) return;
-    fontNumber = number;
-    markRepaint(true);
-}
+void TextReadout::setFontNumber(int number) { changeLook(fontNumber, number); }
 
-void TextReadout::setFontColour(Colour colour) {
-    if (colour == fontColour) return;
-    fontColour = colour;
-    markRepaint(true);
-}
+void TextReadout::setFontColour(Colour colour) { changeLook(fontColour, colour); }
 
-void TextReadout::setBackgroundColour(Colour colour) {
-    if (colour == backgroundColour) return;
-    backgroundColour = colour;
-    markRepaint(true);
-}
+void TextReadout::setBackgroundColour(Colour colour) { changeLook(backgroundColour, colour); }
 
-void TextReadout::setFrameColour(Colour colour) {
-    if (colour == frameColour) return;
-    frameColour = colour;
-    markRepaint(true);
-}
+void TextReadout::setFrameColour(Colour colour) { changeLook(frameColour, colour); }
 
-void TextReadout::setShadowColour(Colour colour) {
-    if (colour == shadowColour) return;
-    shadowColour = colour;
-    markRepaint(true);
-}
+void TextReadout::setShadowColour(Colour colour) { changeLook(shadowColour, colour); }
 
-void TextReadout::setAlignment(int newAlignment) {
-    if (newAlignment == alignment) return;
-    alignment = newAlignment;
-    markRepaint(true);
-}
+void TextReadout::setAlignment(int newAlignment) { changeLook(alignment, newAlignment); }
 
 void TextReadout::setValueToText(ValueToText hook, void* userData) {
     valueToText = hook;

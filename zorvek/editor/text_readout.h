@@ -74,6 +74,13 @@ protected:
 
 private:
     const platform::Font* fontInUse();
+    // Stores a new look and asks for a repaint; the same one changes nothing.
+    template <typename T>
+    void changeLook(T& field, const T& wanted) {
+        if (field == wanted) return;
+        field = wanted;
+        markRepaint(true);
+    }
 
     std::unique_ptr<platform::Font> font;
     int fontOpenedFor = -1;  // font number and face of `font`

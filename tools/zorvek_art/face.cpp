@@ -145,6 +145,28 @@ void paintBody(cairo_t* cr) {
 // Hardware on the body
 
 // The pickguard's outline, grown by `grow` pixels (negative: shrunk) for its layers.
+// The lists' labels, on the pickguard and on the amplifier alike: the title
+// above the LEDs and each entry's name right of its LED.
+TextStyle listEntryStyle() {
+    TextStyle entry;
+    entry.size = 8.0;
+    entry.colour = rgb8(236, 232, 220);
+    return entry;
+}
+
+void paintListLabels(cairo_t* cr, const Fonts& fonts, const List& list) {
+    TextStyle title;
+    title.weight = Weight::bold;
+    title.size = 8.0;
+    title.colour = rgb8(232, 196, 120);
+    const TextStyle entry = listEntryStyle();
+    drawText(cr, fonts, list.title, list.ledLeft, list.top - 5, Align::left, title, W, H);
+    for (int k = 0; k < list.count; ++k) {
+        const Box led = ledBox(list, k);
+        drawText(cr, fonts, list.entries[k], led.right + 3, led.top + 8, Align::left, entry, W, H);
+    }
+}
+
 void pickguardOutline(cairo_t* cr, double grow) {
     const double g = grow;
     cairo_move_to(cr, -20, 63 - g);
@@ -187,20 +209,7 @@ void paintPickguard(cairo_t* cr, const Fonts& fonts) {
     drawScrew(cr, 58, 176, 2.4, 1.1);
     drawScrew(cr, 108, 131, 2.4, 0.2);
 
-    TextStyle title;
-    title.weight = Weight::bold;
-    title.size = 8.0;
-    title.colour = rgb8(232, 196, 120);
-    TextStyle entry;
-    entry.size = 8.0;
-    entry.colour = rgb8(236, 232, 220);
-    for (const List* list : {&kPlugList, &kPickupList}) {
-        drawText(cr, fonts, list->title, list->ledLeft, list->top - 5, Align::left, title, W, H);
-        for (int k = 0; k < list->count; ++k) {
-            const Box led = ledBox(*list, k);
-            drawText(cr, fonts, list->entries[k], led.right + 3, led.top + 8, Align::left, entry, W, H);
-        }
-    }
+    for (const List* list : {&kPlugList, &kPickupList}) paintListLabels(cr, fonts, *list);
 }
 
 void paintBridge(cairo_t* cr) {
@@ -534,20 +543,8 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
     cairo_stroke(cr);
     cairo_pattern_destroy(gold);
 
-    TextStyle title;
-    title.weight = Weight::bold;
-    title.size = 8.0;
-    title.colour = rgb8(232, 196, 120);
-    TextStyle entry;
-    entry.size = 8.0;
-    entry.colour = rgb8(236, 232, 220);
-    for (const List* list : {&kAmpList, &kCabList}) {
-        drawText(cr, fonts, list->title, list->ledLeft, list->top - 5, Align::left, title, W, H);
-        for (int k = 0; k < list->count; ++k) {
-            const Box led = ledBox(*list, k);
-            drawText(cr, fonts, list->entries[k], led.right + 3, led.top + 8, Align::left, entry, W, H);
-        }
-    }
+    const TextStyle entry = listEntryStyle();
+    for (const List* list : {&kAmpList, &kCabList}) paintListLabels(cr, fonts, *list);
     for (const Knob& k : kKnobs)
         if (k.kind == KnobKind::amp && k.box.top < 480)
             drawText(cr, fonts, k.label, knobCentreX(k), 390, Align::centre, entry, W, H);

@@ -57,23 +57,9 @@ struct Step {
     int buttons;
 };
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public HeadlessEditorTest {
 protected:
-    ControlTest(int width, int height) : frameWidth(width), frameHeight(height) {}
-
-    void SetUp() override {
-        platform::useWindowSystem(&windows);
-        hostCalls().clear();
-        onHostIdle() = nullptr;
-        editor = new TestEditor(&instrument, frameWidth, frameHeight);
-        editor->setClock(clock);
-        parent = windows.makeParent({300, 200});
-    }
-    void TearDown() override {
-        editor->close();
-        platform::useWindowSystem(nullptr);
-        onHostIdle() = nullptr;
-    }
+    ControlTest(int width, int height) : HeadlessEditorTest(width, height, {300, 200}) {}
 
     // Opens the frame over `wall` and lets `build` add the controls; the window is exposed once.
     EditorFrame& open(Picture* wall, const std::function<void(EditorFrame&)>& build) {
@@ -84,8 +70,6 @@ protected:
         hostIdle();
         return *editor->getFrame();
     }
-    HeadlessWindow& window() { return *windows.lastWindow(); }
-    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
 
     // The mouse loop's passes, one step per sleep; after the last one every button is up.
     void script(std::vector<Step> steps) {
@@ -119,13 +103,6 @@ protected:
         return seen;
     }
 
-    int frameWidth;
-    int frameHeight;
-    platform::HeadlessWindowSystem windows;
-    ManualClock clock;
-    TestInstrument instrument;
-    TestEditor* editor = nullptr;
-    platform::NativeWindow parent = 0;
     LoggingListener listener;
 };
 

@@ -32,20 +32,12 @@ platform::Pixel wideBackground[40 * 30];
 const platform::EmbeddedPicture kPictures[] = {{7, 4, 2, kBackgroundPixels}, {8, 40, 30, wideBackground}};
 const platform::ResourceTable kResources(kPictures, 2);
 
-class Framework : public ::testing::Test {
+class Framework : public HeadlessEditorTest {
 protected:
+    Framework() : HeadlessEditorTest(40, 30, {200, 100}) {}
     void SetUp() override {
         for (auto& p : wideBackground) p = kGrey;
-        platform::useWindowSystem(&windows);
-        hostCalls().clear();
-        onHostIdle() = nullptr;
-        editor = new TestEditor(&instrument, 40, 30);
-        editor->setClock(clock);
-        parent = windows.makeParent({200, 100});
-    }
-    void TearDown() override {
-        editor->close();
-        platform::useWindowSystem(nullptr);
+        HeadlessEditorTest::SetUp();
     }
 
     EditorFrame& open() {
@@ -55,9 +47,6 @@ protected:
         background->release();  // the frame keeps its own reference
         return *editor->getFrame();
     }
-    HeadlessWindow& window() { return *windows.lastWindow(); }
-    // The host's idle time, as effEditIdle brings it.
-    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
     void exposeAll() {
         window().postExpose({0, 0, 40, 30});
         hostIdle();
@@ -80,11 +69,6 @@ protected:
         return taken;
     }
 
-    platform::HeadlessWindowSystem windows;
-    ManualClock clock;
-    TestInstrument instrument;
-    TestEditor* editor = nullptr;
-    platform::NativeWindow parent = 0;
     Picture* background = nullptr;
     std::vector<std::string> log;
     int destroyed = 0;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/headless_window.h"
 #include "vst/aeffect.h"
 #include "vst/audio_effect.h"
 #include "zorvek/editor/canvas.h"
@@ -163,6 +166,42 @@ public:
     zorvek::Picture* background = nullptr;
     std::function<void(EditorFrame&)> onOpen;
     int updates = 0;
+};
+
+// An editor of the test instrument that opens its frames in a headless host
+// window (the parent, of `parentSize`), paced by a clock the test moves.
+class HeadlessEditorTest : public ::testing::Test {
+protected:
+    HeadlessEditorTest(int width, int height, Point parentSize)
+        : frameWidth(width), frameHeight(height), parentWindowSize(parentSize) {}
+
+    void SetUp() override {
+        platform::useWindowSystem(&windows);
+        hostCalls().clear();
+        onHostIdle() = nullptr;
+        editor = new TestEditor(&instrument, frameWidth, frameHeight);
+        editor->setClock(clock);
+        parent = windows.makeParent(parentWindowSize);
+    }
+    void TearDown() override {
+        editor->close();
+        platform::useWindowSystem(nullptr);
+        onHostIdle() = nullptr;
+    }
+
+    // The window of the frame opened last.
+    platform::HeadlessWindow& window() { return *windows.lastWindow(); }
+    // The host's idle time, as effEditIdle brings it.
+    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
+
+    int frameWidth;
+    int frameHeight;
+    Point parentWindowSize;
+    platform::HeadlessWindowSystem windows;
+    ManualClock clock;
+    TestInstrument instrument;
+    TestEditor* editor = nullptr;
+    platform::NativeWindow parent = 0;
 };
 
 }  // namespace editor_rig

@@ -1,10 +1,10 @@
 // zorvek-program-renders: renders one fixed performance through every factory
-// program of the guitar plug-in at 44.1 kHz and writes each as raw 32-bit
+// program of the guitar plug-in (at 44.1 kHz unless asked) and writes each as raw 32-bit
 // float stereo, or compares two such sets sample by sample. It is how a change
 // to the sound engine proves that it keeps the sound: render before, render
 // after, compare.
 //
-//   zorvek-program-renders write <dir> [--plugin <zorvek.so>]
+//   zorvek-program-renders write <dir> [--plugin <zorvek.so>] [--rate <hertz>]
 //   zorvek-program-renders compare <reference dir> <dir> [--tolerance T]
 //
 // The performance (4.5 s per program, each in a fresh instance): a six-note
@@ -25,12 +25,13 @@
 
 namespace {
 
-constexpr float kRate = 44100.0f;
+// The rate of the renders: 44.1 kHz unless --rate says otherwise.
+float renderRate = 44100.0f;
 constexpr double kTempo = 120.0;
 constexpr int kMaxBlock = 1024;
 constexpr int kBlockCycle[] = {512, 64, 16, 441, 1024, 7, 220, 300};
 constexpr int kChord[6] = {40, 47, 52, 55, 59, 64};
-constexpr int kTotalFrames = static_cast<int>(4.5 * kRate);
+constexpr double kSeconds = 4.5;
 
 struct TimedEvent {
     int frame;
@@ -41,7 +42,7 @@ struct TimedEvent {
 // The performance starts after a short lead-in, as a song's first note does.
 constexpr double kLeadIn = 0.05;
 
-int at(double seconds) { return static_cast<int>((kLeadIn + seconds) * kRate); }
+int at(double seconds) { return static_cast<int>((kLeadIn + seconds) * renderRate); }
 
 std::vector<TimedEvent> performance() {
     std::vector<TimedEvent> events;
@@ -86,21 +87,22 @@ void renderProgram(const std::string& plugin, int program, const std::string& fi
     render::PluginHost host;
     std::string error;
     if (!host.load(plugin, error)) fail(error);
-    host.start(kRate, kMaxBlock);
+    host.start(renderRate, kMaxBlock);
+    const int totalFrames = static_cast<int>(kSeconds * renderRate);
     host.setProgram(program);
     const std::vector<TimedEvent> events = performance();
     std::vector<float> interleaved;
-    interleaved.reserve(2 * static_cast<size_t>(kTotalFrames));
+    interleaved.reserve(2 * static_cast<size_t>(totalFrames));
     size_t next = 0;
     int position = 0;
-    for (int block = 0; position < kTotalFrames; ++block) {
-        const int frames = std::min(kBlockCycle[block % std::size(kBlockCycle)], kTotalFrames - position);
+    for (int block = 0; position < totalFrames; ++block) {
+        const int frames = std::min(kBlockCycle[block % std::size(kBlockCycle)], totalFrames - position);
         std::vector<vst::VstMidiEvent> due;
         for (; next < events.size() && events[next].frame < position + frames; ++next) {
             const TimedEvent& e = events[next];
             due.push_back(vst::MidiEventList::message(e.frame - position, e.status, e.data1, e.data2, e.detune));
         }
-        host.setTime(position, position / kRate * kTempo / 60.0, kTempo, block == 0);
+        host.setTime(position, position / renderRate * kTempo / 60.0, kTempo, block == 0);
         host.sendMidi(due);
         host.process(frames);
         const auto& out = host.output();
@@ -180,11 +182,15 @@ int main(int argc, char** argv) {
             if (args[i] == name) return args[i + 1];
         return fallback;
     };
-    if (args.size() >= 2 && args[0] == "write") return writeAll(args[1], option("--plugin", ZORVEK_PATH));
+    if (args.size() >= 2 && args[0] == "write") {
+        renderRate = static_cast<float>(std::strtod(option("--rate", "44100").c_str(), nullptr));
+        if (!(renderRate >= 8000.0f && renderRate <= 384000.0f)) fail("bad sample rate");
+        return writeAll(args[1], option("--plugin", ZORVEK_PATH));
+    }
     if (args.size() >= 3 && args[0] == "compare")
         return compareAll(args[1], args[2], std::strtod(option("--tolerance", "0").c_str(), nullptr));
     std::fputs(
-        "usage: zorvek-program-renders write <dir> [--plugin <zorvek.so>]\n"
+        "usage: zorvek-program-renders write <dir> [--plugin <zorvek.so>] [--rate <hertz>]\n"
         "       zorvek-program-renders compare <reference dir> <dir> [--tolerance T]\n",
         stderr);
     return 2;

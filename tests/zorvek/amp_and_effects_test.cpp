@@ -28,14 +28,16 @@ double gainDbAt(const Biquad& q, double hz, double rate) {
 struct Rig {
     Rig(float rate = 44100.0f) {
         controls.sampleRate = rate;
-        shared.invRate = 1.0f / rate;
-        shared.rateScale = 44100.0f / rate;
-        shared.stringSounded = true;
+        scales.invRate = 1.0f / rate;
+        scales.rateScale = 44100.0f / rate;
+        strings.sounded = true;
     }
     void set(int index, float value) { controls.paramValues[index] = value; }
     EngineControls controls;
-    EngineShared shared;
-    EffectShared effects;
+    RateScales scales;
+    SharedEffects effects;
+    FeedbackRing feedback;
+    StringsRendered strings;
 };
 
 TEST(ToneStack, SlotsHaveTheirGainsAtTheirFrequencies) {
@@ -44,7 +46,7 @@ TEST(ToneStack, SlotsHaveTheirGainsAtTheirFrequencies) {
         rig.set(kEqLow, 1.0f);   // +10 dB
         rig.set(kEqMid, 0.0f);   // −10 dB
         rig.set(kEqHigh, 0.75f); // +5 dB
-        AmpCabinet amp(rig.controls, rig.shared);
+        AmpCabinet amp(rig.controls, rig.scales);
         amp.designFilters();
         const double nyquist = rate / 2 * 0.999;
         SCOPED_TRACE(rate);
@@ -69,7 +71,7 @@ TEST(ToneStack, FlatAtOneHalfAndTheCabinetShelfFollowsLowRates) {
     rig.set(kEqLow, 0.5f);
     rig.set(kEqMid, 0.5f);
     rig.set(kEqHigh, 0.5f);
-    AmpCabinet amp(rig.controls, rig.shared);
+    AmpCabinet amp(rig.controls, rig.scales);
     amp.designFilters();
     for (int s = 0; s < 3; ++s) {
         EXPECT_FLOAT_EQ(amp.slot(s).b0, 1.0f);
@@ -77,7 +79,7 @@ TEST(ToneStack, FlatAtOneHalfAndTheCabinetShelfFollowsLowRates) {
         EXPECT_FLOAT_EQ(amp.slot(s).b2, amp.slot(s).a2);
     }
     Rig low(22050.0f);
-    AmpCabinet lowAmp(low.controls, low.shared);
+    AmpCabinet lowAmp(low.controls, low.scales);
     lowAmp.designFilters();
     EXPECT_NEAR(gainDbAt(lowAmp.slot(4), 8820, 22050), 4, 0.05);
 }
@@ -90,11 +92,11 @@ TEST(Amplifier, DryAmpAndCabinetIsScaledEqualisedSignal) {
     for (int p : {kEqLow, kEqMid, kEqHigh}) rig.set(p, 0.5f);
     rig.set(kDrive, 0.5f);  // drive = 0.5
     rig.set(kFeedback, 0.0f);
-    AmpCabinet amp(rig.controls, rig.shared);
+    AmpCabinet amp(rig.controls, rig.scales);
     amp.designFilters();
     std::vector<float> l(44100), r(44100);
     for (size_t n = 0; n < l.size(); ++n) l[n] = r[n] = 0.1f * std::sin(2 * M_PI * 1000 * n / 44100.0);
-    amp.process(l.data(), r.data(), 0, static_cast<int>(l.size()));
+    amp.process(l.data(), r.data(), 0, static_cast<int>(l.size()), rig.feedback, rig.strings.loudestLevel);
     float peak = 0;
     for (size_t n = 22050; n < l.size(); ++n) peak = std::max(peak, std::fabs(l[n]));
     const double expected = 0.1 * 0.7 * 1.0 * 3 * 0.5 * 1.3 * std::pow(10.0, gainDbAt(amp.slot(3), 1000, 44100) / 20) *
@@ -107,22 +109,22 @@ TEST(Amplifier, NoGatedStringFeedsNothingBack) {
     Rig rig;
     rig.set(kFeedback, 1.0f);
     rig.set(kAmpType, 1.0f / 3.0f);
-    rig.shared.loudestLevel = 0.0f;
-    AmpCabinet amp(rig.controls, rig.shared);
+    rig.strings.loudestLevel = 0.0f;
+    AmpCabinet amp(rig.controls, rig.scales);
     amp.designFilters();
     std::vector<float> l(4096, 0.3f), r(4096, 0.3f);
-    amp.process(l.data(), r.data(), 0, 4096);
-    for (float v : rig.shared.feedbackRing) ASSERT_EQ(v, 0.0f);
+    amp.process(l.data(), r.data(), 0, 4096, rig.feedback, rig.strings.loudestLevel);
+    for (float v : rig.feedback.samples) ASSERT_EQ(v, 0.0f);
 }
 
 TEST(Amplifier, VolumeOrExpressionAtZeroSilencesIt) {
     for (int which = 0; which < 2; ++which) {
         Rig rig;
         (which ? rig.controls.volume : rig.controls.expression) = 0.0f;
-        AmpCabinet amp(rig.controls, rig.shared);
+        AmpCabinet amp(rig.controls, rig.scales);
         amp.designFilters();
         std::vector<float> l(1024, 0.5f), r(1024, 0.5f);
-        amp.process(l.data(), r.data(), 0, 1024);
+        amp.process(l.data(), r.data(), 0, 1024, rig.feedback, rig.strings.loudestLevel);
         for (float v : l) ASSERT_EQ(v, 0.0f);
     }
 }
@@ -131,9 +133,9 @@ class Effects : public ::testing::Test {
 protected:
     void run(int fx, std::vector<float>& l, std::vector<float>& r) {
         if (fx < kFxMstChorus)
-            amp.process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()));
+            amp.process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()), rig.strings);
         else
-            master->process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()));
+            master->process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()), rig.strings.sounded);
     }
     static std::vector<float> impulse(size_t n) {
         std::vector<float> x(n, 0.0f);
@@ -141,8 +143,8 @@ protected:
         return x;
     }
     Rig rig;
-    AmpEffects amp{rig.controls, rig.shared, rig.effects};
-    std::unique_ptr<MasterEffects> master = std::make_unique<MasterEffects>(rig.controls, rig.shared, rig.effects);
+    AmpEffects amp{rig.controls, rig.scales, rig.effects};
+    std::unique_ptr<MasterEffects> master = std::make_unique<MasterEffects>(rig.controls, rig.scales, rig.effects);
 };
 
 TEST_F(Effects, ChorusTapsAre412SamplesOld) {
@@ -189,9 +191,9 @@ TEST_F(Effects, MultitapAtTempoZeroUsesTheShortestLength) {
         fresh.set(kFxPar1, 1.0f);
         fresh.set(kFxPar2, 0.5f);
         fresh.controls.tempo = tempo;
-        MasterEffects effect(fresh.controls, fresh.shared, fresh.effects);
+        MasterEffects effect(fresh.controls, fresh.scales, fresh.effects);
         std::vector<float> l = impulse(256), r = impulse(256);
-        effect.process(kFxMstMultitap, l.data(), r.data(), 0, 256);
+        effect.process(kFxMstMultitap, l.data(), r.data(), 0, 256, true);
         l.insert(l.end(), r.begin(), r.end());
         return l;
     };
@@ -221,7 +223,7 @@ TEST_F(Effects, TremoloCycleIsHalfASecondAt120Bpm) {
     rig.set(kFxPar2, 1.0f);
     rig.controls.tempo = 120.0f;
     for (int fx : {kFxAmpTremolo, kFxMstTremolo}) {
-        rig.shared.tremoloPhase = 0.0f;
+        rig.effects.tremolo.restart();
         std::vector<float> l(22051, 1.0f), r(22051, 1.0f);
         run(fx, l, r);
         SCOPED_TRACE(fx);
@@ -262,7 +264,7 @@ TEST_F(Effects, HarmonizerAtZeroZeroPassesTheSignal) {
 }
 
 TEST_F(Effects, WhichEffectsRunWithoutStrings) {
-    rig.shared.stringSounded = false;
+    rig.strings.sounded = false;
     std::mt19937 random(5);
     std::uniform_real_distribution<float> u(-0.5f, 0.5f);
     for (int fx = 1; fx < kFxCount; ++fx) {

@@ -117,19 +117,19 @@ TEST_F(PlayModesTest, SoloFixedGlidesInHalfASecondAt120Bpm) {
     for (int i = 0; i < 100; ++i) slice();
     engine.noteOn(67, 0.9f, 0);  // legato: no new string
     EXPECT_EQ(sounding(), (std::multiset<int>{60}));
-    EXPECT_NEAR(engine.sharedState().fretNoiseLevel, 0.27f, 1e-6f);
+    EXPECT_NEAR(engine.stringBank().fretNoise(), 0.27f, 1e-6f);
     for (int i = 0; i < 99; ++i) slice();
-    EXPECT_LT(engine.sharedState().glidePitch, 67.0f);
-    EXPECT_GT(engine.sharedState().glidePitch, 66.9f);
+    EXPECT_LT(engine.stringBank().glidePitch(), 67.0f);
+    EXPECT_GT(engine.stringBank().glidePitch(), 66.9f);
     slice();
-    EXPECT_NEAR(engine.sharedState().glidePitch, 67.0f, 1e-4f);  // 100 steps of 0.07, rounded
+    EXPECT_NEAR(engine.stringBank().glidePitch(), 67.0f, 1e-4f);  // 100 steps of 0.07, rounded
     slice();
-    EXPECT_EQ(engine.sharedState().glidePitch, 67.0f);  // and it stops exactly there
+    EXPECT_EQ(engine.stringBank().glidePitch(), 67.0f);  // and it stops exactly there
 
     // the older key released: glide recomputed toward the same target
     engine.noteOff(60, 0.5f);
-    EXPECT_EQ(engine.sharedState().glideTarget, 67);
-    EXPECT_NEAR(engine.sharedState().fretNoiseLevel, 0.15f, 1e-6f);
+    EXPECT_EQ(engine.playModeState().glide().target, 67);
+    EXPECT_NEAR(engine.stringBank().fretNoise(), 0.15f, 1e-6f);
     engine.noteOff(67, 0.5f);  // last key: the line stops, even with "Latch"
     EXPECT_TRUE(sounding().empty());
 }
@@ -141,13 +141,13 @@ TEST_F(PlayModesTest, SoloDynamicWithTempoZeroLandsOnTheTarget) {
     slice();
     engine.noteOn(62, 0.9f, 0);
     slice();
-    EXPECT_EQ(engine.sharedState().glidePitch, 62.0f);
+    EXPECT_EQ(engine.stringBank().glidePitch(), 62.0f);
     for (float s : left) ASSERT_TRUE(std::isfinite(s));
 
     controls.tempo = 120.0f;
     engine.noteOn(62, 0.9f, 0);  // target equals the pitch
     slice();
-    EXPECT_EQ(engine.sharedState().glidePitch, 62.0f);
+    EXPECT_EQ(engine.stringBank().glidePitch(), 62.0f);
     for (float s : left) ASSERT_TRUE(std::isfinite(s));
 }
 
@@ -172,10 +172,10 @@ TEST_F(PlayModesTest, ModeChangeReleasesEverything) {
     slice();
     mode(kModeStrumming);
     EXPECT_TRUE(sounding().empty());
-    EXPECT_EQ(engine.sharedState().heldNotes.size(), 0);
-    EXPECT_EQ(engine.sharedState().strumCount, 0);
+    EXPECT_EQ(engine.playModeState().heldKeys(), 0);
+    EXPECT_EQ(engine.playModeState().strumKeys(), 0);
     engine.noteOff(60, 0.0f);  // held from before: count goes negative, later delays only shrink
-    EXPECT_EQ(engine.sharedState().strumCount, -1);
+    EXPECT_EQ(engine.playModeState().strumKeys(), -1);
 }
 
 TEST(HeldNotes, AFullStackKeepsTheMostRecent128) {

@@ -119,20 +119,21 @@ TEST_F(Strings, SlapLevelOneClipsTheLoop) {
     engine.noteOn(40, 1.0f, 0);
     for (int i = 0; i < 20; ++i) slice();
     float peak = 0;
-    for (float s : bank().voice(0).loopLine) peak = std::max(peak, std::fabs(s));
+    const float* line = bank().loopLine(0);
+    for (int i = 0; i < kStringLineSize; ++i) peak = std::max(peak, std::fabs(line[i]));
     EXPECT_GT(peak, 0.0f);
     EXPECT_LE(peak, 0.0025f * 1.0001f);
 }
 
 TEST_F(Strings, SilenceGuardStopsRenderingUntilTheNextNote) {
-    engine.sharedState().silenceCount = 4;
+    engine.setSilenceCount(4);
     engine.noteOn(60, 1.0f, 0);
-    EXPECT_EQ(engine.sharedState().silenceCount, 0);
+    EXPECT_EQ(engine.silenceCount(), 0);
     slice();
-    EXPECT_TRUE(engine.sharedState().stringSounded);
-    engine.sharedState().silenceCount = 4;
+    EXPECT_TRUE(engine.stringsRendered().sounded);
+    engine.setSilenceCount(4);
     slice();
-    EXPECT_FALSE(engine.sharedState().stringSounded);
+    EXPECT_FALSE(engine.stringsRendered().sounded);
     EXPECT_EQ(gated(), 0);
     for (float s : left) EXPECT_EQ(s, 0.0f);
 }
@@ -153,6 +154,58 @@ TEST_F(Strings, PickupTypesShapeTheSound) {
     EXPECT_NE(none, single);
     EXPECT_NE(single, twin);
     EXPECT_NE(none, twin);
+}
+
+// Strings of a kind share a loop; each output sample must still be what the
+// strings rendered one after another give, for every plug, with released
+// strings, the fret noise and the feedback ring in play.
+TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
+    struct Rig {
+        explicit Rig(bool pairs) {
+            controls.sampleRate = 44100.0f;
+            engine.setSampleRate(44100.0f);
+            engine.reset();
+            engine.stringBank().pairStrings(pairs);
+        }
+        std::vector<float> play(float plug) {
+            controls.paramValues[kPlugType] = plug;
+            controls.paramValues[kFeedback] = 1.0f;
+            controls.paramValues[kFormant] = 0.9f;
+            std::vector<float> out;
+            for (int slice = 0; slice < 120; ++slice) {
+                if (slice == 1)
+                    for (int note : {40, 45, 50, 55, 59, 64}) engine.noteOn(note, 0.8f, 0);
+                if (slice == 30) controls.bendRatio = 1.0594631f;  // a semitone: the fret noise
+                if (slice == 50) engine.noteOff(45, 0.0f);
+                if (slice == 51) engine.noteOff(55, 0.0f);
+                if (slice == 70) engine.noteOn(52, 0.3f, 20);
+                engine.updateStringEnvelopes();
+                float left[220] = {}, right[220] = {};
+                float* outs[2] = {left, right};
+                engine.renderStrings(outs, 0, 220);
+                engine.renderAmpAndEffects(outs, 0, 220);
+                out.insert(out.end(), left, left + 220);
+            }
+            return out;
+        }
+        EngineControls controls;
+        GuitarEngine engine{controls};
+    };
+    for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {  // noise, 6String1, 6String3, Fretless
+        Rig paired(true), alone(false);
+        const std::vector<float> a = paired.play(plug), b = alone.play(plug);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "plug " << plug << " sample " << i;
+    }
+}
+
+TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
+    for (uint32_t count : {0u, 1u, 2u, 219u, 220u, 1000u, 65537u}) {
+        NoiseGenerator drawn, skipped;
+        for (uint32_t i = 0; i < count; ++i) drawn.next();
+        skipped.skip(NoiseGenerator::jump(count));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(drawn.next(), skipped.next()) << count;
+    }
 }
 
 }  // namespace

@@ -4,143 +4,218 @@
 #include <cmath>
 #include <iterator>
 
+#include "finite_state.h"
 #include "rate_scaling.h"
 
 namespace zorvek {
 
-AmpCabinet::AmpCabinet(const EngineControls& engineControls, EngineShared& engineShared)
-    : controls(engineControls), shared(engineShared) {}
-
-void AmpCabinet::designFilters() {
-    const double rate = controls.sampleRate;
-    // The designs depend only on the three EQ values and the rate: a small
-    // host block would otherwise pay for five designs every few samples.
-    const float eq[3] = {controls.param(kEqLow), controls.param(kEqMid), controls.param(kEqHigh)};
-    if (designedRate == rate && eq[0] == designedEq[0] && eq[1] == designedEq[1] && eq[2] == designedEq[2]) return;
-    designedRate = rate;
-    std::copy(eq, eq + 3, designedEq);
-    slots[0].design(BiquadType::LowShelf, eq[0] * 20.0f - 10.0f, 500.0, rate, 0.0);
-    slots[1].design(BiquadType::Peaking, eq[1] * 20.0f - 10.0f, 1000.0, rate, 1.5);
-    slots[2].design(BiquadType::HighShelf, eq[2] * 20.0f - 10.0f, 2500.0, rate, 0.0);
-    slots[3].design(BiquadType::LowShelf, 10.0, 90.0, rate, 0.0);
-    slots[4].design(BiquadType::HighShelf, 8.0, rate < 24000.0 ? 0.4 * rate : 12000.0, rate, 0.0);
+float Preamp::shapeChain(const Settings& a) {
+    float y = shape(a.sine, stageLow[0] * a.k);
+    stageLow[1] = a.c * y + a.keep * stageLow[1];
+    y = shape(a.sine, stageLow[1] * a.k);
+    stageLow[2] = a.c * y + a.keep * stageLow[2];
+    return shape(a.sine, stageLow[2] * a.k);
 }
 
+template <AmpType kType>
+float Preamp::tick(float x, float fbIn, const Settings& a) {
+    if constexpr (kType == kAmpBandpass) {
+        // three resonant sections of damping 1 in series, each shaped
+        float input = x + fbIn + 0.001f;
+        float out = 0.0f;
+        for (auto& section : band) {
+            section.step(input, a.band.frequency, a.band.damping);
+            out = shape(a.sine, section.band * a.k);
+            input = out + 0.001f;
+        }
+        return toneStack(out + kAntiDenormal) * a.comp * 0.7f * 0.5f;
+    } else {
+        a.dcTrack.tick(dcIn, x);
+        const float u = x - dcIn;
+        if constexpr (kType == kAmpDry) {
+            return toneStack(u + kAntiDenormal) * a.comp * a.drive * 3.0f;
+        } else if constexpr (kType == kAmpValvue) {
+            // three shaped lowpass stages, then the tone stack
+            stageLow[0] = a.c * (u + fbIn) + a.keep * stageLow[0];
+            const float y = shapeChain(a);
+            return toneStack(y + kAntiDenormal) * a.comp * 0.5f * 0.5f;
+        } else {
+            // the tone stack first, then the three shaped stages
+            const float e = toneStack(u + fbIn + kAntiDenormal) * a.comp;
+            stageLow[0] = a.c * e + a.keep * stageLow[0];
+            return shapeChain(a) * 0.5f * 0.5f;
+        }
+    }
+}
+
+// The chosen cabinet's values for a call.
+struct AmpCabinet::Cabinet {
+    int delayWhole;
+    float delayFraction;  // the delay is as long ago as at 44.1 kHz: between two samples when that falls there
+    float frequency, resonance, dryMix, mix, level;
+    SvfTuning::Setting resonator;  // the resonator's tuning
+    float loudest;                 // and its damping by the level of the loudest string
+};
+
+AmpCabinet::AmpCabinet(const EngineControls& engineControls, const RateScales& rateScales)
+    : controls(engineControls), scales(rateScales) {}
+
 bool AmpCabinet::finite() const {
-    for (const Biquad& b : slots)
+    for (const Biquad& b : preamp.tone)
         if (!b.finite()) return false;
-    return cabFilter.finite() && allFinite({dcIn, dcOut, resLow, resBand, resHigh}) && allFinite(stageLow, 3) &&
-           allFinite(bandLow, 3) && allFinite(bandBand, 3) && allFinite(bandHigh, 3);
+    for (const Biquad& b : shelves)
+        if (!b.finite()) return false;
+    for (const StateVariableFilter& f : preamp.band)
+        if (!allFinite({f.low, f.band, f.high})) return false;
+    return cabFilter.finite() && allFinite({preamp.dcIn, dcOut, resonator.low, resonator.band, resonator.high}) &&
+           allFinite(preamp.stageLow, 3);
 }
 
 void AmpCabinet::clearState() {
-    for (Biquad& b : slots) b.clearState();
+    for (Biquad& b : preamp.tone) b.clearState();
+    for (Biquad& b : shelves) b.clearState();
+    for (StateVariableFilter& f : preamp.band) f = StateVariableFilter{};
     cabFilter.reset();
-    dcIn = dcOut = resLow = resBand = resHigh = 0.0f;
-    for (int i = 0; i < 3; ++i) stageLow[i] = bandLow[i] = bandBand[i] = bandHigh[i] = 0.0f;
+    preamp.dcIn = dcOut = 0.0f;
+    resonator = StateVariableFilter{};
+    for (float& v : preamp.stageLow) v = 0.0f;
     std::fill(std::begin(cabLine), std::end(cabLine), 0.0f);
 }
 
-float AmpCabinet::shapeChain(float c, float k) {
-    float y = shape(stageLow[0] * k);
-    stageLow[1] = c * y + (1.0f - c) * stageLow[1];
-    y = shape(stageLow[1] * k);
-    stageLow[2] = c * y + (1.0f - c) * stageLow[2];
-    return shape(stageLow[2] * k);
+void AmpCabinet::designFilters() {
+    const double sampleRate = controls.sampleRate;
+    // The designs depend only on the three EQ values and the rate: a small
+    // host block would otherwise pay for five designs every few samples.
+    const float eq[3] = {controls.param(kEqLow), controls.param(kEqMid), controls.param(kEqHigh)};
+    if (designedRate == sampleRate && eq[0] == designedEq[0] && eq[1] == designedEq[1] && eq[2] == designedEq[2]) return;
+    designedRate = sampleRate;
+    std::copy(eq, eq + 3, designedEq);
+    preamp.tone[0].design(BiquadType::LowShelf, eq[0] * 20.0f - 10.0f, 500.0, sampleRate, 0.0);
+    preamp.tone[1].design(BiquadType::Peaking, eq[1] * 20.0f - 10.0f, 1000.0, sampleRate, 1.5);
+    preamp.tone[2].design(BiquadType::HighShelf, eq[2] * 20.0f - 10.0f, 2500.0, sampleRate, 0.0);
+    shelves[0].design(BiquadType::LowShelf, 10.0, 90.0, sampleRate, 0.0);
+    shelves[1].design(BiquadType::HighShelf, 8.0, sampleRate < 24000.0 ? 0.4 * sampleRate : 12000.0, sampleRate, 0.0);
 }
 
-float AmpCabinet::valveStage(float u, float fbIn, float c, float k, float comp) {
-    stageLow[0] = c * (u + fbIn) + (1.0f - c) * stageLow[0];
-    const float y = shapeChain(c, k);
-    return toneStack(y + kAntiDenormal) * comp * 0.5f;
-}
+template <AmpType kType, bool kFeedback>
+void AmpCabinet::runAmp(float* __restrict x, int frames, const Preamp::Settings& a, float fbScale,
+                        const Cabinet& cab, FeedbackRing& feedback) {
+    // locals: the stores into x and the ring cannot touch them
+    Preamp stages = preamp;
+    LadderLowpass filter = cabFilter;
+    StateVariableFilter res = resonator;
+    int index = cabIndex;
+    float* __restrict line = cabLine;
+    float* __restrict ring = feedback.samples;
+    int writeIndex = feedback.writeIndex;
 
-float AmpCabinet::eqValveStage(float u, float fbIn, float c, float k, float comp) {
-    const float e = toneStack(u + fbIn + kAntiDenormal) * comp;
-    stageLow[0] = c * e + (1.0f - c) * stageLow[0];
-    return shapeChain(c, k) * 0.5f;
-}
-
-float AmpCabinet::bandpassStage(float x, float fbIn, SvfTuning::Setting band, float k, float comp) {
-    const float g = band.frequency;
-    float input = x + fbIn + 0.001f;
-    float out = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        bandLow[i] += g * bandBand[i];
-        bandHigh[i] = input - bandLow[i] - band.damping * bandBand[i];
-        bandBand[i] += g * bandHigh[i];
-        out = shape(bandBand[i] * k);
-        input = out + 0.001f;
-    }
-    return toneStack(out + kAntiDenormal) * comp * 0.7f;
-}
-
-void AmpCabinet::process(float* left, float* right, int offset, int frames) {
-    const float eqSum = controls.param(kEqLow) + controls.param(kEqMid) + controls.param(kEqHigh);
-    const float comp = (3.5f - eqSum) * 0.5f;
-    const float drive = controls.param(kDrive) * 0.5f + 0.25f;
-    const float k = drive * drive * 32.0f + 1.0f;
-    const float presence = controls.param(kPresence);
-    const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, shared.rateScale);
-    const float feedback = controls.param(kFeedback);
-    const float fbScale = 0.1f * feedback * feedback;
-    const SvfTuning::Setting band = shared.svfDamping1.at(
-        svfCoefficient((presence * presence * 2000.0f + 300.0f) * shared.designInvRate * 3.14159f, kSvfLimitDamping1));
-    const Smoothing dcTrack = smoothingAtRate(0.995f, 0.005f, shared.rateScale);
-    const int ampType = controls.choice(kAmpType, 4);
-
-    const CabinetModel& cab = kCabinets[controls.choice(kCabType, 4)];
-    // as long ago as at 44.1 kHz, between two samples when that falls there
-    const float delay = cab.delaySamples / shared.rateScale;
-    const int delayWhole = static_cast<int>(delay);
-    const float delayFraction = delay - static_cast<float>(delayWhole);
-    const SvfTuning::Setting resonator =
-        shared.svfDamping07.at(svfCoefficient(12566.36f * shared.designInvRate, kSvfLimitDamping07));
-    const float kr = resonator.frequency;
-    const float resDamping = resonator.damping;
-    const float outGain = controls.volume * controls.expression * 1.3f;
-    // scales the resonator's state every sample: a damping per 44.1 kHz sample
-    const float loudest = poleAtRate(shared.loudestLevel, shared.rateScale);
-    float* ring = shared.feedbackRing;
-    int writeIndex = shared.fbWriteIndex;
-
-    for (int n = offset; n < offset + frames; ++n) {
-        const float x = left[n];
-        const float fbIn = fbScale * resBand;
-        float pre;
-        if (ampType == kAmpBandpass) {
-            pre = bandpassStage(x, fbIn, band, k, comp) * 0.5f;
-        } else {
-            dcTrack.tick(dcIn, x);
-            const float u = x - dcIn;
-            if (ampType == kAmpDry)
-                pre = toneStack(u + kAntiDenormal) * comp * drive * 3.0f;
-            else if (ampType == kAmpValvue)
-                pre = valveStage(u, fbIn, c, k, comp) * 0.5f;
-            else
-                pre = eqValveStage(u, fbIn, c, k, comp) * 0.5f;
-        }
-
-        const float l = cabFilter.tick(pre, cab.frequency, cab.resonance, shared.ladderTuning) * 0.25f;
-        cabLine[cabIndex & kCabLineMask] = l;
-        const float delayed = cabLine[(cabIndex - delayWhole) & kCabLineMask];
-        const float s = l + delayed + delayFraction * (cabLine[(cabIndex - delayWhole - 1) & kCabLineMask] - delayed);
-        cabIndex = (cabIndex + 1) & kCabLineMask;
-        const float cabOut = cab.level * (pre * (1.0f - cab.mix) + cab.mix * s);
-
-        resLow += kr * resBand;
-        resHigh = 0.7f * cabOut - resLow - resDamping * resBand;
-        resBand = (resBand + kr * resHigh) * loudest;
-        ring[writeIndex] = 8.0f * resBand;
+    const LadderTuning& tuning = scales.ladderTuning;
+    const bool betweenSamples = cab.delayFraction != 0.0f;
+    auto cabinetAndResonator = [&](float pre) {
+        const float l = filter.tick(pre, cab.frequency, cab.resonance, tuning) * 0.25f;
+        line[index & kCabLineMask] = l;
+        const float delayed = line[(index - cab.delayWhole) & kCabLineMask];
+        float s = l + delayed;
+        if (betweenSamples) s += cab.delayFraction * (line[(index - cab.delayWhole - 1) & kCabLineMask] - delayed);
+        index = (index + 1) & kCabLineMask;
+        const float cabOut = cab.level * (pre * cab.dryMix + cab.mix * s);
+        res.step(0.7f * cabOut, cab.resonator.frequency, cab.resonator.damping, cab.loudest);
+        ring[writeIndex] = 8.0f * res.band;
         writeIndex = (writeIndex + 1) & kFeedbackRingMask;
+        return cabOut;
+    };
 
-        const float y = slots[4].tick(slots[3].tick(cabOut));
-        dcTrack.tick(dcOut, y);
-        const float out = (y - dcOut) * outGain;
+    if constexpr (kFeedback) {
+        // the resonator feeds the amplifier's input: one sample at a time through all of it
+        for (int n = 0; n < frames; ++n) x[n] = cabinetAndResonator(stages.tick<kType>(x[n], fbScale * res.band, a));
+    } else {
+        // nothing flows back: each part runs over the whole span in turn
+        for (int n = 0; n < frames; ++n) x[n] = stages.tick<kType>(x[n], 0.0f, a);
+        for (int n = 0; n < frames; ++n) x[n] = cabinetAndResonator(x[n]);
+    }
+
+    preamp = stages;
+    cabFilter = filter;
+    resonator = res;
+    cabIndex = index;
+    feedback.writeIndex = writeIndex;
+}
+
+void AmpCabinet::runOutput(float* __restrict left, float* __restrict right, int frames) {
+    Biquad lowShelf = shelves[0], highShelf = shelves[1];
+    float dc = dcOut;
+    const float outGain = controls.volume * controls.expression * 1.3f;
+    const Smoothing dcTrack = smoothingAtRate(0.995f, 0.005f, scales.rateScale);
+    for (int n = 0; n < frames; ++n) {
+        const float y = highShelf.tick(lowShelf.tick(left[n]));
+        dcTrack.tick(dc, y);
+        const float out = (y - dc) * outGain;
         left[n] = out;
         right[n] = out;
     }
-    shared.fbWriteIndex = writeIndex;
+    shelves[0] = lowShelf;
+    shelves[1] = highShelf;
+    dcOut = dc;
+}
+
+void AmpCabinet::process(float* left, float* right, int offset, int frames, FeedbackRing& feedback,
+                         float loudestLevel) {
+    const float eqSum = controls.param(kEqLow) + controls.param(kEqMid) + controls.param(kEqHigh);
+    const float drive = controls.param(kDrive) * 0.5f + 0.25f;
+    const float presence = controls.param(kPresence);
+    const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, scales.rateScale);
+    Preamp::Settings settings;
+    settings.comp = (3.5f - eqSum) * 0.5f;
+    settings.drive = drive;
+    settings.k = drive * drive * 32.0f + 1.0f;
+    settings.c = c;
+    settings.keep = 1.0f - c;
+    const float designInvRate = scales.designInvRate;
+    const float bandCoefficient = bandFrequency.get({presence, designInvRate}, [&] {
+        return svfCoefficient((presence * presence * 2000.0f + 300.0f) * designInvRate * 3.14159f, kSvfLimitDamping1);
+    });
+    settings.band = scales.svfDamping1.at(bandCoefficient);
+    settings.dcTrack = smoothingAtRate(0.995f, 0.005f, scales.rateScale);
+    settings.sine = sineTable();
+    const float feedbackParam = controls.param(kFeedback);
+    const float fbScale = 0.1f * feedbackParam * feedbackParam;
+
+    const CabinetModel& model = kCabinets[controls.cabType()];
+    Cabinet cab;
+    const float delay = model.delaySamples / scales.rateScale;
+    cab.delayWhole = static_cast<int>(delay);
+    cab.delayFraction = delay - static_cast<float>(cab.delayWhole);
+    cab.frequency = model.frequency;
+    cab.resonance = model.resonance;
+    cab.dryMix = 1.0f - model.mix;
+    cab.mix = model.mix;
+    cab.level = model.level;
+    const float resonatorCoefficient = resonatorFrequency.get(
+        {designInvRate}, [&] { return svfCoefficient(12566.36f * designInvRate, kSvfLimitDamping07); });
+    cab.resonator = scales.svfDamping07.at(resonatorCoefficient);
+    // scales the resonator's state every sample: a damping per 44.1 kHz sample
+    cab.loudest = poleAtRate(loudestLevel, scales.rateScale);
+
+    // Without "Feedback" the resonator's signal reaches the input multiplied
+    // by zero; the stages then run one after another.
+    float* x = left + offset;
+    const bool fed = fbScale != 0.0f;
+    switch (controls.ampType()) {
+        case kAmpDry: runAmp<kAmpDry, false>(x, frames, settings, fbScale, cab, feedback); break;
+        case kAmpValvue:
+            fed ? runAmp<kAmpValvue, true>(x, frames, settings, fbScale, cab, feedback)
+                : runAmp<kAmpValvue, false>(x, frames, settings, fbScale, cab, feedback);
+            break;
+        case kAmpEq:
+            fed ? runAmp<kAmpEq, true>(x, frames, settings, fbScale, cab, feedback)
+                : runAmp<kAmpEq, false>(x, frames, settings, fbScale, cab, feedback);
+            break;
+        case kAmpBandpass:
+            fed ? runAmp<kAmpBandpass, true>(x, frames, settings, fbScale, cab, feedback)
+                : runAmp<kAmpBandpass, false>(x, frames, settings, fbScale, cab, feedback);
+            break;
+    }
+    runOutput(x, right + offset, frames);
 }
 
 }  // namespace zorvek

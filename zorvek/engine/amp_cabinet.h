@@ -5,9 +5,12 @@
 
 #include "biquad.h"
 #include "engine_controls.h"
-#include "engine_shared.h"
+#include "engine_links.h"
 #include "engine_tables.h"
 #include "ladder_lowpass.h"
+#include "rate_scaling.h"
+#include "remembered.h"
+#include "state_variable_filter.h"
 
 namespace zorvek {
 
@@ -26,19 +29,49 @@ constexpr CabinetModel kCabinets[4] = {
     {48.0f, 0.33f, 0.5f, 1.0f, 1.0f},  // StaX
 };
 
+// The amplifier's stages before the cabinet: DC blocking, the three shaped
+// lowpass stages or the three resonant band sections, and the tone stack.
+// A value type, so that a render call runs it in locals.
+struct Preamp {
+    // The per-call values of the stages.
+    struct Settings {
+        float comp, drive, k, c, keep;
+        SvfTuning::Setting band;  // the "Bandpass" sections' tuning
+        Smoothing dcTrack;
+        const float* sine;  // the shared sine table
+    };
+
+    Biquad tone[3];  // "EQ low" shelf, "EQ mid" peak, "EQ high" shelf
+    float dcIn = 0.0f;
+    float stageLow[3]{};
+    StateVariableFilter band[3];  // the "Bandpass" type's sections
+
+    // One sample x of the strings, with fbIn of the resonator added at the input.
+    template <AmpType kType>
+    float tick(float x, float fbIn, const Settings& a);
+
+private:
+    float toneStack(float x) { return tone[2].tick(tone[1].tick(tone[0].tick(x))); }
+    // the three shaped lowpass stages that follow stageLow[0]
+    float shapeChain(const Settings& a);
+};
+
 class AmpCabinet {
 public:
-    AmpCabinet(const EngineControls& controls, EngineShared& shared);
+    AmpCabinet(const EngineControls& controls, const RateScales& scales);
 
     // Redesigns the tone stack and the cabinet shelves; once per render call.
     void designFilters();
-    void process(float* left, float* right, int offset, int frames);
+    // Channel 0 of [offset, offset + frames) through the amplifier and the
+    // cabinet onto both channels; the resonator writes into the feedback ring,
+    // damped by the level of the loudest string.
+    void process(float* left, float* right, int offset, int frames, FeedbackRing& feedback, float loudestLevel);
 
-    const Biquad& slot(int index) const { return slots[index]; }
+    const Biquad& slot(int index) const { return index < 3 ? preamp.tone[index] : shelves[index - 3]; }
 
-    // Whether every recursive state is a finite number (the cabinet line
-    // only carries what its filter passed); clearing them, the line too,
-    // leaves the designs as they are.
+    // Whether every recursive state is a finite number (the cabinet line only
+    // carries what its filter passed); clearing them, the line too, leaves
+    // the designs as they are.
     bool finite() const;
     void clearState();
 
@@ -46,36 +79,33 @@ private:
     static constexpr int kCabLineSize = 512;
     static constexpr int kCabLineMask = kCabLineSize - 1;
 
-    float toneStack(float x) { return slots[2].tick(slots[1].tick(slots[0].tick(x))); }
-    float valveStage(float u, float fbIn, float c, float k, float comp);
-    float eqValveStage(float u, float fbIn, float c, float k, float comp);
-    float bandpassStage(float x, float fbIn, SvfTuning::Setting band, float k, float comp);
-    // the three shaped lowpass stages that follow stageLow[0]
-    float shapeChain(float c, float k);
+    struct Cabinet;
+    // The amplifier, the cabinet and the resonator over x[0..frames), in place.
+    template <AmpType kType, bool kFeedback>
+    void runAmp(float* x, int frames, const Preamp::Settings& settings, float fbScale, const Cabinet& cab,
+                FeedbackRing& feedback);
+    // The cabinet's two shelves, DC removal and the output gain onto both channels.
+    void runOutput(float* left, float* right, int frames);
 
     const EngineControls& controls;
-    EngineShared& shared;
-    Biquad slots[5];
+    const RateScales& scales;
+    Preamp preamp;
+    Biquad shelves[2];  // the cabinet's low and high shelf
     double designedRate = 0.0;  // the inputs of the current designs
     float designedEq[3]{};
-    float dcIn = 0.0f;
     float dcOut = 0.0f;
-    float stageLow[3]{};
-    float bandLow[3]{};
-    float bandBand[3]{};
-    float bandHigh[3]{};
     LadderLowpass cabFilter;
     float cabLine[kCabLineSize]{};
     int cabIndex = 0;
-    float resLow = 0.0f;
-    float resBand = 0.0f;
-    float resHigh = 0.0f;
+    StateVariableFilter resonator;  // the 2 kHz resonator that feeds the strings
+    Remembered<2> bandFrequency;
+    Remembered<1> resonatorFrequency;
 };
 
 // sin(0.785 · v) of v clipped to ±1, from the shared table.
-inline float shape(float v) {
+inline float shape(const float* sine, float v) {
     const float clipped = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-    return sineTable()[static_cast<int>(clipped * 0.785f * kSineIndexPerRadian) & kSineTableMask];
+    return sine[static_cast<int>(clipped * 0.785f * kSineIndexPerRadian) & kSineTableMask];
 }
 
 }  // namespace zorvek

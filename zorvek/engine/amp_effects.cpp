@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "finite_state.h"
 #include "rate_scaling.h"
 
 namespace zorvek {
@@ -11,28 +12,31 @@ constexpr float kTwoPi = 6.28318f;
 constexpr float kLowestNoteHz = 8.17575f;
 }  // namespace
 
-AmpEffects::AmpEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& effectShared)
-    : controls(engineControls), shared(engineShared), effects(effectShared) {}
+AmpEffects::AmpEffects(const EngineControls& engineControls, const RateScales& rateScales, SharedEffects& shared)
+    : controls(engineControls), scales(rateScales), effects(shared) {}
 
 bool AmpEffects::finite() const {
+    for (const StateVariableFilter& f : formants)
+        if (!allFinite({f.low, f.band, f.high})) return false;
     return wahFilter.finite() && harmonizerFilter.finite() &&
-           allFinite({wahEnv, ringPhase, envFast, envSlow, dcTrack, lastZ, flip, subOsc});
+           allFinite({wahEnv, wahPhase, ringPhase, envFast, envSlow, dcTrack, lastZ, flip, subOsc, talkboxPhase});
 }
 
 void AmpEffects::clearState() {
     wahFilter.reset();
     harmonizerFilter.reset();
-    wahEnv = ringPhase = envFast = envSlow = dcTrack = lastZ = flip = subOsc = 0.0f;
+    wahEnv = wahPhase = ringPhase = envFast = envSlow = dcTrack = lastZ = flip = subOsc = talkboxPhase = 0.0f;
+    for (StateVariableFilter& f : formants) f = StateVariableFilter{};
 }
 
-void AmpEffects::process(int fx, float* left, float* right, int offset, int frames) {
-    if (!shared.stringSounded && !kRunsWithoutStrings[fx]) return;
+void AmpEffects::process(int fx, float* left, float* right, int offset, int frames, const StringsRendered& strings) {
+    if (!strings.sounded && !kRunsWithoutStrings[fx]) return;
     switch (fx) {
         case kFxAmpPhaser: phaser(left, right, offset, frames); break;
-        case kFxAmpTremolo: tremolo(controls, shared, left, right, offset, frames); break;
+        case kFxAmpTremolo: effects.tremolo.process(controls, left + offset, right + offset, frames); break;
         case kFxAmpWahWah: wahWah(left, right, offset, frames); break;
         case kFxAmpWahLfo: wahLfo(left, right, offset, frames); break;
-        case kFxAmpRingmod: ringModulator(left, right, offset, frames); break;
+        case kFxAmpRingmod: ringModulator(left, right, offset, frames, strings.glidePitch); break;
         case kFxAmpFuzz: fuzzBox(left, right, offset, frames); break;
         case kFxAmpHarmonizer: harmonizer(left, right, offset, frames); break;
         case kFxAmpTalkbox: talkbox(left, right, offset, frames); break;
@@ -40,66 +44,80 @@ void AmpEffects::process(int fx, float* left, float* right, int offset, int fram
     }
 }
 
-void tremolo(const EngineControls& controls, EngineShared& shared, float* left, float* right, int offset,
-             int frames) {
-    const float multiplier = kTempoMultipliers[controls.choice(kFxPar1, 4)];
+void Tremolo::process(const EngineControls& controls, float* left, float* right, int frames) {
+    const float multiplier = kTempoMultipliers[controls.beatChoice()];
     const float increment = controls.tempo / (controls.sampleRate * 30.0f) / multiplier;
     const float depth = controls.param(kFxPar2);
-    for (int n = offset; n < offset + frames; ++n) {
-        advancePhase(shared.tremoloPhase, increment);
-        const float gain = 1.0f + depth * bipolar(shared.tremoloPhase);
+    float local = phase;  // a local: the output stores cannot touch it
+    for (int n = 0; n < frames; ++n) {
+        advancePhase(local, increment);
+        const float gain = 1.0f + depth * bipolar(local);
         left[n] *= gain;
         right[n] *= gain;
     }
+    phase = local;
 }
 
 void AmpEffects::phaser(float* left, float* right, int offset, int frames) {
-    const float increment = controls.param(kFxPar1) * 8.82f * shared.invRate;
+    const float increment = controls.param(kFxPar1) * 8.82f * scales.invRate;
     const float feedback = controls.param(kFxPar2) * 0.8f;
+    Phaser phaser = effects.phaser;  // in locals: the output stores cannot touch it
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n] + kAntiDenormal;
-        advancePhase(effects.phaserPhase, increment);
-        const float y = effects.shifter.tick(x + feedback * effects.phaserFeedback, effects.phaserPhase);
-        effects.phaserFeedback = y;
+        const float y = phaser.tick(x, increment, feedback);
         left[n] = x + y;
         right[n] = x + y;
     }
+    effects.phaser = phaser;
 }
 
 void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
-    const float a = poleAtRate(controls.param(kFxPar1) * 0.0049f + 0.995f, shared.rateScale);
+    const float a = poleAtRate(controls.param(kFxPar1) * 0.0049f + 0.995f, scales.rateScale);
     const float sweep = controls.param(kFxPar2) * 3.0f;
+    const LadderTuning& tuning = scales.ladderTuning;
+    float env = wahEnv;  // locals: the output stores cannot touch them
+    LadderLowpass filter = wahFilter;
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
-        wahEnv = a * wahEnv + (1.0f - a) * std::fabs(x);
-        const float y = wahFilter.tick(x, sweep * wahEnv + 0.015f, 0.75f, shared.ladderTuning);
+        env = a * env + (1.0f - a) * std::fabs(x);
+        const float y = filter.tick(x, sweep * env + 0.015f, 0.75f, tuning);
         left[n] = right[n] = (x + 1.5f * y) * 0.5f;
     }
+    wahEnv = env;
+    wahFilter = filter;
 }
 
 void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
-    const float increment = (controls.param(kFxPar1) + 0.1f) * 8.82f * shared.invRate;
+    const float increment = (controls.param(kFxPar1) + 0.1f) * 8.82f * scales.invRate;
     const float sweep = controls.param(kFxPar2) * 4.0f;
-    const Smoothing follower = smoothingAtRate(0.997f, 0.003000021f, shared.rateScale);
+    const Smoothing follower = smoothingAtRate(0.997f, 0.003000021f, scales.rateScale);
+    const LadderTuning& tuning = scales.ladderTuning;
+    float env = wahEnv, phase = wahPhase;  // locals: the output stores cannot touch them
+    LadderLowpass filter = wahFilter;
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
-        follower.tick(wahEnv, std::fabs(x));
-        advancePhase(shared.wahPhase, increment);
-        const float lfo = 2.0f * triangle(shared.wahPhase);
-        const float y = wahFilter.tick(x, lfo * wahEnv * wahEnv * sweep + 0.015f, 0.75f, shared.ladderTuning);
+        follower.tick(env, std::fabs(x));
+        advancePhase(phase, increment);
+        const float lfo = 2.0f * triangle(phase);
+        const float y = filter.tick(x, lfo * env * env * sweep + 0.015f, 0.75f, tuning);
         left[n] = right[n] = (x + 1.5f * y) * 0.5f;
     }
+    wahEnv = env;
+    wahPhase = phase;
+    wahFilter = filter;
 }
 
-void AmpEffects::ringModulator(float* left, float* right, int offset, int frames) {
+void AmpEffects::ringModulator(float* left, float* right, int offset, int frames, float glidePitch) {
     const int ratio = static_cast<int>(controls.param(kFxPar1) * 15.0f + 1.0f);
-    const float increment = kLowestNoteHz * std::pow(2.0f, shared.glidePitch / 12.0f) / controls.sampleRate *
+    const float increment = kLowestNoteHz * std::pow(2.0f, glidePitch / 12.0f) / controls.sampleRate *
                             static_cast<float>(ratio) * 0.0625f;
+    float phase = ringPhase;  // a local: the output stores cannot touch it
     for (int n = offset; n < offset + frames; ++n) {
-        advancePhase(ringPhase, increment);
-        left[n] = 2.0f * left[n] * std::sin(kTwoPi * ringPhase);
-        right[n] = 2.0f * right[n] * std::sin(kTwoPi * ringPhase + 1.57f);
+        advancePhase(phase, increment);
+        left[n] = 2.0f * left[n] * std::sin(kTwoPi * phase);
+        right[n] = 2.0f * right[n] * std::sin(kTwoPi * phase + 1.57f);
     }
+    ringPhase = phase;
 }
 
 void AmpEffects::fuzzBox(float* left, float* right, int offset, int frames) {
@@ -116,35 +134,49 @@ void AmpEffects::fuzzBox(float* left, float* right, int offset, int frames) {
 void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
     const float upAmount = controls.param(kFxPar1);
     const float downAmount = controls.param(kFxPar2);
-    const float rateScale = shared.rateScale;
-    const Smoothing fast = smoothingAtRate(0.997f, 0.03f, rateScale);
-    const Smoothing slow = smoothingAtRate(0.99f, 0.01f, rateScale);
-    const Smoothing centre = smoothingAtRate(0.995f, 0.005f, rateScale);
+    const float rateScale = scales.rateScale;
+    const Smoothing toFast = smoothingAtRate(0.997f, 0.03f, rateScale);
+    const Smoothing toSlow = smoothingAtRate(0.99f, 0.01f, rateScale);
+    const Smoothing toCentre = smoothingAtRate(0.995f, 0.005f, rateScale);
     const Smoothing soften = smoothingAtRate(0.992f, 0.008f, rateScale);
+    const LadderTuning& tuning = scales.ladderTuning;
+    // locals: the output stores cannot touch them
+    float fast = envFast, slow = envSlow, dc = dcTrack, previousZ = lastZ, sign = flip, sub = subOsc;
+    LadderLowpass filter = harmonizerFilter;
     for (int n = offset; n < offset + frames; ++n) {
         const float x = left[n];
         const float magnitude = std::fabs(x);
-        fast.tick(envFast, magnitude);
-        slow.tick(envSlow, magnitude);
-        const float up = (magnitude - envSlow) * envFast;
-        centre.tick(dcTrack, x);
-        const float z = harmonizerFilter.tick(x - dcTrack, 0.005f, 0.0f, shared.ladderTuning);
-        if (lastZ > 0.0f && z < 0.0f) flip = flip < 0.0f ? 1.0f : -1.0f;
-        lastZ = z;
-        soften.tick(subOsc, flip);
-        left[n] = right[n] = x + subOsc * envFast * downAmount - up * upAmount;
+        toFast.tick(fast, magnitude);
+        toSlow.tick(slow, magnitude);
+        const float up = (magnitude - slow) * fast;
+        toCentre.tick(dc, x);
+        const float z = filter.tick(x - dc, 0.005f, 0.0f, tuning);
+        if (previousZ > 0.0f && z < 0.0f) sign = sign < 0.0f ? 1.0f : -1.0f;
+        previousZ = z;
+        soften.tick(sub, sign);
+        left[n] = right[n] = x + sub * fast * downAmount - up * upAmount;
     }
+    envFast = fast;
+    envSlow = slow;
+    dcTrack = dc;
+    lastZ = previousZ;
+    flip = sign;
+    subOsc = sub;
+    harmonizerFilter = filter;
 }
 
 void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
     constexpr float kPi = 3.1399198f;
     constexpr float kDamping = kTalkboxDamping;  // also the input's level
     const float scale = controls.param(kFxPar2) * 1.5f + 0.5f;
-    const float increment = controls.param(kFxPar1) * 2.205f * shared.invRate;
-    const float toRadians = shared.designInvRate * kPi;
-    const SvfTuning& tuning = shared.svfDamping005;
+    const float increment = controls.param(kFxPar1) * 2.205f * scales.invRate;
+    const float toRadians = scales.designInvRate * kPi;
+    const SvfTuning& tuning = scales.svfDamping005;
+    // locals: the output stores cannot touch them
+    float phase = talkboxPhase;
+    StateVariableFilter formant[3] = {formants[0], formants[1], formants[2]};
     for (int n = offset; n < offset + frames; ++n) {
-        const float w = triangle(effects.fxPhase);
+        const float w = triangle(phase);
         const float xs = (left[n] + 0.001f) * kDamping;
         const float a = 0.97f * w - 0.5f;
         const SvfTuning::Setting sections[3] = {
@@ -152,17 +184,14 @@ void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
             tuning.at(svfCoefficient(scale * (2900.0f - 700.0f * w) * toRadians, kSvfLimitDamping005)),
             tuning.at(svfCoefficient(scale * (270.0f - 1560.0f * (a * a - 0.25f)) * toRadians, kSvfLimitDamping005)),
         };
-        for (int i = 0; i < 3; ++i) {
-            const float f = sections[i].frequency;
-            effects.formLow[i] += f * effects.formBand[i];
-            effects.formHigh[i] = xs - effects.formLow[i] - sections[i].damping * effects.formBand[i];
-            effects.formBand[i] += f * effects.formHigh[i];
-        }
+        for (int i = 0; i < 3; ++i) formant[i].step(xs, sections[i].frequency, sections[i].damping);
         const float centre = w - 0.5f;
-        left[n] = right[n] = 8.0f * (effects.formBand[0] * (1.0f - 0.3f * w * w) + 0.9f * effects.formBand[1] +
-                                     effects.formBand[2] * (0.4f - 1.6f * (centre * centre - 0.25f)));
-        advancePhase(effects.fxPhase, increment);
+        left[n] = right[n] = 8.0f * (formant[0].band * (1.0f - 0.3f * w * w) + 0.9f * formant[1].band +
+                                     formant[2].band * (0.4f - 1.6f * (centre * centre - 0.25f)));
+        advancePhase(phase, increment);
     }
+    talkboxPhase = phase;
+    for (int i = 0; i < 3; ++i) formants[i] = formant[i];
 }
 
 }  // namespace zorvek

@@ -3,10 +3,11 @@
 // talkbox. Audio thread.
 #pragma once
 
-#include "effect_shared.h"
+#include "shared_effects.h"
 #include "engine_controls.h"
-#include "engine_shared.h"
+#include "engine_links.h"
 #include "ladder_lowpass.h"
+#include "state_variable_filter.h"
 
 namespace zorvek {
 
@@ -14,16 +15,17 @@ namespace zorvek {
 constexpr bool kRunsWithoutStrings[kFxCount] = {false, true,  false, false, false, false, false, false,
                                                 false, false, true,  true,  false, false, true,  true};
 
-// Shared by the amp and master tremolo.
-void tremolo(const EngineControls& controls, EngineShared& shared, float* left, float* right, int offset,
-             int frames);
-
 class AmpEffects {
 public:
-    AmpEffects(const EngineControls& controls, EngineShared& shared, EffectShared& effects);
+    AmpEffects(const EngineControls& controls, const RateScales& scales, SharedEffects& effects);
 
-    void process(int fx, float* left, float* right, int offset, int frames);
+    // The chosen effect over [offset, offset + frames) of both channels, in
+    // place; most stand still while no string sounded in the render before.
+    void process(int fx, float* left, float* right, int offset, int frames, const StringsRendered& strings);
+    // A new string closes the LFO wah's sweep.
+    void restartWah() { wahPhase = 0.5f; }
 
+    // Whether every recursive state is a finite number; clearing them.
     bool finite() const;
     void clearState();
 
@@ -31,15 +33,16 @@ private:
     void phaser(float* left, float* right, int offset, int frames);
     void wahWah(float* left, float* right, int offset, int frames);
     void wahLfo(float* left, float* right, int offset, int frames);
-    void ringModulator(float* left, float* right, int offset, int frames);
+    void ringModulator(float* left, float* right, int offset, int frames, float glidePitch);
     void fuzzBox(float* left, float* right, int offset, int frames);
     void harmonizer(float* left, float* right, int offset, int frames);
     void talkbox(float* left, float* right, int offset, int frames);
 
     const EngineControls& controls;
-    EngineShared& shared;
-    EffectShared& effects;
+    const RateScales& scales;
+    SharedEffects& effects;
     float wahEnv = 0.0f;
+    float wahPhase = 0.0f;
     LadderLowpass wahFilter{true};
     float ringPhase = 0.0f;
     float envFast = 0.0f;
@@ -49,6 +52,8 @@ private:
     float flip = 0.0f;
     float subOsc = 0.0f;
     LadderLowpass harmonizerFilter{true};
+    float talkboxPhase = 0.0f;  // the vowel sweep
+    StateVariableFilter formants[3];
 };
 
 }  // namespace zorvek

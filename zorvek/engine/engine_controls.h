@@ -27,7 +27,6 @@ struct EngineControls {
     float param(int index) const { return paramValues[index].load(std::memory_order_relaxed); }
     // The entry that a choice parameter's value selects, from the parameter table.
     int choice(Param index) const { return choiceIndex(param(index), kParameters[index].choiceCount); }
-    int choice(int index, int entries) const { return choiceIndex(param(index), entries); }
 
     PlugType plugType() const { return static_cast<PlugType>(choice(kPlugType)); }
     PickupType pickupType() const { return static_cast<PickupType>(choice(kPickupType)); }

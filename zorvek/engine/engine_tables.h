@@ -5,6 +5,9 @@
 
 namespace zorvek {
 
+// Keeps recursive filters out of denormal arithmetic.
+constexpr float kAntiDenormal = 9.313226e-10f;  // 2^-30
+
 constexpr int kSineTableSize = 65536;
 constexpr int kSineTableMask = kSineTableSize - 1;
 // Table index per radian of the sine table.

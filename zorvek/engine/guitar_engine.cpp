@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "finite_state.h"
 #include "rate_scaling.h"
 
 namespace zorvek {
@@ -16,49 +17,72 @@ constexpr int kSilentStart = 5;
 
 GuitarEngine::GuitarEngine(const EngineControls& engineControls)
     : controls(engineControls),
-      strings(engineControls, shared),
-      playModes(engineControls, shared, strings),
-      ampEffects(engineControls, shared, effects),
-      amp(engineControls, shared),
-      masterEffects(engineControls, shared, effects) {
+      silentCalls(kSilentStart),
+      strings(engineControls, scales),
+      playModes(engineControls, strings),
+      ampEffects(engineControls, scales, effects),
+      amp(engineControls, scales),
+      masterEffects(engineControls, scales, effects) {
     sineTable();  // build the shared table now, not on the audio thread
-    shared.silenceCount = kSilentStart;
-    shared.fbReadIndex = 0;
     setSampleRate(controls.sampleRate);
 }
 
-void GuitarEngine::setSampleRate(float rate) {
-    shared.invRate = 1.0f / rate;
-    shared.rateScale = 44100.0f * shared.invRate;
-    shared.ladderTuning.setRateScale(shared.rateScale);
-    const float scale = shared.rateScale;
-    shared.svfDamping005.setRateScale(scale, kTalkboxDamping, 2.0f * std::sin(kSvfLimitDamping005));
-    shared.svfDamping05.setRateScale(scale, 0.5f, kHarmonicCap);
-    shared.svfDamping07.setRateScale(scale, 0.7f, 2.0f * std::sin(kSvfLimitDamping07));
-    shared.svfDamping1.setRateScale(scale, 1.0f, 2.0f * std::sin(kSvfLimitDamping1));
-    masterEffects.setSampleRate(rate);
+void GuitarEngine::setSampleRate(float sampleRate) {
+    scales.invRate = 1.0f / sampleRate;
+    scales.rateScale = 44100.0f * scales.invRate;
+    const float scale = scales.rateScale;
+    scales.ladderTuning.setRateScale(scale);
+    scales.svfDamping005.setRateScale(scale, kTalkboxDamping, 2.0f * std::sin(kSvfLimitDamping005));
+    scales.svfDamping05.setRateScale(scale, 0.5f, kHarmonicCap);
+    scales.svfDamping07.setRateScale(scale, 0.7f, 2.0f * std::sin(kSvfLimitDamping07));
+    scales.svfDamping1.setRateScale(scale, 1.0f, 2.0f * std::sin(kSvfLimitDamping1));
+    masterEffects.setSampleRate(sampleRate);
     // The ring delay between the amplifier and the strings: one 5 ms slice and
     // a sample at 44.1 kHz (221 samples), as long at other rates, where the
     // strings read between two samples of the ring for its fraction.
-    const float ringDelay = static_cast<float>(1 + static_cast<int>(0.005f * 44100.0f)) / shared.rateScale;
+    const float ringDelay = static_cast<float>(1 + static_cast<int>(0.005f * 44100.0f)) / scale;
     const int ringWhole = std::max(static_cast<int>(ringDelay), 1);
-    shared.fbReadFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
-    shared.fbWriteIndex = (shared.fbReadIndex + ringWhole) & kFeedbackRingMask;
+    feedback.readFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
+    feedback.writeIndex = (feedback.readIndex + ringWhole) & kFeedbackRingMask;
+}
+
+void GuitarEngine::takeStarts() {
+    if (!strings.takeStarted()) return;
+    silentCalls = 0;
+    effects.tremolo.restart();
+    ampEffects.restartWah();
+}
+
+void GuitarEngine::noteOn(int note, float velocity, int detune) {
+    playModes.noteOn(note, velocity, detune);
+    takeStarts();
+}
+
+void GuitarEngine::noteOff(int note, float velocity) {
+    playModes.noteOff(note, velocity);
+    takeStarts();
+}
+
+void GuitarEngine::renderStrings(float* const* outputs, int offset, int frames) {
+    takeStarts();
+    playModes.followPlayMode();
+    playModes.countRender();
+    rendered = strings.render(outputs, offset, frames, feedback, playModes.glide(), silentCalls >= 4);
 }
 
 void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int frames) {
     float* left = outputs[0];
     float* right = outputs[1];
     amp.designFilters();
-    const int fx = controls.choice(kFx, kFxCount);
+    const int fx = controls.effect();
     if (controls.sustain() != 0) {
         float sum = 0.0f;
         for (int n = offset; n < offset + frames; ++n) sum += std::fabs(left[n]);
-        if (sum < kSilenceThreshold) shared.silenceCount += 1;
+        if (sum < kSilenceThreshold) silentCalls += 1;
     }
-    if (fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox) ampEffects.process(fx, left, right, offset, frames);
-    if (shared.stringSounded) amp.process(left, right, offset, frames);
-    if (fx >= kFxMstChorus) masterEffects.process(fx, left, right, offset, frames);
+    if (fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox) ampEffects.process(fx, left, right, offset, frames, rendered);
+    if (rendered.sounded) amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
+    if (fx >= kFxMstChorus) masterEffects.process(fx, left, right, offset, frames, rendered.sounded);
 
     float sum = 0.0f;
     for (int n = offset; n < offset + frames; ++n) sum += left[n] + right[n];
@@ -70,27 +94,26 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
 // which the resonator fills), and the span that carried the fault is silent.
 void GuitarEngine::recoverFromNonFinite(float* left, float* right, int offset, int frames) {
     amp.clearState();
-    std::fill(std::begin(shared.feedbackRing), std::end(shared.feedbackRing), 0.0f);
+    std::fill(std::begin(feedback.samples), std::end(feedback.samples), 0.0f);
     ampEffects.clearState();
     effects.clearState();
     masterEffects.clearState();
-    if (!allFinite({shared.tremoloPhase, shared.wahPhase, shared.loudestLevel}))
-        shared.tremoloPhase = shared.wahPhase = shared.loudestLevel = 0.0f;
+    if (!std::isfinite(rendered.loudestLevel)) rendered.loudestLevel = 0.0f;
     std::fill(left + offset, left + offset + frames, 0.0f);
     std::fill(right + offset, right + offset + frames, 0.0f);
 }
 
 void GuitarEngine::releaseAll() {
     strings.releaseAllSounding();
-    shared.heldNotes.clear();
-    shared.strumCount = 0;
+    playModes.forgetKeys();
 }
 
 void GuitarEngine::reset() {
-    releaseAll();
-    shared.strumClock = 0;
+    strings.releaseAllSounding();
+    playModes.reset();
     strings.clearDelayLines();
-    shared.silenceCount = kSilentStart;
+    strings.takeStarted();  // a note before the reset does not wake the strings
+    silentCalls = kSilentStart;
 }
 
 }  // namespace zorvek

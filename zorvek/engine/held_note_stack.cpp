@@ -1,4 +1,4 @@
-#include "engine_shared.h"
+#include "held_note_stack.h"
 
 #include <cstring>
 

@@ -10,187 +10,250 @@ namespace zorvek {
 
 namespace {
 
-// Non-negative remainder, so a shared index left anywhere by another effect
-// still addresses the ring.
+// Non-negative remainder, so an index left beyond a ring's new length (the
+// multitap's follows the tempo) still addresses the ring.
 int wrapIndex(int index, int length) {
     const int r = index % length;
     return r < 0 ? r + length : r;
 }
 
+// A tap of length d reads the span − d samples back (the ring was just written at index).
+float readTap(const float* ring, int index, float length, int extra, int span, int mask) {
+    const int whole = static_cast<int>(length);
+    const float f = length - static_cast<float>(whole);
+    const int p = index + whole + extra - span;
+    return (1.0f - f) * ring[p & mask] + f * ring[(p + 1) & mask];
+}
+
+constexpr size_t kModFloats = 16384;
+constexpr size_t kDubFloats = 32768;
+constexpr size_t kMultitapFloats = MasterEffects::kMultitapLength;
+constexpr size_t kRingFloats = 4 * kModFloats + kDubFloats + 3 * kMultitapFloats + kMultitapFloats / 2 + 1;
+
 }  // namespace
 
-MasterEffects::MasterEffects(const EngineControls& engineControls, EngineShared& engineShared, EffectShared& effectShared)
-    : controls(engineControls), shared(engineShared), effects(effectShared) {}
-
-void MasterEffects::clearState() {
-    for (float* ring : {fxLineA, fxLineB, fxLineC, fxLineD}) std::fill(ring, ring + kRingSize, 0.0f);
-    fxSmooth1 = fxSmooth2 = fxSmooth3 = fxSmooth4 = 0.0f;
+MasterEffects::MasterEffects(const EngineControls& engineControls, const RateScales& rateScales,
+                             SharedEffects& sharedEffects)
+    : controls(engineControls), scales(rateScales), effects(sharedEffects), rings(sizeof(float) * kRingFloats) {
+    static_assert(kModFloats == kModCapacity, "the modulated rings hold the longest span");
+    float* base = static_cast<float*>(rings.data());
+    if (!base) return;
+    chorusState.ring = base;
+    flangerState.ringLeft = chorusState.ring + kModFloats;
+    flangerState.ringRight = flangerState.ringLeft + kModFloats;
+    leslieState.ring = flangerState.ringRight + kModFloats;
+    dubState.ring = leslieState.ring + kModFloats;
+    multitapState.left = dubState.ring + kDubFloats;
+    multitapState.right = multitapState.left + kMultitapFloats;
+    multitapState.early = multitapState.right + kMultitapFloats;
+    multitapState.half = multitapState.early + kMultitapFloats;
 }
 
 void MasterEffects::setSampleRate(float rate) {
     modSpan = std::max(static_cast<int>(std::lround(kModSpanAt44k * static_cast<double>(rate) / 44100.0)), 4);
     int ring = 1;
     while (ring < modSpan) ring <<= 1;
-    modMask = std::min(ring, kRingSize) - 1;
+    modMask = std::min(ring, kModCapacity) - 1;
     modSpan = std::min(modSpan, modMask + 1);
+    chorusState.index &= modMask;
+    flangerState.index &= modMask;
+    leslieState.index &= modMask;
 }
 
-void MasterEffects::process(int fx, float* left, float* right, int offset, int frames) {
-    if (!shared.stringSounded && !kRunsWithoutStrings[fx]) return;
+bool MasterEffects::finite() const {
+    const Leslie& l = leslieState;
+    const Flanger& f = flangerState;
+    const Multitap& m = multitapState;
+    return allFinite({chorusState.phase, f.phase, f.smoothLeft, f.smoothRight, l.phase, l.rotor[0].low,
+                      l.rotor[0].band, l.rotor[0].high, l.rotor[1].low, l.rotor[1].band, l.rotor[1].high,
+                      m.halfSmooth, m.leftFeedback, m.rightFeedback});
+}
+
+// An error path: whatever went non-finite may be anywhere in the rings.
+void MasterEffects::clearState() {
+    if (float* base = static_cast<float*>(rings.data())) std::fill(base, base + kRingFloats, 0.0f);
+    chorusState.phase = 0.0f;
+    flangerState.phase = flangerState.smoothLeft = flangerState.smoothRight = 0.0f;
+    leslieState.phase = 0.0f;
+    leslieState.rotor[0] = leslieState.rotor[1] = StateVariableFilter{};
+    multitapState.halfSmooth = multitapState.leftFeedback = multitapState.rightFeedback = 0.0f;
+}
+
+void MasterEffects::process(int fx, float* left, float* right, int offset, int frames, bool stringsSounded) {
+    if (!stringsSounded && !kRunsWithoutStrings[fx]) return;
+    left += offset;
+    right += offset;
     switch (fx) {
-        case kFxMstChorus: chorus(left, right, offset, frames); break;
-        case kFxMstFlanger: flanger(left, right, offset, frames); break;
-        case kFxMstPhaser: phaser(left, right, offset, frames); break;
-        case kFxMstLeslie: leslie(left, right, offset, frames); break;
-        case kFxMstTremolo: tremolo(controls, shared, left, right, offset, frames); break;
-        case kFxMstDubDelay: dubDelay(left, right, offset, frames); break;
-        case kFxMstMultitap: multitap(left, right, offset, frames); break;
+        case kFxMstChorus: chorus(left, right, frames); break;
+        case kFxMstFlanger: flanger(left, right, frames); break;
+        case kFxMstPhaser: phaser(left, right, frames); break;
+        case kFxMstLeslie: leslie(left, right, frames); break;
+        case kFxMstTremolo: effects.tremolo.process(controls, left, right, frames); break;
+        case kFxMstDubDelay: dubDelay(left, right, frames); break;
+        case kFxMstMultitap: multitap(left, right, frames); break;
         default: break;
     }
 }
 
-// A tap of length d reads the span − d samples back (the ring was just written at fxIndex).
-float MasterEffects::readTap(const float* ring, float length, int extra) const {
-    const int whole = static_cast<int>(length);
-    const float f = length - static_cast<float>(whole);
-    const int p = fxIndex + whole + extra - modSpan;
-    return (1.0f - f) * ring[p & modMask] + f * ring[(p + 1) & modMask];
-}
-
-void MasterEffects::chorus(float* left, float* right, int offset, int frames) {
+void MasterEffects::chorus(float* left, float* right, int frames) {
+    Chorus& c = chorusState;
+    int index = c.index;  // locals: the output stores cannot touch them
+    float phase = c.phase;
     const float rate = controls.sampleRate;
     const float base = static_cast<float>(static_cast<int>(rate * 0.0022675737f));
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
-    const float increment = controls.param(kFxPar1) * 4.41f * shared.invRate;
-    for (int n = offset; n < offset + frames; ++n) {
+    const float increment = controls.param(kFxPar1) * 4.41f * scales.invRate;
+    for (int n = 0; n < frames; ++n) {
         const float x = left[n];
-        fxLineA[fxIndex & modMask] = x;
-        const float t = triangle(effects.fxPhase);
-        const float r1 = readTap(fxLineA, 2.0f * t * depth + base, 0);
-        const float r2 = readTap(fxLineA, (2.0f - 2.0f * t) * depth + base, 0);
+        c.ring[index] = x;
+        // two taps that move in opposite directions
+        const float t = triangle(phase);
+        const float r1 = readTap(c.ring, index, 2.0f * t * depth + base, 0, modSpan, modMask);
+        const float r2 = readTap(c.ring, index, (2.0f - 2.0f * t) * depth + base, 0, modSpan, modMask);
         left[n] = (x + r2) * 0.8f;
         right[n] = (x + r1) * 0.8f;
-        advancePhase(effects.fxPhase, increment);
-        stepIndex();
+        advancePhase(phase, increment);
+        index = (index + 1) & modMask;
     }
+    c.index = index;
+    c.phase = phase;
 }
 
-void MasterEffects::flanger(float* left, float* right, int offset, int frames) {
+void MasterEffects::flanger(float* left, float* right, int frames) {
+    Flanger& f = flangerState;
+    // locals: the output stores cannot touch them
+    int index = f.index;
+    float phase = f.phase, smoothLeft = f.smoothLeft, smoothRight = f.smoothRight;
+    const Smoothing damping = smoothingAtRate(0.7f, 0.3f, scales.rateScale);
     const float rate = controls.sampleRate;
     const float base = static_cast<float>(static_cast<int>(rate * 0.0006802721f));
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
-    const float increment = controls.param(kFxPar1) * 1.764f * shared.invRate;
-    const Smoothing damping = smoothingAtRate(0.7f, 0.3f, shared.rateScale);
-    for (int n = offset; n < offset + frames; ++n) {
+    const float increment = controls.param(kFxPar1) * 1.764f * scales.invRate;
+    for (int n = 0; n < frames; ++n) {
         const float x = left[n];
-        fxLineA[fxIndex & modMask] = x + 0.8f * fxSmooth1;
-        fxLineB[fxIndex & modMask] = x + 0.8f * fxSmooth2;
-        const float t = triangle(effects.fxPhase);
-        const float rA = readTap(fxLineA, 2.0f * t * depth + base, 0);
-        const float rB = readTap(fxLineB, (2.0f - 2.0f * t) * depth + base, 0);
-        damping.tick(fxSmooth1, rA);
-        damping.tick(fxSmooth2, rB);
-        advancePhase(effects.fxPhase, increment);
-        stepIndex();
+        // each side feeds its smoothed tap back into its own ring
+        f.ringLeft[index] = x + 0.8f * smoothLeft;
+        f.ringRight[index] = x + 0.8f * smoothRight;
+        const float t = triangle(phase);
+        const float rA = readTap(f.ringLeft, index, 2.0f * t * depth + base, 0, modSpan, modMask);
+        const float rB = readTap(f.ringRight, index, (2.0f - 2.0f * t) * depth + base, 0, modSpan, modMask);
+        damping.tick(smoothLeft, rA);
+        damping.tick(smoothRight, rB);
+        advancePhase(phase, increment);
+        index = (index + 1) & modMask;
         left[n] = (x + rA) * 0.8f;
         right[n] = (x + rB) * 0.8f;
     }
+    f.index = index;
+    f.phase = phase;
+    f.smoothLeft = smoothLeft;
+    f.smoothRight = smoothRight;
 }
 
-void MasterEffects::phaser(float* left, float* right, int offset, int frames) {
-    const float increment = controls.param(kFxPar1) * 8.82f * shared.invRate;
+void MasterEffects::phaser(float* left, float* right, int frames) {
+    const float increment = controls.param(kFxPar1) * 8.82f * scales.invRate;
     const float feedback = controls.param(kFxPar2) * 0.8f;
-    for (int n = offset; n < offset + frames; ++n) {
+    Phaser phaserState = effects.phaser;  // in locals: the output stores cannot touch it
+    for (int n = 0; n < frames; ++n) {
         const float x = left[n] + kAntiDenormal;
-        advancePhase(effects.phaserPhase, increment);
-        const float y = effects.shifter.tick(x + feedback * effects.phaserFeedback, effects.phaserPhase);
-        effects.phaserFeedback = y;
+        const float y = phaserState.tick(x, increment, feedback);
         left[n] = x - y;
         right[n] = x + y;
     }
+    effects.phaser = phaserState;
 }
 
-void MasterEffects::leslie(float* left, float* right, int offset, int frames) {
+void MasterEffects::leslie(float* left, float* right, int frames) {
+    Leslie& l = leslieState;
     const float speed = controls.param(kFxPar1);
     const float excursion = (1.0f - speed) * controls.sampleRate * 0.0009070295f;
-    const float increment = (speed + 0.2f) * 8.82f * shared.invRate;
+    const float increment = (speed + 0.2f) * 8.82f * scales.invRate;
     const float modulation = controls.param(kFxPar2);
-    for (int n = offset; n < offset + frames; ++n) {
-        fxLineA[fxIndex & modMask] = left[n];
-        const float t = triangle(effects.fxPhase + 0.25f);
-        const float r1 = readTap(fxLineA, 2.0f * t * excursion, 3) + 0.001f;
-        const float r2 = readTap(fxLineA, (2.0f - 2.0f * t) * excursion, 3) + 0.001f;
-        advancePhase(effects.fxPhase, increment);
-        stepIndex();
-        const float co = bipolar(effects.fxPhase);
+    const SvfTuning& tuning = scales.svfDamping07;
+    // locals: the output stores cannot touch them
+    int index = l.index;
+    float phase = l.phase;
+    StateVariableFilter rotor[2] = {l.rotor[0], l.rotor[1]};
+    for (int n = 0; n < frames; ++n) {
+        l.ring[index] = left[n];
+        const float t = triangle(phase + 0.25f);
+        const float r1 = readTap(l.ring, index, 2.0f * t * excursion, 3, modSpan, modMask) + 0.001f;
+        const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + 0.001f;
+        advancePhase(phase, increment);
+        index = (index + 1) & modMask;
+        // the two rotors turn in opposite phase; each has its own resonant filter
+        const float co = bipolar(phase);
         const float g = (co + 1.0f) * 0.5f;
         const float h = (1.0f - co) * 0.5f;
-        const SvfTuning::Setting rotors[2] = {
-            shared.svfDamping07.at(svfCoefficient(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07)),
-            shared.svfDamping07.at(svfCoefficient(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07))};
-        const float input[2] = {r2, r1};
-        for (int i = 0; i < 2; ++i) {
-            const float f = rotors[i].frequency;
-            effects.formLow[i] += f * effects.formBand[i];
-            effects.formHigh[i] = 0.7f * input[i] - effects.formLow[i] - rotors[i].damping * effects.formBand[i];
-            effects.formBand[i] += f * effects.formHigh[i];
-        }
-        left[n] = (1.0f + co * modulation) * effects.formLow[0] * 1.8f;
-        right[n] = (1.0f - co * modulation) * effects.formLow[1] * 1.8f;
+        const SvfTuning::Setting rotors[2] = {tuning.at(svfCoefficient(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07)),
+                                              tuning.at(svfCoefficient(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07))};
+        rotor[0].step(0.7f * r2, rotors[0].frequency, rotors[0].damping);
+        rotor[1].step(0.7f * r1, rotors[1].frequency, rotors[1].damping);
+        left[n] = (1.0f + co * modulation) * rotor[0].low * 1.8f;
+        right[n] = (1.0f - co * modulation) * rotor[1].low * 1.8f;
     }
+    l.index = index;
+    l.phase = phase;
+    l.rotor[0] = rotor[0];
+    l.rotor[1] = rotor[1];
 }
 
-void MasterEffects::dubDelay(float* left, float* right, int offset, int frames) {
+void MasterEffects::dubDelay(float* left, float* right, int frames) {
+    DubDelay& d = dubState;
+    constexpr int kDubMask = kDubSize - 1;
     const int delay = static_cast<int>(controls.param(kFxPar1) * controls.sampleRate * 0.09287982f);
-    for (int n = offset; n < offset + frames; ++n) {
-        fxIndex = wrapIndex(fxIndex + 1, kDubMask + 1);
+    int index = d.index;  // a local: the output stores cannot touch it
+    for (int n = 0; n < frames; ++n) {
+        index = (index + 1) & kDubMask;
         const float x = left[n];
-        left[n] = fxLineA[(fxIndex - delay - 1) & kDubMask];
-        fxLineA[fxIndex] = x;
+        left[n] = d.ring[(index - delay - 1) & kDubMask];
+        d.ring[index] = x;
         right[n] = x;
     }
+    d.index = index;
 }
 
-void MasterEffects::multitap(float* left, float* right, int offset, int frames) {
+void MasterEffects::multitap(float* left, float* right, int frames) {
+    Multitap& m = multitapState;
     const float rate = controls.sampleRate;
-    const float beats = kTempoMultipliers[controls.choice(kFxPar1, 4)];
+    const float beats = kTempoMultipliers[controls.beatChoice()];
     int length = 1;  // a tempo of 0 leaves no beat length: the lower clamp
     if (controls.tempo > 0.0f) {
         const double samples = static_cast<double>(beats) * rate * 60.0 / controls.tempo;
-        length = static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kRingSize)));
+        length = static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kMultitapLength)));
     }
-    const int spread = std::clamp(static_cast<int>(rate * 0.0014512471f), 1, kRingSize);
+    const int spread = std::clamp(static_cast<int>(rate * 0.0014512471f), 1, kMultitapLength);
     const int halfLength = length / 2 + 1;
     const float feedback = controls.param(kFxPar2);
-    const Smoothing soften = smoothingAtRate(0.8f, 0.2f, shared.rateScale);
+    const Smoothing soften = smoothingAtRate(0.8f, 0.2f, scales.rateScale);
     // Each output feeds back 0.8 of itself a sample later and 0.2 of itself
     // an echo later. At other rates than 44.1 kHz the sample-later part keeps
     // its time constant (it smooths the echoes), and what enters it is scaled
     // so that the dry sound and each echo keep their level.
-    const bool designRate = shared.rateScale == 1.0f;
-    const Smoothing recursion = smoothingAtRate(0.8f * feedback, 1.0f, shared.rateScale);
+    const bool designRate = scales.rateScale == 1.0f;
+    const Smoothing recursion = smoothingAtRate(0.8f * feedback, 1.0f, scales.rateScale);
     const float echoShare = 0.2f * feedback;
-    for (int n = offset; n < offset + frames; ++n) {
+    for (int n = 0; n < frames; ++n) {
         const float x = left[n];
-        fxIndex3 = wrapIndex(fxIndex3 + 1, spread);
-        const float early = fxLineD[fxIndex3];
-        fxLineD[fxIndex3] = x;
+        m.earlyIndex = wrapIndex(m.earlyIndex + 1, spread);
+        const float early = m.early[m.earlyIndex];
+        m.early[m.earlyIndex] = x;
 
-        fxIndex2 = wrapIndex(fxIndex2 + 1, halfLength);
-        soften.tick(fxSmooth1, fxLineC[fxIndex2]);
-        fxLineC[fxIndex2] = x;
+        m.halfIndex = wrapIndex(m.halfIndex + 1, halfLength);
+        soften.tick(m.halfSmooth, m.half[m.halfIndex]);
+        m.half[m.halfIndex] = x;
 
-        fxIndex = wrapIndex(fxIndex + 1, length);
-        const float leftOut = designRate ? x + feedback * (0.8f * fxSmooth3 + 0.2f * fxLineA[fxIndex])
-                                         : recursion.keep * fxSmooth3 +
-                                               recursion.take * (x + echoShare * fxLineA[fxIndex]);
-        fxLineA[fxIndex] = leftOut;
-        fxSmooth3 = leftOut;
-        const float rightOut = designRate ? fxSmooth1 + feedback * (0.2f * fxLineB[fxIndex] + 0.8f * fxSmooth4)
-                                          : recursion.keep * fxSmooth4 +
-                                                recursion.take * (fxSmooth1 + echoShare * fxLineB[fxIndex]);
-        fxLineB[fxIndex] = rightOut;
-        fxSmooth4 = rightOut;
+        m.index = wrapIndex(m.index + 1, length);
+        const float leftOut = designRate ? x + feedback * (0.8f * m.leftFeedback + 0.2f * m.left[m.index])
+                                         : recursion.keep * m.leftFeedback +
+                                               recursion.take * (x + echoShare * m.left[m.index]);
+        m.left[m.index] = leftOut;
+        m.leftFeedback = leftOut;
+        const float rightOut = designRate ? m.halfSmooth + feedback * (0.2f * m.right[m.index] + 0.8f * m.rightFeedback)
+                                          : recursion.keep * m.rightFeedback +
+                                                recursion.take * (m.halfSmooth + echoShare * m.right[m.index]);
+        m.right[m.index] = rightOut;
+        m.rightFeedback = rightOut;
 
         left[n] = 0.7f * leftOut;
         right[n] = 0.7f * (early + rightOut);

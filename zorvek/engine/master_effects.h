@@ -1,61 +1,99 @@
 // The seven effects that process the amplifier's output and give the
 // instrument its stereo image: chorus, flanger, phaser, leslie, tremolo,
-// dub delay and multitap. Audio thread.
+// dub delay and multitap. Each keeps its own state; the phaser shares its
+// shifter with the amp phaser and the tremolo its phase with the amp tremolo.
+// Audio thread (construction on the user-interface thread).
 #pragma once
 
-#include "effect_shared.h"
-#include "finite_state.h"
+#include "shared_effects.h"
 #include "engine_controls.h"
-#include "engine_shared.h"
+#include "engine_links.h"
+#include "finite_state.h"
+#include "platform/zeroed_pages.h"
+#include "state_variable_filter.h"
 
 namespace zorvek {
 
 class MasterEffects {
 public:
-    static constexpr int kRingSize = 262144;
+    // The multitap's longest delay, in samples.
+    static constexpr int kMultitapLength = 262144;
 
-    MasterEffects(const EngineControls& controls, EngineShared& shared, EffectShared& effects);
+    MasterEffects(const EngineControls& controls, const RateScales& scales, SharedEffects& effects);
 
+    // False when the rings could not be allocated.
+    bool ready() const { return rings.data() != nullptr; }
     // The modulated taps' span follows the rate; while no block is processed.
     void setSampleRate(float rate);
-    void process(int fx, float* left, float* right, int offset, int frames);
+    // The chosen effect over [offset, offset + frames) of both channels, in
+    // place; some stand still while no string sounded in the render before.
+    void process(int fx, float* left, float* right, int offset, int frames, bool stringsSounded);
 
-    // The smoothing and feedback states; a reset also empties the rings.
-    bool finite() const { return allFinite({fxSmooth1, fxSmooth2, fxSmooth3, fxSmooth4}); }
+    // Whether every recursive state is a finite number; clearing them, the rings too.
+    bool finite() const;
     void clearState();
 
 private:
-    static constexpr int kModSpanAt44k = 512;  // the modulated taps' span at 44.1 kHz
-    static constexpr int kDubMask = 32767;     // the dub delay uses 32768
-
-    float readTap(const float* ring, float length, int extra) const;
-    void chorus(float* left, float* right, int offset, int frames);
-    void flanger(float* left, float* right, int offset, int frames);
-    void phaser(float* left, float* right, int offset, int frames);
-    void leslie(float* left, float* right, int offset, int frames);
-    void dubDelay(float* left, float* right, int offset, int frames);
-    void multitap(float* left, float* right, int offset, int frames);
-    void stepIndex() { fxIndex = (fxIndex + 1) & 0x3FFFFFFF; }
-
-    const EngineControls& controls;
-    EngineShared& shared;
-    EffectShared& effects;
-    float fxLineA[kRingSize]{};
-    float fxLineB[kRingSize]{};
-    float fxLineC[kRingSize]{};
-    float fxLineD[kRingSize]{};
     // The chorus, flanger and leslie read their taps against a span of 512
     // samples at 44.1 kHz, as long in time at every rate, in a ring of the
     // next power of two.
+    static constexpr int kModSpanAt44k = 512;
+    static constexpr int kModCapacity = 16384;
+    static constexpr int kDubSize = 32768;
+
+    struct Chorus {
+        float* ring = nullptr;
+        int index = 0;
+        float phase = 0.0f;
+    };
+    struct Flanger {
+        float* ringLeft = nullptr;
+        float* ringRight = nullptr;
+        float smoothLeft = 0.0f;
+        float smoothRight = 0.0f;
+        int index = 0;
+        float phase = 0.0f;
+    };
+    struct Leslie {
+        float* ring = nullptr;
+        int index = 0;
+        float phase = 0.0f;
+        StateVariableFilter rotor[2];  // the two rotors' resonant filters
+    };
+    struct DubDelay {
+        float* ring = nullptr;  // kDubSize samples
+        int index = 0;
+    };
+    struct Multitap {
+        float* left = nullptr;       // the beat delay with feedback, kMultitapLength samples
+        float* right = nullptr;      // the same on the right, fed by the half-beat delay
+        float* half = nullptr;       // the half-beat delay, kMultitapLength / 2 + 1 samples
+        float* early = nullptr;      // the short early tap, kMultitapLength samples
+        int index = 0, halfIndex = 0, earlyIndex = 0;
+        float halfSmooth = 0.0f;     // the smoothed half-beat delay
+        float leftFeedback = 0.0f;   // the last sample of each side, fed back
+        float rightFeedback = 0.0f;
+    };
+
+    void chorus(float* left, float* right, int frames);
+    void flanger(float* left, float* right, int frames);
+    void phaser(float* left, float* right, int frames);
+    void leslie(float* left, float* right, int frames);
+    void dubDelay(float* left, float* right, int frames);
+    void multitap(float* left, float* right, int frames);
+
+    const EngineControls& controls;
+    const RateScales& scales;
+    SharedEffects& effects;
+    Chorus chorusState;
+    Flanger flangerState;
+    Leslie leslieState;
+    DubDelay dubState;
+    Multitap multitapState;
     int modSpan = kModSpanAt44k;
     int modMask = kModSpanAt44k - 1;
-    int fxIndex = 0;
-    int fxIndex2 = 0;
-    int fxIndex3 = 0;
-    float fxSmooth1 = 0.0f;
-    float fxSmooth2 = 0.0f;
-    float fxSmooth3 = 0.0f;
-    float fxSmooth4 = 0.0f;
+    // every effect's rings: resident only as far as they are used
+    platform::ZeroedPages rings;
 };
 
 }  // namespace zorvek

@@ -12,11 +12,32 @@ namespace zorvek {
 class NoiseGenerator {
 public:
     int next() {
-        state = state * 1103515245u + 12345u;
+        state = state * kMultiplier + kIncrement;
         return static_cast<int>((state / 65536u) % 32768u);
     }
 
+    // Moving on by a number of values without producing them, in one step:
+    // strings rendered in one loop each draw the stretch of values that they
+    // would draw rendered one after another.
+    struct Jump {
+        uint32_t multiplier = 1, increment = 0;
+    };
+    static Jump jump(uint32_t count) {
+        Jump total;
+        uint32_t multiplier = kMultiplier, increment = kIncrement;  // one step
+        while (count > 0) {
+            if (count & 1u) total = {total.multiplier * multiplier, total.increment * multiplier + increment};
+            increment = increment * (multiplier + 1u);  // two steps of the current size
+            multiplier = multiplier * multiplier;
+            count >>= 1;
+        }
+        return total;
+    }
+    void skip(const Jump& by) { state = state * by.multiplier + by.increment; }
+
 private:
+    static constexpr uint32_t kMultiplier = 1103515245u;
+    static constexpr uint32_t kIncrement = 12345u;
     uint32_t state = 1;
 };
 
@@ -44,6 +65,9 @@ public:
         // the mean of n draws has 1/n of their power; this rate's share is 1/rateScale
         return sum / static_cast<float>(count) * std::sqrt(static_cast<float>(count) / rateScale);
     }
+
+    // At 44.1 kHz, where each sample is one draw: moves on by the draws of a jump.
+    void skip(const NoiseGenerator::Jump& by) { generator.skip(by); }
 
 private:
     float draw() { return static_cast<float>(generator.next()) * 3.051e-05f - 0.5f; }

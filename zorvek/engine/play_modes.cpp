@@ -12,24 +12,43 @@ constexpr float kLegatoFretNoise = 0.3f;
 
 }  // namespace
 
-PlayModes::PlayModes(const EngineControls& engineControls, EngineShared& engineShared, StringBank& bank)
-    : controls(engineControls), shared(engineShared), strings(bank) {}
+PlayModes::PlayModes(const EngineControls& engineControls, StringBank& bank) : controls(engineControls), strings(bank) {}
 
-int PlayModes::strumSteps() const { return choiceIndex(controls.param(kTiming), 11); }
-int PlayModes::glideIndex() const { return choiceIndex(controls.param(kTiming), 7); }
+void PlayModes::followPlayMode() {
+    const int mode = controls.playMode();
+    if (mode == lastSeenMode) return;
+    const bool first = lastSeenMode < 0;
+    lastSeenMode = mode;
+    if (first) return;
+    strings.releaseAllSounding();
+    forgetKeys();
+}
+
+void PlayModes::forgetKeys() {
+    heldNotes.clear();
+    strumCount = 0;
+}
+
+void PlayModes::reset() {
+    forgetKeys();
+    strumClock = 0;
+}
+
 
 void PlayModes::glideFixed(float interval) {
-    shared.glideStep = std::fabs(interval / (kFixedGlide[glideIndex()] * kRendersPerBeatUnit / controls.tempo));
+    const float renders = kFixedGlide[controls.glideChoice()] * kRendersPerBeatUnit / controls.tempo;
+    glideStep = std::fabs(interval / renders);
 }
 
 void PlayModes::glideDynamic(float interval) {
-    shared.glideStep = (kDynamicGlide[glideIndex()] * kRendersPerBeatUnit / controls.tempo) / std::fabs(interval);
+    const float renders = kDynamicGlide[controls.glideChoice()] * kRendersPerBeatUnit / controls.tempo;
+    glideStep = renders / std::fabs(interval);
 }
 
 void PlayModes::noteOn(int note, float velocity, int detune) {
-    strings.followPlayMode();
-    const int steps = strumSteps();
-    switch (controls.choice(kAid, 6)) {
+    followPlayMode();
+    const int steps = controls.strumSteps();
+    switch (controls.playMode()) {
         case kModeNone:
             strings.start(note, velocity, detune, 0);
             break;
@@ -52,20 +71,20 @@ void PlayModes::noteOn(int note, float velocity, int detune) {
             }
             break;
         case kModeStrumming:
-            if (shared.strumCount == 0) shared.strumClock = 0;
-            strings.start(note, velocity, detune, steps * shared.strumCount - shared.strumClock);
-            shared.strumCount += 1;
+            if (strumCount == 0) strumClock = 0;
+            strings.start(note, velocity, detune, steps * strumCount - strumClock);
+            strumCount += 1;
             break;
         default: {  // the solo modes
-            const bool fixed = controls.choice(kAid, 6) == kModeSoloFixed;
-            shared.glideTarget = note;
-            if (shared.heldNotes.push(note) == 0) {
+            const bool fixed = controls.playMode() == kModeSoloFixed;
+            glideTarget = note;
+            if (heldNotes.push(note) == 0) {
                 strings.start(note, velocity, detune, 0);
-                shared.glidePitch = static_cast<float>(note);
+                strings.setGlidePitch(static_cast<float>(note));
                 break;
             }
-            shared.fretNoiseLevel = velocity * kLegatoFretNoise;
-            const float interval = static_cast<float>(note) - shared.glidePitch;
+            strings.setFretNoise(velocity * kLegatoFretNoise);
+            const float interval = static_cast<float>(note) - strings.glidePitch();
             if (fixed)
                 glideFixed(interval);
             else
@@ -76,8 +95,8 @@ void PlayModes::noteOn(int note, float velocity, int detune) {
 }
 
 void PlayModes::noteOff(int note, float velocity) {
-    strings.followPlayMode();
-    switch (controls.choice(kAid, 6)) {
+    followPlayMode();
+    switch (controls.playMode()) {
         case kModeNone:
             strings.release(note, true);
             break;
@@ -95,18 +114,18 @@ void PlayModes::noteOff(int note, float velocity) {
         }
         case kModeStrumming:
             strings.release(note, true);
-            shared.strumCount -= 1;
+            strumCount -= 1;
             break;
         default: {
-            const bool fixed = controls.choice(kAid, 6) == kModeSoloFixed;
-            if (shared.heldNotes.remove(note) == 0) {
+            const bool fixed = controls.playMode() == kModeSoloFixed;
+            if (heldNotes.remove(note) == 0) {
                 for (int i = 0; i < kStringCount; ++i) strings.release(strings.voice(i).noteNumber(), false);
                 break;
             }
-            shared.glideTarget = shared.heldNotes.front();
-            const float interval = static_cast<float>(shared.glideTarget) - shared.glidePitch;
+            glideTarget = heldNotes.front();
+            const float interval = static_cast<float>(glideTarget) - strings.glidePitch();
             if (fixed) {
-                shared.fretNoiseLevel = velocity * kLegatoFretNoise;
+                strings.setFretNoise(velocity * kLegatoFretNoise);
                 glideFixed(interval);
             } else {
                 glideDynamic(interval);

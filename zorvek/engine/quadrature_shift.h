@@ -42,7 +42,6 @@ public:
         float b = x;
         for (auto& s : chainB) b = s.tick(b);
         const float theta = 6.28318f * phase;
-        const float* table = sineTable();
         const float sine = table[static_cast<int>(theta * kSineIndexPerRadian) & kSineTableMask];
         const float cosine = table[static_cast<int>((theta + 1.570795f) * kSineIndexPerRadian) & kSineTableMask];
         const float y = sine * a + cosine * previousB;
@@ -67,6 +66,7 @@ private:
     AllpassSection chainA[3] = {AllpassSection(0.232829f), AllpassSection(0.843573f), AllpassSection(0.980351f)};
     AllpassSection chainB[3] = {AllpassSection(0.612779f), AllpassSection(0.942636f), AllpassSection(0.995302f)};
     float previousB = 0.0f;
+    const float* table = sineTable();  // held, so that a copy in locals needs no call
 };
 
 }  // namespace zorvek

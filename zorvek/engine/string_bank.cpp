@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "finite_state.h"
 #include "rate_scaling.h"
@@ -21,12 +22,6 @@ constexpr float kFretNoiseDecay = 0.9997f;  // per sample at 44.1 kHz
 // new note from the second one.
 constexpr float kSilentAge = 0.2f * 44100.0f;
 constexpr float kStaleAge = 0.3f * 44100.0f;
-
-float moveToward(float value, float target, float step) {
-    if (value < target) return std::min(value + step, target);
-    if (value > target) return std::max(value - step, target);
-    return value;
-}
 
 struct ExcitationChoice {
     int slot;
@@ -100,7 +95,7 @@ double interpolationDamping(double period) {
 double lowpassDelay(double c) { return (1.0 - c) / c; }
 
 // At 44.1 kHz the designed coefficient and the natural period. At other rates
-// the loop is read between samples without damping it (see renderVoice), and
+// the loop is read between samples without damping it (see StringLoop), and
 // the string is to lose as much per round trip, at each low frequency, as it
 // does at 44.1 kHz, where the lowpass and the reading between two samples damp
 // it together (a frequency is rateScale times as many radians per sample
@@ -115,41 +110,11 @@ LoopTuning tuneLoop(float naturalPeriod, float coefficientAt44k, float rateScale
     return {static_cast<float>(c), static_cast<float>(std::max(period, 1.0))};
 }
 
-// Reads a delay line `whole + fraction` samples back through the four
-// samples around that point (Lagrange), which passes the low frequencies
-// without loss.
-struct CubicRead {
-    explicit CubicRead(float f)
-        : later(-f * (f - 1.0f) * (f - 2.0f) / 6.0f),
-          at((f + 1.0f) * (f - 1.0f) * (f - 2.0f) * 0.5f),
-          after(-(f + 1.0f) * f * (f - 2.0f) * 0.5f),
-          earlier((f + 1.0f) * f * (f - 1.0f) / 6.0f) {}
-    float read(const float* line, int w, int whole) const {
-        return later * line[(w - whole + 1) & kStringLineMask] + at * line[(w - whole) & kStringLineMask] +
-               after * line[(w - whole - 1) & kStringLineMask] + earlier * line[(w - whole - 2) & kStringLineMask];
-    }
-    float later, at, after, earlier;
-};
-
-// A tap `delay` samples back in a string's line, read between two samples
-// when the delay has a fraction (never at 44.1 kHz, where taps are whole).
-struct LineTap {
-    explicit LineTap(float delay)
-        : whole(static_cast<int>(std::min(delay, 1.0e9f))), fraction(delay - static_cast<float>(whole)) {}
-    float read(const float* line, int w) const {
-        const float at = line[(w - whole) & kStringLineMask];
-        return at + fraction * (line[(w - whole - 1) & kStringLineMask] - at);
-    }
-    int whole;
-    float fraction;
-};
-
 }  // namespace
 
-StringBank::StringBank(const EngineControls& engineControls, EngineShared& engineShared)
-    : controls(engineControls), shared(engineShared) {
+StringBank::StringBank(const EngineControls& engineControls, const RateScales& rateScales)
+    : controls(engineControls), scales(rateScales) {
     clearVoices();
-    // the pattern as the design computes it for its 44.1 kHz
     for (int k = 0; k < 128; ++k) pickupSpacing[k] = kPickupPattern[k % 6] * 44100.0f / 44100.0f;
 }
 
@@ -157,9 +122,7 @@ void StringBank::clearVoices() {
     for (auto& s : strings) s.clear();
 }
 
-void StringBank::clearDelayLines() {
-    for (auto& s : strings) s.clearLines();
-}
+void StringBank::clearDelayLines() { lines.clear(); }
 
 StringVoice* StringBank::firstSounding(int note) {
     for (auto& s : strings)
@@ -224,20 +187,7 @@ void StringBank::start(int note, float velocity, int detune, int startDelay) {
     s.renderCount = 0;
     s.exciteEnv = 0.0f;
     s.startDelay = std::max(startDelay, 0);
-    shared.tremoloPhase = 0.0f;
-    shared.wahPhase = 0.5f;
-    shared.silenceCount = 0;
-}
-
-void StringBank::followPlayMode() {
-    const int mode = controls.choice(kAid, 6);
-    if (mode == lastSeenMode) return;
-    const bool first = lastSeenMode < 0;
-    lastSeenMode = mode;
-    if (first) return;
-    releaseAllSounding();
-    shared.strumCount = 0;
-    shared.heldNotes.clear();
+    started = true;
 }
 
 void StringBank::updateEnvelopes() {
@@ -288,10 +238,9 @@ void StringBank::updateEnvelopes() {
     }
 }
 
-void StringBank::render(float* const* outputs, int offset, int frames) {
-    shared.stringSounded = false;
-
-    followPlayMode();
+StringsRendered StringBank::render(float* const* outputs, int offset, int frames, FeedbackRing& feedback,
+                                   const Glide& glide, bool silenced) {
+    StringsRendered rendered;
 
     const int32_t sustainWord = controls.sustain();
     if (sustainWord != previousSustainWord) {
@@ -307,58 +256,114 @@ void StringBank::render(float* const* outputs, int offset, int frames) {
 
     for (auto& s : strings) {
         if (!s.sounding()) continue;
-        if (s.releaseAge >= kSilentAge || shared.silenceCount >= 4) {
+        if (s.releaseAge >= kSilentAge || silenced) {
             if (StringVoice* playing = firstSounding(s.noteNumber())) releaseVoice(*playing);
             if (sustainWord != 0) s.releaseAge = 1e9f;
         }
     }
 
-    shared.strumClock += 1;
-    shared.loudestLevel = 0.0f;
-    const int readStart = shared.fbReadIndex;
-    if (shared.silenceCount < 4) {
-        for (int j = 0; j < kStringCount; ++j) {
-            renderVoice(j, outputs[0], offset, frames, readStart);
-            if (!voiceFinite(j)) silenceVoice(j);
+    const int readStart = feedback.readIndex;
+    if (!silenced) {
+        StringLoop* loops = callLoops;
+        int count = 0;
+        for (int j = 0; j < kStringCount; ++j)
+            if (prepare(j, loops[count], glide, rendered)) loops[count++].ringFraction = feedback.readFraction;
+        if (count > 0) {
+            float* out = outputs[0] + offset;
+            FretNoise fret{fretNoiseLevel, fretNoisePhase};
+            renderAll(loops, count, out, frames, feedback.samples, readStart, fret);
+            fretNoiseLevel = fret.level;
+            fretNoisePhase = fret.phase;
+            for (int k = 0; k < count; ++k) {
+                finish(loops[k]);
+                if (!voiceFinite(loops[k].voice)) silenceVoice(loops[k].voice);
+            }
         }
     }
-    if (!allFinite({fretNoisePhase, shared.fretNoiseLevel, shared.glidePitch})) {
-        fretNoisePhase = shared.fretNoiseLevel = 0.0f;
-        shared.glidePitch = static_cast<float>(shared.glideTarget);
+    if (!allFinite({fretNoisePhase, fretNoiseLevel, glidePitchValue})) {
+        fretNoisePhase = fretNoiseLevel = 0.0f;
+        glidePitchValue = static_cast<float>(glide.target);
     }
-    shared.fbReadIndex = (readStart + frames) & kFeedbackRingMask;
+    feedback.readIndex = (readStart + frames) & kFeedbackRingMask;
     std::copy(outputs[0] + offset, outputs[0] + offset + frames, outputs[1] + offset);
+    rendered.glidePitch = glidePitchValue;
+    return rendered;
 }
 
-bool StringBank::voiceFinite(int j) const {
-    const StringVoice& s = strings[j];
-    return allFinite({s.loopLowpass, s.exciteLowpass, s.exciteEnv, s.samplePos, s.releaseAge, harmLow[j], harmBand[j],
-                      harmHigh[j]});
-}
-
-void StringBank::silenceVoice(int j) {
-    strings[j].clear();
-    harmLow[j] = harmBand[j] = harmHigh[j] = 0.0f;
-}
-
-void StringBank::renderVoice(int j, float* out, int offset, int frames, int readStart) {
+bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, StringsRendered& rendered) {
     StringVoice& s = strings[j];
-    const float sampleRate = controls.sampleRate;
     s.renderCount += 1;
-    if (s.startDelay != 0 || s.releaseAge >= kSilentAge) return;
+    if (s.startDelay != 0 || s.releaseAge >= kSilentAge) return false;
 
-    shared.stringSounded = true;
-    if (s.gate > 0.5f) shared.loudestLevel = s.velocity * 1.5f;
-    shared.loudestLevel = std::min(shared.loudestLevel, 1.0f);
+    rendered.sounded = true;
+    if (s.gate > 0.5f) rendered.loudestLevel = s.velocity * 1.5f;
+    rendered.loudestLevel = std::min(rendered.loudestLevel, 1.0f);
 
-    const int plug = controls.choice(kPlugType, 7);
-    const float target = plug != 0 ? 1.0f : s.noiseTarget;
-    float env = s.exciteEnv;
-    const float envAtStart = env;
+    const float fretLevel = controls.param(kFretLevel);
+    if (controls.bendRatio != previousBendRatio) {
+        previousBendRatio = controls.bendRatio;
+        fretNoiseLevel = (1.0f - fretLevel) * 0.05f + fretLevel * s.velocity * 0.08f;
+    }
+    if (controls.playMode() >= kModeSoloFixed)
+        glidePitchValue = moveToward(glidePitchValue, static_cast<float>(glide.target), glide.step);
+    else
+        glidePitchValue = s.note;
+    if (s.gate > 0.5f) s.velocityLatch = s.velocity;
+
+    // The values of the call, computed again only when one of their inputs has changed.
+    Tuning& t = tunings[j];
+    const float inputs[Tuning::kInputs] = {
+        controls.param(kPlugType),  controls.param(kPickupType), controls.param(kPickupPos),
+        controls.param(kFormant),   controls.param(kSlapLevel),  fretLevel,
+        controls.param(kHarmonic),  controls.param(kDamp),       controls.param(kVelVScale),
+        controls.param(kVelDScale), controls.param(kFeedback),   controls.bendRatio,
+        controls.modWheel,          controls.sampleRate,         scales.invRate,
+        scales.rateScale,           glidePitchValue,             s.note,
+        s.velocity,                 s.velocityLatch,             static_cast<float>(s.detuneCents),
+    };
+    if (!t.valid || std::memcmp(inputs, t.inputs, sizeof inputs) != 0) {
+        std::memcpy(t.inputs, inputs, sizeof inputs);
+        t.valid = true;
+        tune(s, t);
+    }
+    v = t.loop;
+
+    const int plug = controls.plugType();
+    if (plug != kPlugNoise) {
+        s.sampleSlot = static_cast<uint8_t>(t.slot);
+        s.sampleRateFactor = t.rateFactor;
+        s.sampleGain = t.gain;
+    }
+    v.sampleAmp = v.level * s.sampleGain * s.exciteEnv * (1.0f / 32768.0f);
+    v.sampleInc = v.ageStep * s.sampleRateFactor;
+    v.target = plug != 0 ? 1.0f : s.noiseTarget;
+    v.excitation = s.rampState == kRampOff ? Excitation::None
+                   : plug != 0             ? Excitation::Recording
+                                           : Excitation::Noise;
+    v.released = s.gate < 0.5f;
+
+    v.loopLine = lineBase() + 2 * j * kStringLineSize;
+    v.pickupLine = v.loopLine + kStringLineSize;
+    v.writeIndex = s.writeIndex;
+    v.env = s.exciteEnv;
+    v.loopLowpass = s.loopLowpass;
+    v.exciteLowpass = s.exciteLowpass;
+    v.releaseAge = s.releaseAge;
+    v.samplePos = s.samplePos;
+    v.harmonic = harmonic[j];
+    v.playing = true;
+    v.voice = j;
+    return true;
+}
+
+void StringBank::tune(const StringVoice& s, Tuning& t) {
+    StringLoop& v = t.loop;
+    const float sampleRate = controls.sampleRate;
+    const int plug = controls.plugType();
     const int note = std::clamp(s.noteNumber(), 0, 127);
     const float noteScale = (s.note - 64.0f) * 0.03125f + 1.0f;
-    const float v = s.velocity;
-    const float velCurve = 1.0f + 3.0f * (v - 1.0f) / (2.0f * (1.0f - v) + 1.0f);
+    const float vel = s.velocity;
+    const float velCurve = 1.0f + 3.0f * (vel - 1.0f) / (2.0f * (1.0f - vel) + 1.0f);
 
     const float damp = controls.param(kDamp);
     const float velDScale = controls.param(kVelDScale);
@@ -366,176 +371,238 @@ void StringBank::renderVoice(int j, float* out, int offset, int frames, int read
     const float dampingBase = ((1.0f - damp) * (1.0f - velDScale) + velDScale * velCurve) * noteScale;
     const float highBoost = (128.0f - s.note) * 0.0078125f;
     const float boost = highBoost * highBoost * 16.0f + 1.0f;
-
     const float fretLevel = controls.param(kFretLevel);
-    if (controls.bendRatio != previousBendRatio) {
-        previousBendRatio = controls.bendRatio;
-        shared.fretNoiseLevel = (1.0f - fretLevel) * 0.05f + fretLevel * s.velocity * 0.08f;
-    }
-
-    if (controls.choice(kAid, 6) >= kModeSoloFixed)
-        shared.glidePitch = moveToward(shared.glidePitch, static_cast<float>(shared.glideTarget), shared.glideStep);
-    else
-        shared.glidePitch = s.note;
     const int detune = std::max<int>(s.detuneCents, -127);
     const float naturalPeriod = 2.0f * sampleRate /
-                         (kLowestNoteHz * std::pow(2.0f, shared.glidePitch / 12.0f) * controls.bendRatio *
-                          (1.0f + 0.1224f * controls.modWheel)) *
-                         cents.ratio(detune);
-    const LoopTuning loop = tuneLoop(naturalPeriod, std::clamp(dampingBase, 0.03f, 0.999f), shared.rateScale);
+                                (kLowestNoteHz * std::pow(2.0f, glidePitchValue / 12.0f) * controls.bendRatio *
+                                 (1.0f + 0.1224f * controls.modWheel)) *
+                                cents.ratio(detune);
+    const LoopTuning loop = tuneLoop(naturalPeriod, std::clamp(dampingBase, 0.03f, 0.999f), scales.rateScale);
     const float loopCoeff = loop.coefficient;
     const float period = loop.period;
-    const int periodWhole = static_cast<int>(std::min(period, 1.0e9f));
-    const float periodFraction = period - static_cast<float>(periodWhole);
+    v.periodWhole = static_cast<int>(std::min(period, 1.0e9f));
+    v.periodFraction = period - static_cast<float>(v.periodWhole);
+    v.periodRest = 1.0f - v.periodFraction;
     // At 44.1 kHz the loop is read between two samples, as designed, damping
     // it a little; at other rates that damping is the lowpass's (tuneLoop).
-    const bool readCubic = shared.rateScale != 1.0f && periodWhole >= 2;
-    const CubicRead cubic(periodFraction);
+    v.readCubic = scales.rateScale != 1.0f && v.periodWhole >= 2;
+    v.cubic = CubicRead(v.periodFraction);
 
-    if (s.gate > 0.5f) s.velocityLatch = s.velocity;
-    const float excitationLowpass = lowpassAtRate(
+    v.excitationLowpass = lowpassAtRate(
         std::clamp((velVScale * velVScale * s.velocityLatch * s.velocityLatch + 1.0f - velVScale) * 0.97f * noteScale,
                    0.03f, 1.0f),
-        shared.rateScale);
+        scales.rateScale);
 
     const float feedback = controls.param(kFeedback);
-    const float fbGain = feedback * feedback * 0.001f;
-    const float loopGain = (1.0f - damp) * 0.01f + 0.99f;
+    v.fbGain = feedback * feedback * 0.001f;
+    v.loopGain = (1.0f - damp) * 0.01f + 0.99f;
+    v.loopCoeff = loopCoeff;
+    v.loopKeep = 1.0f - loopCoeff;
 
     const float formant = controls.param(kFormant) * 0.5f + 0.25f;
     const float formantFactor = formant < 0.5f ? formant * 1.5f + 0.25f : (formant - 0.5f) * 6.0f + 1.0f;
-    const float ageStep = formantFactor * shared.rateScale;
+    v.ageStep = formantFactor * scales.rateScale;
     const float velGain = velVScale * s.velocity + 1.0f - velVScale;
+    v.fretVelGain = velGain;
+    v.fretLevel = fretLevel;
+    v.fretStep = kFretNoiseHz * scales.invRate;
+    v.fretDecay = poleAtRate(kFretNoiseDecay, scales.rateScale);
 
     const float slap = controls.param(kSlapLevel);
     const float clipRoot = 1.0f - slap * 0.95f;
-    const float clip = clipRoot * clipRoot;
-    const float outputGain = 1.0f / (1.0f - slap * 0.98f + kAntiDenormal);
+    v.clip = clipRoot * clipRoot;
+    v.outputGain = 1.0f / (1.0f - slap * 0.98f + kAntiDenormal);
 
-    const SvfTuning::Setting harmonic = shared.svfDamping05.at(std::min(
-        svfCoefficient((controls.param(kHarmonic) * 6000.0f + 1000.0f) * shared.designInvRate * 3.14159f,
+    const SvfTuning::Setting harmonicSetting = scales.svfDamping05.at(std::min(
+        svfCoefficient((controls.param(kHarmonic) * 6000.0f + 1000.0f) * scales.designInvRate * 3.14159f,
                        kSvfLimitDamping05),
         kHarmonicCap));
-    const float harmonicFreq = harmonic.frequency;
-    const float harmonicDamping = harmonic.damping;
+    v.harmonicFreq = harmonicSetting.frequency;
+    v.harmonicDamping = harmonicSetting.damping;
 
     // The taps are placed in 44.1 kHz samples, as designed, and read as long
     // ago at other rates (between two samples when that falls there).
-    const int tapOffset =
-        static_cast<int>((controls.param(kPickupPos) + 0.05f) * pickupSpacing[note] * 100.0f);
+    const int tapOffset = static_cast<int>((controls.param(kPickupPos) + 0.05f) * pickupSpacing[note] * 100.0f);
     int nearTapAt44k = 0;
     int farTapAt44k = 0;
-    float nearGain = 0.0f;
-    float farGain = 0.0f;
-    switch (controls.choice(kPickupType, 3)) {
-        case 1:
+    v.nearGain = v.farGain = 0.0f;
+    switch (controls.pickupType()) {
+        case kPickupSingle:
             nearTapAt44k = tapOffset;
             farTapAt44k = 2 * tapOffset;
-            nearGain = -1.0f;
-            farGain = 1.0f;
+            v.nearGain = -1.0f;
+            v.farGain = 1.0f;
             break;
-        case 2:
+        case kPickupDouble:
             nearTapAt44k = static_cast<int>(
-                std::min(static_cast<float>(tapOffset) * (period * shared.rateScale) * 0.002f, 1.0e9f));
+                std::min(static_cast<float>(tapOffset) * (period * scales.rateScale) * 0.002f, 1.0e9f));
             farTapAt44k = 2 * (nearTapAt44k & kStringLineMask);
-            nearGain = -1.0f;
-            farGain = 1.0f;
+            v.nearGain = -1.0f;
+            v.farGain = 1.0f;
             break;
         default:
             break;
     }
-    const LineTap nearTap(static_cast<float>(nearTapAt44k) / shared.rateScale);
-    const LineTap farTap(static_cast<float>(farTapAt44k) / shared.rateScale);
+    v.nearTap = LineTap(static_cast<float>(nearTapAt44k) / scales.rateScale);
+    v.farTap = LineTap(static_cast<float>(farTapAt44k) / scales.rateScale);
 
-    const Recording* recording = nullptr;
-    if (plug != 0) {
+    v.samples = nullptr;
+    v.lastSamplePos = 0.0f;
+    t.slot = 0;
+    t.rateFactor = t.gain = 0.0f;
+    if (plug != kPlugNoise) {
         const ExcitationChoice choice = chooseExcitation(plug, note, s.velocityLatch);
-        s.sampleSlot = static_cast<uint8_t>(choice.slot);
-        s.sampleRateFactor = choice.rateFactor;
-        s.sampleGain = choice.gain;
-        recording = &excitation(choice.slot);
+        t.slot = choice.slot;
+        t.rateFactor = choice.rateFactor;
+        t.gain = choice.gain;
+        const Recording& recording = excitation(choice.slot);
+        v.samples = recording.samples;
+        v.lastSamplePos = static_cast<float>(recording.count - 1);
     }
-    const float level = velGain * formantFactor * boost;
-    const float sampleAmp = level * s.sampleGain * envAtStart * (1.0f / 32768.0f);
-    const float sampleInc = ageStep * s.sampleRateFactor;
-    bool samplePlaying = true;
+    v.level = velGain * formantFactor * boost;
+    v.noiseLevel = v.level * 0.125f;
+    v.rateScale = scales.rateScale;
+    v.ringFraction = 0.0f;  // set for the call
+    v.envStep = 1.0f / (0.005f * sampleRate);
+}
 
-    const float envStep = 1.0f / (0.005f * sampleRate);
-    const float fretStep = kFretNoiseHz * shared.invRate;
-    const float fretDecay = poleAtRate(kFretNoiseDecay, shared.rateScale);
-    const float noiseLevel = level * 0.125f;
-    const float rateScale = shared.rateScale;
-    const bool released = s.gate < 0.5f;
-    const bool excited = s.rampState != kRampOff;
-    const float* ring = shared.feedbackRing;
-    const float ringFraction = shared.fbReadFraction;
-    float& low = harmLow[j];
-    float& band = harmBand[j];
-    float& high = harmHigh[j];
-    int w = s.writeIndex;
+bool StringBank::voiceFinite(int j) const {
+    const StringVoice& s = strings[j];
+    return allFinite({s.loopLowpass, s.exciteLowpass, s.exciteEnv, s.samplePos, s.releaseAge, harmonic[j].low,
+                      harmonic[j].band, harmonic[j].high});
+}
+
+void StringBank::silenceVoice(int j) {
+    strings[j].clear();
+    harmonic[j] = StateVariableFilter{};
+    tunings[j].valid = false;
+    float* line = lineBase() + 2 * j * kStringLineSize;
+    std::fill(line, line + 2 * kStringLineSize, 0.0f);
+}
+
+void StringBank::finish(const StringLoop& v) {
+    StringVoice& s = strings[v.voice];
+    s.writeIndex = v.writeIndex;
+    s.loopLowpass = v.loopLowpass;
+    s.exciteLowpass = v.exciteLowpass;
+    s.releaseAge = v.releaseAge;
+    s.samplePos = v.samplePos;
+    s.exciteEnv = v.env;
+    if (!v.playing) s.rampState = kRampOff;  // the excitation ends with the recording
+    harmonic[v.voice] = v.harmonic;
+}
+
+namespace {
+
+// K strings over the whole call in one loop, their excitation and release
+// fixed, each on its own copy in locals (the line stores cannot touch them);
+// every output sample receives them in their order, as one after another.
+template <int K, Excitation kExcitation, bool kReleased, bool kFretNoise, bool kDesignRate>
+void renderStrings(StringLoop* loops, float* __restrict out, int frames, const float* __restrict ring, int readStart,
+                   FretNoise& fret) {
+    StringLoop v[K];
+    for (int k = 0; k < K; ++k) v[k] = loops[k];
+    FretNoise buzz = fret;
     int readIndex = readStart;
-
     for (int n = 0; n < frames; ++n) {
-        float g = kAntiDenormal;
-        if (excited) {
-            env = moveToward(env, target, envStep);
-            if (recording) {
-                // a "Formant" outside 0..1 can run the recording backwards: it ends at its start too
-                if (s.samplePos >= 0.0f && s.samplePos < static_cast<float>(recording->count - 1)) {
-                    const int i = static_cast<int>(s.samplePos);
-                    const float f = s.samplePos - static_cast<float>(i);
-                    g = (recording->samples[i] * (1.0f - f) + recording->samples[i + 1] * f) * sampleAmp;
-                    s.samplePos += sampleInc;
-                } else {
-                    samplePlaying = false;
-                }
-            } else {
-                g = noise.next(rateScale) * env * noiseLevel;
-            }
-        }
-        if (shared.fretNoiseLevel > 0.005f) {
-            const float fn = (fretNoisePhase - 0.5f) * shared.fretNoiseLevel * velGain;
-            fretNoisePhase += fretStep;
-            fretNoisePhase -= static_cast<float>(static_cast<int>(fretNoisePhase));
-            shared.fretNoiseLevel *= fretDecay;
-            g = excitationLowpass * (fn + g) + (1.0f - excitationLowpass) * s.exciteLowpass;
-            s.exciteLowpass = g;
-        }
-        const float direct = g * fretLevel;
-
-        w = (w + 1) & kStringLineMask;
-        const float y = readCubic ? cubic.read(s.loopLine, w, periodWhole)
-                                  : (1.0f - periodFraction) * s.loopLine[(w - periodWhole) & kStringLineMask] +
-                                        periodFraction * s.loopLine[(w - periodWhole - 1) & kStringLineMask];
-        const float returned = ring[readIndex];
-        float sum = y * loopGain + g +
-                    (returned + ringFraction * (ring[(readIndex - 1) & kFeedbackRingMask] - returned)) * fbGain;
+        float sample = out[n];
+#pragma GCC unroll 2
+        for (int k = 0; k < K; ++k)
+            sample += v[k].template tick<kExcitation, kReleased, kFretNoise, kDesignRate>(ring, readIndex, buzz);
+        out[n] = sample;
         readIndex = (readIndex + 1) & kFeedbackRingMask;
-        sum = std::clamp(sum, -clip, clip);
-        s.loopLowpass = sum * loopCoeff + (1.0f - loopCoeff) * s.loopLowpass;
-        s.loopLine[w] = s.loopLowpass;
-
-        float o = sum + direct;
-        if (released) {
-            s.releaseAge += ageStep;
-            env = moveToward(env, 0.0f, envStep);
-            o *= env;
-        }
-        o = std::clamp(o, -clip, clip);
-        s.pickupLine[w] = o;
-
-        low += harmonicFreq * band;
-        const float x = (o + farGain * farTap.read(s.pickupLine, w) + nearGain * nearTap.read(s.pickupLine, w) +
-                         kAntiDenormal) *
-                        0.5f;
-        high = x - low - harmonicDamping * band;
-        band += harmonicFreq * high;
-        out[offset + n] += outputGain * low;
     }
+    for (int k = 0; k < K; ++k) loops[k] = v[k];
+    fret = buzz;
+}
 
-    s.writeIndex = w;
-    if (!samplePlaying) s.rampState = kRampOff;
-    s.exciteEnv = env;
+template <int K, bool kReleased, bool kFretNoise, bool kDesignRate>
+void renderWithExcitation(StringLoop* loops, float* out, int frames, const float* ring, int readStart,
+                          FretNoise& fret) {
+    switch (loops[0].excitation) {
+        case Excitation::None:
+            renderStrings<K, Excitation::None, kReleased, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart,
+                                                                                   fret);
+            break;
+        case Excitation::Recording:
+            renderStrings<K, Excitation::Recording, kReleased, kFretNoise, kDesignRate>(loops, out, frames, ring,
+                                                                                        readStart, fret);
+            break;
+        case Excitation::Noise:
+            renderStrings<K, Excitation::Noise, kReleased, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart,
+                                                                                    fret);
+            break;
+    }
+}
+
+template <int K, bool kFretNoise, bool kDesignRate>
+void renderGroup(StringLoop* loops, float* out, int frames, const float* ring, int readStart, FretNoise& fret) {
+    if (loops[0].released)
+        renderWithExcitation<K, true, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart, fret);
+    else
+        renderWithExcitation<K, false, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart, fret);
+}
+
+template <int K, bool kFretNoise>
+void renderGroup(StringLoop* loops, float* out, int frames, const float* ring, int readStart, FretNoise& fret,
+                 bool designRate) {
+    if (designRate)
+        renderGroup<K, kFretNoise, true>(loops, out, frames, ring, readStart, fret);
+    else
+        renderGroup<K, kFretNoise, false>(loops, out, frames, ring, readStart, fret);
+}
+
+bool alike(const StringLoop& a, const StringLoop& b) {
+    return a.excitation == b.excitation && a.released == b.released;
+}
+
+}  // namespace
+
+void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames, const float* ring, int readStart,
+                           FretNoise& fret) {
+    const bool designRate = scales.rateScale == 1.0f;
+    bool noisy = false;
+    for (int k = 0; k < count; ++k) noisy = noisy || loops[k].excitation == Excitation::Noise;
+    // The buzz passes from string to string within the call: while it sounds
+    // (or when asked to, or when the noise is drawn at another rate than one
+    // value a sample), the strings render one after another, each drawing its
+    // noise where the string before it stopped.
+    const bool buzzing = fret.level > 0.005f;
+    if (buzzing || !pairing || (noisy && !designRate)) {
+        for (int k = 0; k < count; ++k) {
+            StringLoop* loop = loops + k;
+            loop->noise = noise;
+            if (buzzing)
+                renderGroup<1, true>(loop, out, frames, ring, readStart, fret, designRate);
+            else
+                renderGroup<1, false>(loop, out, frames, ring, readStart, fret, designRate);
+            noise = loop->noise;
+        }
+        return;
+    }
+    // Otherwise two neighbouring strings of a kind share one loop, so that
+    // their filter chains advance together (three or more in one loop, or the
+    // strings as the lanes of a vector, measured slower here: too few
+    // registers, and lines read at a different place for every lane). Each
+    // noise-excited string takes the stretch of values after the string before it.
+    if (noisy) {
+        const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
+        for (int k = 0; k < count; ++k) {
+            if (loops[k].excitation != Excitation::Noise) continue;
+            loops[k].noise = noise;
+            noise.skip(call);
+        }
+    }
+    for (int k = 0; k < count;) {
+        StringLoop* first = loops + k;
+        if (k + 1 < count && alike(loops[k], loops[k + 1])) {
+            renderGroup<2, false>(first, out, frames, ring, readStart, fret, designRate);
+            k += 2;
+        } else {
+            renderGroup<1, false>(first, out, frames, ring, readStart, fret, designRate);
+            k += 1;
+        }
+    }
 }
 
 }  // namespace zorvek

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "engine_controls.h"
-#include "engine_shared.h"
+#include "engine_links.h"
 #include "engine_tables.h"
 #include "noise_generator.h"
+#include "platform/zeroed_pages.h"
+#include "string_loop.h"
 #include "string_voice.h"
 
 namespace zorvek {
@@ -15,7 +17,16 @@ constexpr int kStringCount = 6;
 
 class StringBank {
 public:
-    StringBank(const EngineControls& controls, EngineShared& shared);
+    StringBank(const EngineControls& controls, const RateScales& scales);
+
+    // Where the solo modes glide the strings' pitch: toward a note, by a step per string rendered.
+    struct Glide {
+        int target;
+        float step;
+    };
+
+    // False when the delay lines could not be allocated.
+    bool ready() const { return lines.data() != nullptr; }
 
     void clearVoices();
     void clearDelayLines();
@@ -23,42 +34,81 @@ public:
     StringVoice& allocate(int note);
     void start(int note, float velocity, int detune, int startDelay);
     void release(int note, bool honourSustain);
-    // When "Aid" has changed since the last check, releases every sounding
-    // string and forgets the strum and the held keys, so that the notes that
-    // follow start in the new mode. Runs before every note entry and at every
-    // render; the first check after creation only takes in the mode.
-    void followPlayMode();
     // Releases, for each string in order, the first sounding string on its note.
     void releaseAllSounding();
     void updateEnvelopes();
-    // Adds the strings into outputs[0][offset..offset+frames) and copies the span to outputs[1].
-    void render(float* const* outputs, int offset, int frames);
+    // Adds the strings into outputs[0][offset..offset+frames) and copies the
+    // span to outputs[1], reading the feedback ring from its read position on.
+    // While silenced, releases every string and renders none.
+    StringsRendered render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide,
+                           bool silenced);
+    // Whether a string started since the last call.
+    bool takeStarted() {
+        const bool was = started;
+        started = false;
+        return was;
+    }
+
+    float glidePitch() const { return glidePitchValue; }
+    void setGlidePitch(float pitch) { glidePitchValue = pitch; }
+    float fretNoise() const { return fretNoiseLevel; }
+    // The buzz of a legato note in the solo modes.
+    void setFretNoise(float level) { fretNoiseLevel = level; }
 
     const StringVoice& voice(int index) const { return strings[index]; }
     StringVoice& voice(int index) { return strings[index]; }
-    int lastMode() const { return lastSeenMode; }
+    const float* loopLine(int index) const { return lineBase() + 2 * index * kStringLineSize; }
+    const float* pickupLine(int index) const { return loopLine(index) + kStringLineSize; }
+
+    // Off, every string renders in a loop of its own. The samples are the
+    // same either way; tests compare the two.
+    void pairStrings(bool on) { pairing = on; }
 
 private:
     StringVoice* firstSounding(int note);
     void releaseVoice(StringVoice& voice);
-    void renderVoice(int index, float* out, int offset, int frames, int readStart);
+    // The string's values for this call, and its state copied out; false
+    // when the string is not rendered in this call.
+    bool prepare(int index, StringLoop& loop, const Glide& glide, StringsRendered& rendered);
+    struct Tuning;
+    void tune(const StringVoice& voice, Tuning& tuning);
+    // Stores the state that the call moved back into the string's record.
+    void finish(const StringLoop& loop);
     // A string whose loop has gone non-finite is cleared, lines and all.
     bool voiceFinite(int index) const;
     void silenceVoice(int index);
+    void renderAll(StringLoop* loops, int count, float* out, int frames, const float* ring, int readStart,
+                   FretNoise& fret);
+    float* lineBase() const { return static_cast<float*>(lines.data()); }
 
     const EngineControls& controls;
-    EngineShared& shared;
+    const RateScales& scales;
     CentsTable cents;
     float pickupSpacing[128]{};  // in 44.1 kHz samples
     StringVoice strings[kStringCount];
-    int lastSeenMode = -1;
+    platform::ZeroedPages lines{sizeof(float) * 2 * kStringLineSize * kStringCount};
+    float glidePitchValue = 0.0f;
+    float fretNoiseLevel = 0.0f;
+    bool started = false;
     int32_t previousSustainWord = 1;
     float previousBendRatio = 0.0f;
     float fretNoisePhase = 0.0f;
     ResampledNoise noise;
-    float harmLow[kStringCount]{};
-    float harmBand[kStringCount]{};
-    float harmHigh[kStringCount]{};
+    StateVariableFilter harmonic[kStringCount];  // each string's "Harmonic" filter
+    // A string's values for a render call and the inputs they came from: a
+    // call whose inputs have not moved (in small host blocks most calls)
+    // takes them as they are.
+    struct Tuning {
+        static constexpr int kInputs = 21;
+        float inputs[kInputs];
+        bool valid = false;
+        StringLoop loop;
+        int slot;  // the excitation recording for the note, its rate and level
+        float rateFactor, gain;
+    };
+    Tuning tunings[kStringCount];
+    StringLoop callLoops[kStringCount];  // the strings of the current call
+    bool pairing = true;
 };
 
 }  // namespace zorvek

@@ -1,5 +1,6 @@
 // One of the six plucked-string voices: an excitation feeding a recirculating
 // delay line, with a second line of the output history for the pickup taps.
+// The record holds the voice's state; its two lines live with the string bank.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +36,8 @@ struct StringVoice {
     float samplePos;
     int renderCount;
     int startDelay;
-    float loopLine[kStringLineSize];
-    float pickupLine[kStringLineSize];
 
     void clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
-    void clearLines() {
-        std::memset(loopLine, 0, sizeof loopLine);
-        std::memset(pickupLine, 0, sizeof pickupLine);
-    }
     bool sounding() const { return gate != 0.0f; }
     int noteNumber() const { return static_cast<int>(note); }
 };

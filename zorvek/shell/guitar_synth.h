@@ -21,6 +21,8 @@ public:
     // False when the program bank could not be allocated; such an object is
     // never handed to a host.
     bool hasBank() const { return programs != nullptr; }
+    // False when the engine's delay lines could not be allocated.
+    bool hasEngineMemory() const { return engine.ready(); }
 
     // either thread
     void setParameter(int32_t index, float value) override;

@@ -31,7 +31,7 @@ vst::AEffect* createInstrument(vst::HostCallback host) {
     if (host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     auto* synth = new (std::nothrow) GuitarSynthEdit(host);
     if (!synth) return nullptr;
-    if (synth->editorFailed || !synth->hasBank()) {
+    if (synth->editorFailed || !synth->hasBank() || !synth->hasEngineMemory()) {
         delete synth;
         return nullptr;
     }

@@ -1,0 +1,56 @@
+// The units that an amp effect and a master effect share, and the phase
+// helpers: the phaser, whose frequency shifter, phase and feedback serve both
+// the amp phaser and the master phaser, and the tremolo, which both tremolos
+// are. Audio thread.
+#pragma once
+
+#include "engine_controls.h"
+#include "finite_state.h"
+#include "quadrature_shift.h"
+
+namespace zorvek {
+
+// Phase helpers: wrap into 0..1, a triangle 1→0→1 over one cycle, and that
+// triangle made bipolar.
+inline float wrapPhase(float phase) { return phase - static_cast<float>(static_cast<int>(phase)); }
+inline float triangle(float phase) {
+    const float t = 2.0f * (wrapPhase(phase) - 0.5f);
+    return t < 0.0f ? -t : t;
+}
+inline float bipolar(float phase) { return 2.0f * (triangle(phase) - 0.5f); }
+inline void advancePhase(float& phase, float increment) { phase = wrapPhase(phase + increment); }
+
+// The input shifted in frequency by the rate of a phase, with feedback of
+// the shifted signal; the two phasers mix it with the input differently.
+struct Phaser {
+    float phase = 0.0f;
+    float feedback = 0.0f;  // the last output
+    QuadratureShift shifter;
+
+    float tick(float x, float increment, float feedbackGain) {
+        advancePhase(phase, increment);
+        const float y = shifter.tick(x + feedbackGain * feedback, phase);
+        feedback = y;
+        return y;
+    }
+};
+
+// A gain swung by a triangle in step with the tempo; a new string restarts it.
+struct Tremolo {
+    float phase = 0.0f;
+
+    void restart() { phase = 0.0f; }
+    void process(const EngineControls& controls, float* left, float* right, int frames);
+};
+
+struct SharedEffects {
+    Phaser phaser;
+    Tremolo tremolo;
+
+    bool finite() const {
+        return phaser.shifter.finite() && allFinite({phaser.phase, phaser.feedback, tremolo.phase});
+    }
+    void clearState() { *this = SharedEffects{}; }
+};
+
+}  // namespace zorvek

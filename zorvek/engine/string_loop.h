@@ -1,0 +1,191 @@
+// One string voice as one render call plays it: the values computed once for
+// the call and the running state, held apart from the voice's record so that
+// the sample loop works on locals. tick() makes one output sample; which
+// excitation runs, whether the string is released and whether the rate is
+// the design's 44.1 kHz (where every delay is read at whole samples) are fixed
+// for the call and chosen at compile time. Its steps are always inlined, so
+// that the loop keeps the state in registers. Audio thread.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine_links.h"
+#include "engine_tables.h"
+#include "noise_generator.h"
+#include "state_variable_filter.h"
+#include "string_voice.h"
+
+namespace zorvek {
+
+enum class Excitation : uint8_t { None, Recording, Noise };
+
+// The fret noise: a 441 Hz sawtooth buzz that every semitone step of the bend
+// starts. One for all strings: each string rendered takes it on, decayed, from
+// the string before.
+struct FretNoise {
+    float level;
+    float phase;
+};
+
+inline float moveToward(float value, float target, float step) {
+    if (value < target) return std::min(value + step, target);
+    if (value > target) return std::max(value - step, target);
+    return value;
+}
+
+// Reads a delay line `whole + fraction` samples back through the four
+// samples around that point (Lagrange), which passes the low frequencies
+// without loss.
+struct CubicRead {
+    CubicRead() = default;
+    explicit CubicRead(float f)
+        : later(-f * (f - 1.0f) * (f - 2.0f) / 6.0f),
+          at((f + 1.0f) * (f - 1.0f) * (f - 2.0f) * 0.5f),
+          after(-(f + 1.0f) * f * (f - 2.0f) * 0.5f),
+          earlier((f + 1.0f) * f * (f - 1.0f) / 6.0f) {}
+    float read(const float* line, int w, int whole) const {
+        return later * line[(w - whole + 1) & kStringLineMask] + at * line[(w - whole) & kStringLineMask] +
+               after * line[(w - whole - 1) & kStringLineMask] + earlier * line[(w - whole - 2) & kStringLineMask];
+    }
+    float later = 0.0f, at = 0.0f, after = 0.0f, earlier = 0.0f;
+};
+
+// A tap `delay` samples back in a string's line, read between two samples
+// when the delay has a fraction (never at 44.1 kHz, where taps are whole).
+struct LineTap {
+    LineTap() = default;
+    explicit LineTap(float delay)
+        : whole(static_cast<int>(std::min(delay, 1.0e9f))), fraction(delay - static_cast<float>(whole)) {}
+    float read(const float* line, int w) const {
+        const float at = line[(w - whole) & kStringLineMask];
+        return at + fraction * (line[(w - whole - 1) & kStringLineMask] - at);
+    }
+    float readWhole(const float* line, int w) const { return line[(w - whole) & kStringLineMask]; }
+    int whole = 0;
+    float fraction = 0.0f;
+};
+
+struct StringLoop {
+    // for the call
+    Excitation excitation;
+    bool released;
+    float target, envStep;
+    const int16_t* samples;
+    float lastSamplePos;  // a recording plays while its position is below this
+    float sampleAmp, sampleInc;
+    float level, noiseLevel;  // and level × 0.125, the noise's
+    float rateScale;
+    float excitationLowpass, fretVelGain, fretStep, fretDecay;
+    float fretLevel;
+    int periodWhole;
+    float periodFraction, periodRest;  // f and 1 − f of the loop's read position
+    bool readCubic;                    // away from 44.1 kHz, for periods of 2 samples and more
+    CubicRead cubic;
+    float ringFraction;  // how far before the ring's read position the strings read
+    float loopGain, fbGain;
+    float loopCoeff, loopKeep;  // c and 1 − c of the loop lowpass
+    float clip;
+    float ageStep;
+    LineTap nearTap, farTap;
+    float nearGain, farGain;
+    float harmonicFreq, harmonicDamping, outputGain;
+    float* __restrict loopLine;
+    float* __restrict pickupLine;
+    int voice;  // which string
+
+    // running
+    int writeIndex;
+    float env, loopLowpass, exciteLowpass, releaseAge, samplePos;
+    StateVariableFilter harmonic;
+    bool playing;
+    ResampledNoise noise;
+
+    // The excitation of one sample: the recording or the noise, or the bare
+    // anti-denormal offset once the string is no longer excited.
+    template <Excitation kExcitation>
+    [[gnu::always_inline]] float excite() {
+        float g = kAntiDenormal;
+        if constexpr (kExcitation != Excitation::None) {
+            env = moveToward(env, target, envStep);
+            if constexpr (kExcitation == Excitation::Recording) {
+                // a "Formant" outside 0..1 can run the recording backwards: it ends at its start too
+                if (samplePos >= 0.0f && samplePos < lastSamplePos) {
+                    const int i = static_cast<int>(samplePos);
+                    const float f = samplePos - static_cast<float>(i);
+                    g = (samples[i] * (1.0f - f) + samples[i + 1] * f) * sampleAmp;
+                    samplePos += sampleInc;
+                } else {
+                    playing = false;
+                }
+            } else {
+                g = noise.next(rateScale) * env * noiseLevel;
+            }
+        }
+        return g;
+    }
+
+    // The buzz added to the excitation through the excitation lowpass, which
+    // runs only while the buzz does.
+    [[gnu::always_inline]] float addFretNoise(float g, FretNoise& fret) {
+        if (!(fret.level > 0.005f)) return g;
+        const float fn = (fret.phase - 0.5f) * fret.level * fretVelGain;
+        fret.phase += fretStep;
+        fret.phase -= static_cast<float>(static_cast<int>(fret.phase));
+        fret.level *= fretDecay;
+        g = excitationLowpass * (fn + g) + (1.0f - excitationLowpass) * exciteLowpass;
+        exciteLowpass = g;
+        return g;
+    }
+
+    // The loop, the release fade, the pickup and the "Harmonic" filter for
+    // one sample of excitation g; returns the string's output.
+    template <bool kReleased, bool kDesignRate>
+    [[gnu::always_inline]] float loop(float g, const float* ring, int readIndex) {
+        const float direct = g * fretLevel;
+        const int w = writeIndex = (writeIndex + 1) & kStringLineMask;
+        float y;
+        if (!kDesignRate && readCubic) {
+            y = cubic.read(loopLine, w, periodWhole);
+        } else {
+            y = periodRest * loopLine[(w - periodWhole) & kStringLineMask] +
+                periodFraction * loopLine[(w - periodWhole - 1) & kStringLineMask];
+        }
+        float returned = ring[readIndex];
+        if constexpr (!kDesignRate)
+            returned = returned + ringFraction * (ring[(readIndex - 1) & kFeedbackRingMask] - returned);
+        const float sum = std::clamp(y * loopGain + g + returned * fbGain, -clip, clip);
+        loopLowpass = sum * loopCoeff + loopKeep * loopLowpass;
+        loopLine[w] = loopLowpass;
+
+        float o = sum + direct;
+        if constexpr (kReleased) {
+            releaseAge += ageStep;
+            env = moveToward(env, 0.0f, envStep);
+            o *= env;
+        }
+        o = std::clamp(o, -clip, clip);
+        pickupLine[w] = o;
+
+        float far, near;
+        if constexpr (kDesignRate) {
+            far = farTap.readWhole(pickupLine, w);
+            near = nearTap.readWhole(pickupLine, w);
+        } else {
+            far = farTap.read(pickupLine, w);
+            near = nearTap.read(pickupLine, w);
+        }
+        const float x = (o + farGain * far + nearGain * near + kAntiDenormal) * 0.5f;
+        harmonic.step(x, harmonicFreq, harmonicDamping);
+        return outputGain * harmonic.low;
+    }
+
+    template <Excitation kExcitation, bool kReleased, bool kFretNoise, bool kDesignRate>
+    [[gnu::always_inline]] float tick(const float* ring, int readIndex, FretNoise& fret) {
+        float g = excite<kExcitation>();
+        if constexpr (kFretNoise) g = addFretNoise(g, fret);
+        return loop<kReleased, kDesignRate>(g, ring, readIndex);
+    }
+};
+
+}  // namespace zorvek

@@ -172,6 +172,9 @@ void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
     const float increment = controls.param(kFxPar1) * 2.205f * scales.invRate;
     const float toRadians = scales.designInvRate * kPi;
     const SvfTuning& tuning = scales.svfDamping005;
+    // at 44.1 kHz the design's own coefficients, decided once for the call
+    const bool designRate = tuning.atDesignRate();
+    auto tuned = [&](float f) { return designRate ? SvfTuning::Setting{f, kDamping} : tuning.at(f); };
     // locals: the output stores cannot touch them
     float phase = talkboxPhase;
     StateVariableFilter formant[3] = {formants[0], formants[1], formants[2]};
@@ -180,9 +183,9 @@ void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
         const float xs = (left[n] + 0.001f) * kDamping;
         const float a = 0.97f * w - 0.5f;
         const SvfTuning::Setting sections[3] = {
-            tuning.at(svfCoefficient(scale * (2250.0f - 1400.0f * w) * toRadians, kSvfLimitDamping005)),
-            tuning.at(svfCoefficient(scale * (2900.0f - 700.0f * w) * toRadians, kSvfLimitDamping005)),
-            tuning.at(svfCoefficient(scale * (270.0f - 1560.0f * (a * a - 0.25f)) * toRadians, kSvfLimitDamping005)),
+            tuned(svfCoefficient(scale * (2250.0f - 1400.0f * w) * toRadians, kSvfLimitDamping005)),
+            tuned(svfCoefficient(scale * (2900.0f - 700.0f * w) * toRadians, kSvfLimitDamping005)),
+            tuned(svfCoefficient(scale * (270.0f - 1560.0f * (a * a - 0.25f)) * toRadians, kSvfLimitDamping005)),
         };
         for (int i = 0; i < 3; ++i) formant[i].step(xs, sections[i].frequency, sections[i].damping);
         const float centre = w - 0.5f;

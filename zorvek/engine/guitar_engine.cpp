@@ -84,9 +84,8 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
     if (rendered.sounded) amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
     if (fx >= kFxMstChorus) masterEffects.process(fx, left, right, offset, frames, rendered.sounded);
 
-    float sum = 0.0f;
-    for (int n = offset; n < offset + frames; ++n) sum += left[n] + right[n];
-    if (!std::isfinite(sum) || !amp.finite() || !ampEffects.finite() || !effects.finite() || !masterEffects.finite())
+    if (!allFinite(left + offset, right + offset, frames) || !amp.finite() || !ampEffects.finite() ||
+        !effects.finite() || !masterEffects.finite())
         recoverFromNonFinite(left, right, offset, frames);
 }
 

@@ -25,6 +25,8 @@ float readTap(const float* ring, int index, float length, int extra, int span, i
     return (1.0f - f) * ring[p & mask] + f * ring[(p + 1) & mask];
 }
 
+constexpr float kRotorDamping = 0.7f;  // also the rotors' input level
+
 constexpr size_t kModFloats = 16384;
 constexpr size_t kDubFloats = 32768;
 constexpr size_t kMultitapFloats = MasterEffects::kMultitapLength;
@@ -170,6 +172,9 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
     const float increment = (speed + 0.2f) * 8.82f * scales.invRate;
     const float modulation = controls.param(kFxPar2);
     const SvfTuning& tuning = scales.svfDamping07;
+    // at 44.1 kHz the design's own coefficients, decided once for the call
+    const bool designRate = tuning.atDesignRate();
+    auto tuned = [&](float f) { return designRate ? SvfTuning::Setting{f, kRotorDamping} : tuning.at(f); };
     // locals: the output stores cannot touch them
     int index = l.index;
     float phase = l.phase;
@@ -185,10 +190,10 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
         const float co = bipolar(phase);
         const float g = (co + 1.0f) * 0.5f;
         const float h = (1.0f - co) * 0.5f;
-        const SvfTuning::Setting rotors[2] = {tuning.at(svfCoefficient(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07)),
-                                              tuning.at(svfCoefficient(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07))};
-        rotor[0].step(0.7f * r2, rotors[0].frequency, rotors[0].damping);
-        rotor[1].step(0.7f * r1, rotors[1].frequency, rotors[1].damping);
+        const SvfTuning::Setting rotors[2] = {tuned(svfCoefficient(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07)),
+                                              tuned(svfCoefficient(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07))};
+        rotor[0].step(kRotorDamping * r2, rotors[0].frequency, rotors[0].damping);
+        rotor[1].step(kRotorDamping * r1, rotors[1].frequency, rotors[1].damping);
         left[n] = (1.0f + co * modulation) * rotor[0].low * 1.8f;
         right[n] = (1.0f - co * modulation) * rotor[1].low * 1.8f;
     }

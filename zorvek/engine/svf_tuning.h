@@ -22,6 +22,8 @@ public:
     // block is processed.
     void setRateScale(float rateScale, float damping, float highest);
 
+    bool atDesignRate() const { return designRate; }
+
     // The setting for a design coefficient f (within 0 .. highest).
     Setting at(float f) const {
         if (designRate) return {f, designDamping};

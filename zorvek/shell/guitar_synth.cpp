@@ -84,8 +84,8 @@ void GuitarSynth::applyParameter(int32_t index, float value) {
     controls.paramValues[index].store(value, std::memory_order_relaxed);
     if (index == kLatch) {
         const int32_t word = controls.sustain();
-        controls.sustainWord.store(choiceIndex(value, 2) != 0 ? (word | kLatchBit) : (word & ~kLatchBit),
-                                   std::memory_order_relaxed);
+        const bool latched = choiceIndex(value, kLatchChoiceCount) != 0;
+        controls.sustainWord.store(latched ? (word | kLatchBit) : (word & ~kLatchBit), std::memory_order_relaxed);
     }
 }
 

@@ -470,6 +470,39 @@ TEST_F(Framework, IdleWorkInAMouseLoopIsPacedAt50Milliseconds) {
     EXPECT_FALSE(editor->isInIdle());
 }
 
+TEST_F(Framework, AHostThatClosesTheEditorInsideAMouseLoopClosesItWhenTheClickHasBeenHandled) {
+    EditorFrame& frame = open();
+    LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
+    exposeAll();
+    int passes = 0, closes = 0;
+    onHostIdle() = [&] {
+        ++closes;
+        editor->close();
+    };
+    knob->whileClicked = [&](Canvas& canvas) {
+        clock.onSleep = [&] {
+            if (clock.time >= 1000 + 300) window().setButtons(0);
+        };
+        followMouse(frame, canvas, passes);
+        EXPECT_EQ(destroyed, 0) << "the widget and its frame stay for the rest of the loop";
+        EXPECT_EQ(editor->getFrame(), &frame);
+    };
+    clock.time = 1000;
+    editor->setClock(clock);
+    window().setPointer({5, 5});
+    window().setButtons(platform::kLeftButton);
+    window().postButtonPress(MouseButton::Left, {5, 5});
+    hostIdle();
+    EXPECT_GE(closes, 2);
+    EXPECT_GT(passes, 1);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    EXPECT_EQ(windows.lastWindow(), nullptr);
+    EXPECT_EQ(destroyed, 1);
+    editor->close();  // and again: nothing
+    hostIdle();
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(Framework, InsideAMouseLoopOnlyPaintingEventsAreHandled) {
     EditorFrame& frame = open();
     LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -29,6 +30,8 @@ using namespace zorvek;
 
 // What the host was told: "automate 20 0.6", "begin 33", "end 33".
 std::vector<std::string> hostCalls;
+// Runs inside the host's idle callback.
+std::function<void()> onHostIdle;
 
 intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
     char value[32];
@@ -40,6 +43,9 @@ intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, v
             return 1;
         case vst::audioMasterBeginEdit: hostCalls.push_back("begin " + std::to_string(index)); return 1;
         case vst::audioMasterEndEdit: hostCalls.push_back("end " + std::to_string(index)); return 1;
+        case vst::audioMasterIdle:
+            if (onHostIdle) onHostIdle();
+            return 1;
         default: return 0;
     }
 }
@@ -58,6 +64,7 @@ protected:
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override {
+        onHostIdle = nullptr;
         synth.dispatcher(vst::effEditClose, 0, 0, nullptr, 0.0f);
         platform::useWindowSystem(nullptr);
         platform::usePopupMenuSystem(nullptr);
@@ -362,6 +369,34 @@ TEST_F(GuitarEditorTest, ClosingReleasesTheWindowWidgetsAndPictures) {
     synth.setParameter(kDrive, 0.1f);
     synth.setIndicator(-1, 0.0f);
     idle();
+}
+
+TEST_F(GuitarEditorTest, AHostThatClosesTheEditorDuringADragClosesItWhenTheDragEnds) {
+    open();
+    int closes = 0;
+    onHostIdle = [&] {
+        ++closes;
+        synth.dispatcher(vst::effEditClose, 0, 0, nullptr, 0.0f);
+        EXPECT_NE(editor->getFrame(), nullptr) << "the knob and its frame stay while it follows the mouse";
+        EXPECT_FALSE(editor->isOpened());
+        synth.setParameter(kTiming, 0.9f);  // shows on no widget now
+        if (platform::HeadlessWindow* window = windows.lastWindow()) window->setButtons(0);  // the drag ends
+    };
+    const Point onTiming{326, 20};
+    platform::HeadlessWindow& window = *windows.lastWindow();
+    window.setPointer(onTiming);
+    window.setButtons(platform::kLeftButton);
+    window.postButtonPress(platform::MouseButton::Left, onTiming);
+    idle();
+    onHostIdle = nullptr;
+    EXPECT_GE(closes, 1);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    EXPECT_EQ(editor->getWidget(0), nullptr);
+    EXPECT_EQ(editor->getPicture(128), nullptr);
+    EXPECT_TRUE(windows.windows().empty());
+    open();
+    EXPECT_TRUE(editor->isOpened());
+    expectControlsShowTheParameters();
 }
 
 TEST_F(GuitarEditorTest, OpeningTwiceKeepsOneWindow) {

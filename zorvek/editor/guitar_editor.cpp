@@ -72,6 +72,7 @@ void GuitarEditor::releasePictures() {
 
 bool GuitarEditor::open(void* window) {
     if (frame) close();  // a host that opens twice gets one window
+    if (frame) return false;  // still in use by a control following the mouse: it closes when that ends
     interfaceThread.store(std::this_thread::get_id());
     pendingMask.store(0);
     acceptingValues.store(true);
@@ -202,6 +203,7 @@ void GuitarEditor::close() {
     acceptingValues.store(false);
     if (!frame) return;
     opened = false;
+    if (closesLater()) return;  // the widgets and their pictures stay until the click is handled
     if (Widget* focus = frame->getFocusWidget()) focus->dropFocus(0);
     forgetWidgets();
     destroyFrame();

@@ -53,6 +53,8 @@ public:
     // instrument's current values; true. Nothing is drawn before the window's first exposure.
     bool open(void* window) override;
     // Destroys the frame, its widgets and the pictures; nothing when closed.
+    // Asked from the host's idle callback while a control follows the mouse,
+    // the editor stops showing values at once and goes when the click has been handled.
     void close() override;
     // Shows the parameter changes made on other threads, then the framework's idle work.
     void idle() override;

@@ -19,9 +19,20 @@ WindowedEditor::WindowedEditor(vst::AudioEffectX* owner)
     if (owner) owner->setEditor(this);
 }
 
-WindowedEditor::~WindowedEditor() { destroyFrame(); }
+WindowedEditor::~WindowedEditor() {
+    EditorFrame* gone = frame;
+    frame = nullptr;
+    delete gone;
+}
+
+bool WindowedEditor::closesLater() {
+    if (!frame || dispatchDepth == 0) return false;
+    closeDeferred = true;
+    return true;
+}
 
 void WindowedEditor::destroyFrame() {
+    if (closesLater()) return;
     EditorFrame* gone = frame;
     frame = nullptr;
     delete gone;
@@ -52,6 +63,11 @@ void WindowedEditor::idle() {
         frame->dispatchWindowEvents(dispatchDepth > 1 ? platform::EventScope::PaintOnly
                                                       : platform::EventScope::All);
         --dispatchDepth;
+        if (dispatchDepth == 0 && closeDeferred) {
+            closeDeferred = false;
+            close();
+            return;
+        }
     }
     if (updateFlag.exchange(false, std::memory_order_relaxed)) {
         update();

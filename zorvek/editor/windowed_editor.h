@@ -65,8 +65,13 @@ public:
     static int knobMode;
 
 protected:
-    // Destroys the frame the derived editor made (its widgets with it).
+    // Destroys the frame the derived editor made (its widgets with it); see closesLater.
     void destroyFrame();
+    // A host may close the editor from its idle callback while a control
+    // follows the mouse further up the stack, in this frame. Then the frame
+    // stays until that window event has been handled, and close() runs again
+    // from there: true. False when the frame can go now.
+    bool closesLater();
 
     vst::AudioEffectX* instrument;
     vst::ERect rect{};
@@ -77,6 +82,7 @@ protected:
 private:
     platform::TickClock* clock;
     int dispatchDepth = 0;  // above 0 while the window's events are being handled
+    bool closeDeferred = false;
 };
 
 }  // namespace zorvek

@@ -113,6 +113,41 @@ TEST_F(Shell, LatchParameterDrivesTheSustainWordBit) {
     EXPECT_EQ(controls.sustain() & kLatchBit, 0);
 }
 
+// The pedal arrives on the audio thread while "Latch" is set from the user
+// interface: neither may write back a stale copy of the other's bit.
+TEST_F(Shell, PedalAndLatchFromTwoThreadsKeepEachOthersBit) {
+    const EngineControls& controls = synth.engineControls();
+    constexpr int kBlocks = 200000;
+    constexpr int kFrames = 256;  // longer than a control slice, so each block dispatches its events
+    std::atomic<bool> go{false}, done{false};
+    std::atomic<int> latchLost{0};
+    std::thread userInterface([&] {
+        while (!go) {
+        }
+        for (int i = 0; !done; ++i) {
+            const bool latched = i % 2 == 0;
+            synth.setParameter(kLatch, latched ? 1.0f : 0.0f);
+            if (((controls.sustain() & kLatchBit) != 0) != latched) ++latchLost;
+        }
+    });
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    vst::MidiEventList down({vst::MidiEventList::message(0, 0xB0, 64, 127)});
+    vst::MidiEventList up({vst::MidiEventList::message(0, 0xB0, 64, 0)});
+    int pedalLost = 0;
+    go = true;
+    for (int i = 0; i < kBlocks; ++i) {
+        const bool pressed = i % 2 == 0;
+        synth.processEvents((pressed ? down : up).get());
+        synth.processReplacing(nullptr, outputs, kFrames);
+        if (((controls.sustain() & kSustainPedalBit) != 0) != pressed) ++pedalLost;
+    }
+    done = true;
+    userInterface.join();
+    EXPECT_EQ(pedalLost, 0);
+    EXPECT_EQ(latchLost.load(), 0);
+}
+
 TEST_F(Shell, ArrowKeysStepThroughProgramsAndWrap) {
     EXPECT_EQ(synth.programKey(vst::VKEY_LEFT), 1);
     EXPECT_EQ(synth.getProgram(), 63);

@@ -40,6 +40,14 @@ struct EngineControls {
     int strumSteps() const { return choiceIndex(param(kTiming), kStrumStepCount); }
     int glideChoice() const { return choiceIndex(param(kTiming), kGlideChoiceCount); }
     int32_t sustain() const { return sustainWord.load(std::memory_order_relaxed); }
+    // The pedal is set on the audio thread and "Latch" on the user-interface thread: each
+    // changes its own bit in one atomic step, so neither can undo the other's change.
+    void setSustainBit(int32_t bit, bool on) {
+        if (on)
+            sustainWord.fetch_or(bit, std::memory_order_relaxed);
+        else
+            sustainWord.fetch_and(~bit, std::memory_order_relaxed);
+    }
 };
 
 }  // namespace zorvek

@@ -62,12 +62,9 @@ void BlockDriver::applyController(const EventRecord& r) {
         case 11:
             controls.expression = r.value;
             break;
-        case 64: {
-            const int32_t word = controls.sustain();
-            controls.sustainWord.store(r.rawValue != 0 ? (word | kSustainPedalBit) : (word & ~kSustainPedalBit),
-                                       std::memory_order_relaxed);
+        case 64:
+            controls.setSustainBit(kSustainPedalBit, r.rawValue != 0);
             break;
-        }
         case kPitchBendController:
             controls.bendRatio = bendRatioFor(r.value);
             break;

@@ -82,11 +82,7 @@ void GuitarSynth::showParameter(int32_t, float) {
 
 void GuitarSynth::applyParameter(int32_t index, float value) {
     controls.paramValues[index].store(value, std::memory_order_relaxed);
-    if (index == kLatch) {
-        const int32_t word = controls.sustain();
-        const bool latched = choiceIndex(value, kLatchChoiceCount) != 0;
-        controls.sustainWord.store(latched ? (word | kLatchBit) : (word & ~kLatchBit), std::memory_order_relaxed);
-    }
+    if (index == kLatch) controls.setSustainBit(kLatchBit, choiceIndex(value, kLatchChoiceCount) != 0);
 }
 
 float GuitarSynth::getParameter(int32_t index) {

@@ -35,6 +35,24 @@ inline Display* openDisplay() {
     return display;
 }
 
+// A top-level window of the test's own at `area` (left, top, width, height as
+// given), mapped: it waits up to 2.5 s for the server to say so.
+inline ::Window mappedWindow(Display* display, int left, int top, int width, int height, long eventMask,
+                             unsigned long valueMask = 0, XSetWindowAttributes attributes = {}) {
+    attributes.event_mask = eventMask | StructureNotifyMask;
+    const ::Window w = XCreateWindow(display, DefaultRootWindow(display), left, top, unsigned(width),
+                                     unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     valueMask | CWEventMask, &attributes);
+    XMapRaised(display, w);
+    XSync(display, False);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display, w, MapNotify, &event)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return w;
+}
+
 // What windows opened and closed may leave behind: this process's open files,
 // and the shared memory segments it made that still exist.
 inline int openFileCount() {

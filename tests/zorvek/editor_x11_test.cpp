@@ -62,17 +62,7 @@ protected:
     ::Window makeHostWindow() {
         XSetWindowAttributes attributes{};
         attributes.background_pixel = BlackPixel(host, screen);
-        attributes.event_mask = StructureNotifyMask | ExposureMask;
-        ::Window w = XCreateWindow(host, RootWindow(host, screen), 50, 50, 200, 150, 0, CopyFromParent, InputOutput,
-                                   CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-        XMapRaised(host, w);
-        XSync(host, False);
-        for (int i = 0; i < kPatience; ++i) {
-            XEvent event;
-            if (XCheckTypedWindowEvent(host, w, MapNotify, &event)) break;
-            pause();
-        }
-        return w;
+        return x11_test::mappedWindow(host, 50, 50, 200, 150, ExposureMask, CWBackPixel, attributes);
     }
     EditorFrame& open() {
         editor->open(reinterpret_cast<void*>(hostWindow));

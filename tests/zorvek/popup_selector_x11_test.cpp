@@ -38,17 +38,7 @@ protected:
         hostCalls().clear();
         onHostIdle() = nullptr;
         screen = DefaultScreen(host);
-        XSetWindowAttributes attributes{};
-        attributes.event_mask = StructureNotifyMask;
-        hostWindow = XCreateWindow(host, RootWindow(host, screen), 100, 100, kWidth, kHeight, 0, CopyFromParent,
-                                   InputOutput, CopyFromParent, CWEventMask, &attributes);
-        XMapRaised(host, hostWindow);
-        XSync(host, False);
-        for (int i = 0; i < kPatience; ++i) {
-            XEvent event;
-            if (XCheckTypedWindowEvent(host, hostWindow, MapNotify, &event)) break;
-            pause();
-        }
+        hostWindow = x11_test::mappedWindow(host, 100, 100, kWidth, kHeight, StructureNotifyMask);
         editor = new TestEditor(&instrument, kWidth, kHeight);
         editor->onOpen = [this](EditorFrame& frame) {
             menu = new HiddenSelector({160, 17, 260, 25}, &listener, 24, nullptr, nullptr, PopupSelector::kCheckCurrent);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lumbra/resources/pictures.h"
@@ -212,6 +213,13 @@ protected:
         });
         return strip;
     }
+    // Where a window's top-left corner is on the screen.
+    std::pair<int, int> screenOrigin(::Window window) {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(host, window, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
     // The pixels on the screen in a window, as 0x00RRGGBB rows.
     std::vector<uint32_t> grab(::Window w, int width, int height) {
         std::vector<uint32_t> pixels;
@@ -349,9 +357,7 @@ TEST_F(BridgeOnX11, TheShowButtonLightsUnderThePointerAndWithoutAnEngineSaysWhy)
     TestHost& h = open();
     const ::Window strip = openEditor(h, main);
     ASSERT_NE(strip, 0u);
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(host, strip, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+    const auto [x, y] = screenOrigin(strip);
     const lumbra::TDIBmp button = picture(lumbra::kButtonPicture);
     pointAt(x + kShowX + 31, y + kShowY + 31);
     // It pulses: sometimes fully lit, sometimes at rest.
@@ -379,9 +385,7 @@ TEST_F(BridgeOnX11, TheShowButtonCommandsTheEngine) {
     pointSettingsAtEngine();
     TestHost& h = open();
     const ::Window strip = openEditor(h, main);
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(host, strip, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+    const auto [x, y] = screenOrigin(strip);
     pointAt(x + kShowX + 31, y + kShowY + 31);
     idleFor(h, std::chrono::milliseconds(100));
     pressLeft(true);
@@ -398,9 +402,7 @@ TEST_F(BridgeOnX11, DraggingTheWheelOffsetsTheSongPosition) {
     pointSettingsAtEngine();
     TestHost& h = open();
     const ::Window strip = openEditor(h, main);
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(host, strip, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+    const auto [x, y] = screenOrigin(strip);
     const int startX = x + kWheelX + 12, startY = y + kWheelY + 8;
     pointAt(startX, startY);
     idleFor(h, std::chrono::milliseconds(50));

@@ -9,7 +9,7 @@
 
 namespace zorvek {
 
-float Preamp::shapeChain(const Settings& a) {
+inline float Preamp::shapeChain(const Settings& a) {
     float y = shape(a.sine, stageLow[0] * a.k);
     stageLow[1] = a.c * y + a.keep * stageLow[1];
     y = shape(a.sine, stageLow[1] * a.k);
@@ -18,7 +18,7 @@ float Preamp::shapeChain(const Settings& a) {
 }
 
 template <AmpType kType>
-float Preamp::tick(float x, float fbIn, const Settings& a) {
+inline float Preamp::tick(float x, float fbIn, const Settings& a) {
     if constexpr (kType == kAmpBandpass) {
         // three resonant sections of damping 1 in series, each shaped
         float input = x + fbIn + 0.001f;
@@ -97,22 +97,39 @@ void AmpCabinet::designFilters() {
     shelves[1].design(BiquadType::HighShelf, 8.0, sampleRate < 24000.0 ? 0.4 * sampleRate : 12000.0, sampleRate, 0.0);
 }
 
+// The cabinet's two shelves, DC removal and the output gain.
+struct OutputStage {
+    Biquad lowShelf, highShelf;
+    float dc;
+    Smoothing dcTrack;
+    float gain;
+
+    [[gnu::always_inline]] float tick(float x) {
+        const float y = highShelf.tick(lowShelf.tick(x));
+        dcTrack.tick(dc, y);
+        return (y - dc) * gain;
+    }
+};
+
 template <AmpType kType, bool kFeedback>
-void AmpCabinet::runAmp(float* __restrict x, int frames, const Preamp::Settings& a, float fbScale,
-                        const Cabinet& cab, FeedbackRing& feedback) {
-    // locals: the stores into x and the ring cannot touch them
+void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int frames, const Preamp::Settings& a,
+                        float fbScale, const Cabinet& cab, FeedbackRing& feedback) {
+    // locals: the stores into the channels and the rings cannot touch them
     Preamp stages = preamp;
     LadderLowpass filter = cabFilter;
     StateVariableFilter res = resonator;
+    OutputStage output{shelves[0], shelves[1], dcOut, smoothingAtRate(0.995f, 0.005f, scales.rateScale),
+                       controls.volume * controls.expression * 1.3f};
     int index = cabIndex;
     float* __restrict line = cabLine;
     float* __restrict ring = feedback.samples;
     int writeIndex = feedback.writeIndex;
 
     const LadderTuning& tuning = scales.ladderTuning;
+    const LadderLowpass::Setting cabSetting = filter.setting(cab.frequency, cab.resonance, tuning);
     const bool betweenSamples = cab.delayFraction != 0.0f;
     auto cabinetAndResonator = [&](float pre) {
-        const float l = filter.tick(pre, cab.frequency, cab.resonance, tuning) * 0.25f;
+        const float l = filter.tick(pre, cabSetting, tuning) * 0.25f;
         line[index & kCabLineMask] = l;
         const float delayed = line[(index - cab.delayWhole) & kCabLineMask];
         float s = l + delayed;
@@ -124,14 +141,17 @@ void AmpCabinet::runAmp(float* __restrict x, int frames, const Preamp::Settings&
         writeIndex = (writeIndex + 1) & kFeedbackRingMask;
         return cabOut;
     };
+    // The output stage runs in the same loop as the stages before it: its
+    // recursion then overlaps theirs instead of following it.
+    auto out = [&](int n, float cabOut) { left[n] = right[n] = output.tick(cabOut); };
 
     if constexpr (kFeedback) {
         // the resonator feeds the amplifier's input: one sample at a time through all of it
-        for (int n = 0; n < frames; ++n) x[n] = cabinetAndResonator(stages.tick<kType>(x[n], fbScale * res.band, a));
+        for (int n = 0; n < frames; ++n) out(n, cabinetAndResonator(stages.tick<kType>(left[n], fbScale * res.band, a)));
     } else {
-        // nothing flows back: each part runs over the whole span in turn
-        for (int n = 0; n < frames; ++n) x[n] = stages.tick<kType>(x[n], 0.0f, a);
-        for (int n = 0; n < frames; ++n) x[n] = cabinetAndResonator(x[n]);
+        // nothing flows back: the preamp runs over the whole span, then the rest
+        for (int n = 0; n < frames; ++n) left[n] = stages.tick<kType>(left[n], 0.0f, a);
+        for (int n = 0; n < frames; ++n) out(n, cabinetAndResonator(left[n]));
     }
 
     preamp = stages;
@@ -139,23 +159,9 @@ void AmpCabinet::runAmp(float* __restrict x, int frames, const Preamp::Settings&
     resonator = res;
     cabIndex = index;
     feedback.writeIndex = writeIndex;
-}
-
-void AmpCabinet::runOutput(float* __restrict left, float* __restrict right, int frames) {
-    Biquad lowShelf = shelves[0], highShelf = shelves[1];
-    float dc = dcOut;
-    const float outGain = controls.volume * controls.expression * 1.3f;
-    const Smoothing dcTrack = smoothingAtRate(0.995f, 0.005f, scales.rateScale);
-    for (int n = 0; n < frames; ++n) {
-        const float y = highShelf.tick(lowShelf.tick(left[n]));
-        dcTrack.tick(dc, y);
-        const float out = (y - dc) * outGain;
-        left[n] = out;
-        right[n] = out;
-    }
-    shelves[0] = lowShelf;
-    shelves[1] = highShelf;
-    dcOut = dc;
+    shelves[0] = output.lowShelf;
+    shelves[1] = output.highShelf;
+    dcOut = output.dc;
 }
 
 void AmpCabinet::process(float* left, float* right, int offset, int frames, FeedbackRing& feedback,
@@ -199,23 +205,23 @@ void AmpCabinet::process(float* left, float* right, int offset, int frames, Feed
     // Without "Feedback" the resonator's signal reaches the input multiplied
     // by zero; the stages then run one after another.
     float* x = left + offset;
+    float* y = right + offset;
     const bool fed = fbScale != 0.0f;
     switch (controls.ampType()) {
-        case kAmpDry: runAmp<kAmpDry, false>(x, frames, settings, fbScale, cab, feedback); break;
+        case kAmpDry: runAmp<kAmpDry, false>(x, y, frames, settings, fbScale, cab, feedback); break;
         case kAmpValvue:
-            fed ? runAmp<kAmpValvue, true>(x, frames, settings, fbScale, cab, feedback)
-                : runAmp<kAmpValvue, false>(x, frames, settings, fbScale, cab, feedback);
+            fed ? runAmp<kAmpValvue, true>(x, y, frames, settings, fbScale, cab, feedback)
+                : runAmp<kAmpValvue, false>(x, y, frames, settings, fbScale, cab, feedback);
             break;
         case kAmpEq:
-            fed ? runAmp<kAmpEq, true>(x, frames, settings, fbScale, cab, feedback)
-                : runAmp<kAmpEq, false>(x, frames, settings, fbScale, cab, feedback);
+            fed ? runAmp<kAmpEq, true>(x, y, frames, settings, fbScale, cab, feedback)
+                : runAmp<kAmpEq, false>(x, y, frames, settings, fbScale, cab, feedback);
             break;
         case kAmpBandpass:
-            fed ? runAmp<kAmpBandpass, true>(x, frames, settings, fbScale, cab, feedback)
-                : runAmp<kAmpBandpass, false>(x, frames, settings, fbScale, cab, feedback);
+            fed ? runAmp<kAmpBandpass, true>(x, y, frames, settings, fbScale, cab, feedback)
+                : runAmp<kAmpBandpass, false>(x, y, frames, settings, fbScale, cab, feedback);
             break;
     }
-    runOutput(x, right + offset, frames);
 }
 
 }  // namespace zorvek

@@ -48,12 +48,12 @@ struct Preamp {
 
     // One sample x of the strings, with fbIn of the resonator added at the input.
     template <AmpType kType>
-    float tick(float x, float fbIn, const Settings& a);
+    [[gnu::always_inline]] inline float tick(float x, float fbIn, const Settings& a);
 
 private:
     float toneStack(float x) { return tone[2].tick(tone[1].tick(tone[0].tick(x))); }
     // the three shaped lowpass stages that follow stageLow[0]
-    float shapeChain(const Settings& a);
+    [[gnu::always_inline]] inline float shapeChain(const Settings& a);
 };
 
 class AmpCabinet {
@@ -80,12 +80,11 @@ private:
     static constexpr int kCabLineMask = kCabLineSize - 1;
 
     struct Cabinet;
-    // The amplifier, the cabinet and the resonator over x[0..frames), in place.
+    // The amplifier, the cabinet, the resonator and the output stage over
+    // left[0..frames), onto both channels.
     template <AmpType kType, bool kFeedback>
-    void runAmp(float* x, int frames, const Preamp::Settings& settings, float fbScale, const Cabinet& cab,
-                FeedbackRing& feedback);
-    // The cabinet's two shelves, DC removal and the output gain onto both channels.
-    void runOutput(float* left, float* right, int frames);
+    void runAmp(float* left, float* right, int frames, const Preamp::Settings& settings, float fbScale,
+                const Cabinet& cab, FeedbackRing& feedback);
 
     const EngineControls& controls;
     const RateScales& scales;

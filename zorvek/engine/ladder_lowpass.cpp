@@ -52,6 +52,8 @@ void LadderTuning::setRateScale(float rateScale) {
     designRate = rateScale == 1.0f;
     if (designRate) return;
     stepsPerSample = std::max(static_cast<int>(std::ceil(rateScale)), 1);
+    for (int i = 1; i <= std::min(stepsPerSample, kMostSteps); ++i)
+        stepFractions[i] = static_cast<float>(i) / static_cast<float>(stepsPerSample);
     const double stepScale = static_cast<double>(rateScale) / stepsPerSample;  // 44100 / the stepping rate, ≤ 1
     delaySteps = std::min(static_cast<float>(1.0 / stepScale), kLongestDelay);
     for (int i = 0; i <= kTableSteps; ++i) {

@@ -31,6 +31,11 @@ public:
     bool atDesignRate() const { return designRate; }
     int steps() const { return stepsPerSample; }
     float feedbackDelay() const { return delaySteps; }  // in steps, at least 1
+    // How far step i (1..steps) of a sample lies between the last input and this one.
+    float stepFraction(int i) const {
+        if (stepsPerSample > kMostSteps) return static_cast<float>(i) / static_cast<float>(stepsPerSample);
+        return stepFractions[i];
+    }
     Setting at(float f) const {
         const float position = std::clamp(f, 0.0f, 1.0f) * static_cast<float>(kTableSteps);
         const int i = std::min(static_cast<int>(position), kTableSteps - 1);
@@ -47,6 +52,8 @@ private:
     bool designRate = true;
     int stepsPerSample = 1;
     float delaySteps = 1.0f;
+    static constexpr int kMostSteps = 64;  // tabled for rates of 689 Hz and up
+    float stepFractions[kMostSteps + 1]{};
     float poles[kTableSteps + 1]{};
     float feedbackScales[kTableSteps + 1]{};
 };
@@ -55,26 +62,47 @@ class LadderLowpass {
 public:
     explicit LadderLowpass(bool limitFrequency = false) : limited(limitFrequency) {}
 
+    // What a control frequency f and resonance r make of the filter at the
+    // rate of `tuning`: once per call where they stay the same.
+    struct Setting {
+        float pole;
+        float feedback;     // of the resonance, at the stepping rate
+        float outputScale;  // 40000 − f
+        float gainUp, gainDown;  // the passband's make-up away from 44.1 kHz
+    };
+    Setting setting(float f, float r, const LadderTuning& tuning) const {
+        const float designed = designFeedback(f, r);
+        if (tuning.atDesignRate()) return {LadderTuning::designPole(limit(f)), designed, 40000.0f - f, 1.0f, 1.0f};
+        const LadderTuning::Setting at = tuning.at(limit(f));
+        const float feedback = designed * at.feedbackScale;
+        return {at.pole, feedback, 40000.0f - f, 1.0f + feedback, 1.0f + designed};
+    }
+
     // At 44.1 kHz.
     float tick(float x, float f, float r) {
         step(x, LadderTuning::designPole(limit(f)), designFeedback(f, r) * y4);
-        return output(f);
+        return output(40000.0f - f);
     }
     // At the rate `tuning` was built for.
     float tick(float x, float f, float r, const LadderTuning& tuning) {
         if (tuning.atDesignRate()) return tick(x, f, r);
-        const LadderTuning::Setting setting = tuning.at(limit(f));
-        const float feedback = designFeedback(f, r) * setting.feedbackScale;
+        return tick(x, setting(f, r, tuning), tuning);
+    }
+    [[gnu::always_inline]] float tick(float x, const Setting& s, const LadderTuning& tuning) {
+        if (tuning.atDesignRate()) {
+            step(x, s.pole, s.feedback * y4);
+            return output(s.outputScale);
+        }
         const int steps = tuning.steps();
         for (int i = 1; i <= steps; ++i) {
-            const float in = lastInput + (x - lastInput) * (static_cast<float>(i) / static_cast<float>(steps));
-            step(in, setting.pole, feedback * delayedOutput(tuning.feedbackDelay()));
+            const float in = lastInput + (x - lastInput) * tuning.stepFraction(i);
+            step(in, s.pole, s.feedback * delayedOutput(tuning.feedbackDelay()));
             latest = (latest + 1) & kHistoryMask;
             history[latest] = y4;
         }
         lastInput = x;
         // the passband's level is 1 / (1 + feedback) of what the stages pass
-        return output(f) * (1.0f + feedback) / (1.0f + designFeedback(f, r));
+        return output(s.outputScale) * s.gainUp / s.gainDown;
     }
 
     void reset() { *this = LadderLowpass(limited); }
@@ -90,7 +118,7 @@ private:
 
     float limit(float f) const { return limited ? std::min(f, 1.0f) : f; }
     static float designFeedback(float f, float r) { return 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f; }
-    float output(float f) const { return (40000.0f - f) * y4 * 0.0001f; }
+    float output(float scale) const { return scale * y4 * 0.0001f; }  // scale: 40000 − f
 
     // The output `delay` steps back (1: the previous step's): whole steps
     // from the history, the fraction through a first-order allpass, which

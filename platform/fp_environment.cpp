@@ -14,6 +14,18 @@ constexpr unsigned kDenormalsAreZero = 0x0040;
 #endif
 }  // namespace
 
+#if defined(__x86_64__)
+// On x86-64 the engine's float and double arithmetic, and the maths library's
+// functions it calls, run on SSE alone and follow MXCSR; the x87 unit is left
+// as the host has it. Setting MXCSR alone costs a fraction of saving and
+// loading the whole environment, which a block of a few frames would feel.
+TruncatingBlockScope::TruncatingBlockScope() : savedControl(_mm_getcsr()) {
+    constexpr unsigned kTowardZero = 0x6000;  // both rounding-control bits
+    _mm_setcsr(savedControl | kTowardZero | kFlushToZero | kDenormalsAreZero);
+}
+
+TruncatingBlockScope::~TruncatingBlockScope() { _mm_setcsr(savedControl); }
+#else
 TruncatingBlockScope::TruncatingBlockScope() {
     std::fegetenv(&saved);
 #ifdef PLATFORM_X86
@@ -29,6 +41,7 @@ TruncatingBlockScope::~TruncatingBlockScope() {
     _mm_setcsr(savedControl);
 #endif
 }
+#endif
 
 FloatingPointReset::FloatingPointReset() {
 #ifdef PLATFORM_X86

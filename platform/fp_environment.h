@@ -6,8 +6,8 @@
 namespace platform {
 
 // For the guitar's block: round toward zero, flush denormals to zero where
-// the processor can; restores the caller's environment when it ends. Audio
-// thread, for the length of one block.
+// the processor can; restores the caller's environment when it ends, its
+// exception flags included. Audio thread, for the length of one block.
 class TruncatingBlockScope {
 public:
     TruncatingBlockScope();
@@ -16,8 +16,12 @@ public:
     TruncatingBlockScope& operator=(const TruncatingBlockScope&) = delete;
 
 private:
+#if !defined(__x86_64__)
+    // the whole environment: elsewhere (on 32-bit x86 the x87 unit too) more
+    // than one control register may round the engine's arithmetic
     std::fenv_t saved;
-    unsigned savedControl = 0;
+#endif
+    unsigned savedControl = 0;  // MXCSR, on x86
 };
 
 // The state an outside engine is called in: pending exceptions cleared,

@@ -9,6 +9,12 @@
 
 namespace zorvek {
 
+namespace {
+// Halving twice as one step, to shorten the sample's chain of operations:
+// scaling by a power of two is exact, so the numbers are the same.
+constexpr float kQuarter = 0.25f;
+}  // namespace
+
 inline float Preamp::shapeChain(const Settings& a) {
     float y = shape(a.sine, stageLow[0] * a.k);
     stageLow[1] = a.c * y + a.keep * stageLow[1];
@@ -38,12 +44,12 @@ inline float Preamp::tick(float x, float fbIn, const Settings& a) {
             // three shaped lowpass stages, then the tone stack
             stageLow[0] = a.c * (u + fbIn) + a.keep * stageLow[0];
             const float y = shapeChain(a);
-            return toneStack(y + kAntiDenormal) * a.comp * 0.5f * 0.5f;
+            return toneStack(y + kAntiDenormal) * a.comp * kQuarter;
         } else {
             // the tone stack first, then the three shaped stages
             const float e = toneStack(u + fbIn + kAntiDenormal) * a.comp;
             stageLow[0] = a.c * e + a.keep * stageLow[0];
-            return shapeChain(a) * 0.5f * 0.5f;
+            return shapeChain(a) * kQuarter;
         }
     }
 }
@@ -126,10 +132,12 @@ void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int fra
     int writeIndex = feedback.writeIndex;
 
     const LadderTuning& tuning = scales.ladderTuning;
-    const LadderLowpass::Setting cabSetting = filter.setting(cab.frequency, cab.resonance, tuning);
+    // the filter's output at a quarter, folded into its output gain (exact, as above)
+    LadderLowpass::Setting cabSetting = filter.setting(cab.frequency, cab.resonance, tuning);
+    cabSetting.outputGain *= kQuarter;
     const bool betweenSamples = cab.delayFraction != 0.0f;
     auto cabinetAndResonator = [&](float pre) {
-        const float l = filter.tick(pre, cabSetting, tuning) * 0.25f;
+        const float l = filter.tick(pre, cabSetting, tuning);
         line[index & kCabLineMask] = l;
         const float delayed = line[(index - cab.delayWhole) & kCabLineMask];
         float s = l + delayed;

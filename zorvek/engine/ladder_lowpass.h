@@ -69,19 +69,21 @@ public:
         float feedback;     // of the resonance, at the stepping rate
         float outputScale;  // 40000 − f
         float gainUp, gainDown;  // the passband's make-up away from 44.1 kHz
+        float outputGain;        // 0.0001 as designed
     };
     Setting setting(float f, float r, const LadderTuning& tuning) const {
         const float designed = designFeedback(f, r);
-        if (tuning.atDesignRate()) return {LadderTuning::designPole(limit(f)), designed, 40000.0f - f, 1.0f, 1.0f};
+        if (tuning.atDesignRate())
+            return {LadderTuning::designPole(limit(f)), designed, 40000.0f - f, 1.0f, 1.0f, kOutputGain};
         const LadderTuning::Setting at = tuning.at(limit(f));
         const float feedback = designed * at.feedbackScale;
-        return {at.pole, feedback, 40000.0f - f, 1.0f + feedback, 1.0f + designed};
+        return {at.pole, feedback, 40000.0f - f, 1.0f + feedback, 1.0f + designed, kOutputGain};
     }
 
     // At 44.1 kHz.
     float tick(float x, float f, float r) {
         step(x, LadderTuning::designPole(limit(f)), designFeedback(f, r) * y4);
-        return output(40000.0f - f);
+        return output(40000.0f - f, kOutputGain);
     }
     // At the rate `tuning` was built for.
     float tick(float x, float f, float r, const LadderTuning& tuning) {
@@ -91,7 +93,7 @@ public:
     [[gnu::always_inline]] float tick(float x, const Setting& s, const LadderTuning& tuning) {
         if (tuning.atDesignRate()) {
             step(x, s.pole, s.feedback * y4);
-            return output(s.outputScale);
+            return output(s.outputScale, s.outputGain);
         }
         const int steps = tuning.steps();
         for (int i = 1; i <= steps; ++i) {
@@ -102,7 +104,7 @@ public:
         }
         lastInput = x;
         // the passband's level is 1 / (1 + feedback) of what the stages pass
-        return output(s.outputScale) * s.gainUp / s.gainDown;
+        return output(s.outputScale, s.outputGain) * s.gainUp / s.gainDown;
     }
 
     void reset() { *this = LadderLowpass(limited); }
@@ -118,7 +120,8 @@ private:
 
     float limit(float f) const { return limited ? std::min(f, 1.0f) : f; }
     static float designFeedback(float f, float r) { return 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f; }
-    float output(float scale) const { return scale * y4 * 0.0001f; }  // scale: 40000 − f
+    static constexpr float kOutputGain = 0.0001f;
+    float output(float scale, float gain) const { return scale * y4 * gain; }  // scale: 40000 − f
 
     // The output `delay` steps back (1: the previous step's): whole steps
     // from the history, the fraction through a first-order allpass, which

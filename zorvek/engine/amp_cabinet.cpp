@@ -117,7 +117,7 @@ struct OutputStage {
     }
 };
 
-template <AmpType kType, bool kFeedback>
+template <AmpType kType, bool kFeedback, bool kDesignRate>
 void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int frames, const Preamp::Settings& a,
                         float fbScale, const Cabinet& cab, FeedbackRing& feedback) {
     // locals: the stores into the channels and the rings cannot touch them
@@ -135,9 +135,10 @@ void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int fra
     // the filter's output at a quarter, folded into its output gain (exact, as above)
     LadderLowpass::Setting cabSetting = filter.setting(cab.frequency, cab.resonance, tuning);
     cabSetting.outputGain *= kQuarter;
-    const bool betweenSamples = cab.delayFraction != 0.0f;
+    // at 44.1 kHz the delay is whole samples
+    const bool betweenSamples = !kDesignRate && cab.delayFraction != 0.0f;
     auto cabinetAndResonator = [&](float pre) {
-        const float l = filter.tick(pre, cabSetting, tuning);
+        const float l = filter.tick<kDesignRate>(pre, cabSetting, tuning);
         line[index & kCabLineMask] = l;
         const float delayed = line[(index - cab.delayWhole) & kCabLineMask];
         float s = l + delayed;
@@ -170,6 +171,15 @@ void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int fra
     shelves[0] = output.lowShelf;
     shelves[1] = output.highShelf;
     dcOut = output.dc;
+}
+
+template <AmpType kType, bool kFeedback>
+void AmpCabinet::runAmpAtRate(float* left, float* right, int frames, const Preamp::Settings& settings,
+                              float fbScale, const Cabinet& cab, FeedbackRing& feedback) {
+    if (scales.ladderTuning.atDesignRate())
+        runAmp<kType, kFeedback, true>(left, right, frames, settings, fbScale, cab, feedback);
+    else
+        runAmp<kType, kFeedback, false>(left, right, frames, settings, fbScale, cab, feedback);
 }
 
 void AmpCabinet::process(float* left, float* right, int offset, int frames, FeedbackRing& feedback,
@@ -216,18 +226,18 @@ void AmpCabinet::process(float* left, float* right, int offset, int frames, Feed
     float* y = right + offset;
     const bool fed = fbScale != 0.0f;
     switch (controls.ampType()) {
-        case kAmpDry: runAmp<kAmpDry, false>(x, y, frames, settings, fbScale, cab, feedback); break;
+        case kAmpDry: runAmpAtRate<kAmpDry, false>(x, y, frames, settings, fbScale, cab, feedback); break;
         case kAmpValvue:
-            fed ? runAmp<kAmpValvue, true>(x, y, frames, settings, fbScale, cab, feedback)
-                : runAmp<kAmpValvue, false>(x, y, frames, settings, fbScale, cab, feedback);
+            fed ? runAmpAtRate<kAmpValvue, true>(x, y, frames, settings, fbScale, cab, feedback)
+                : runAmpAtRate<kAmpValvue, false>(x, y, frames, settings, fbScale, cab, feedback);
             break;
         case kAmpEq:
-            fed ? runAmp<kAmpEq, true>(x, y, frames, settings, fbScale, cab, feedback)
-                : runAmp<kAmpEq, false>(x, y, frames, settings, fbScale, cab, feedback);
+            fed ? runAmpAtRate<kAmpEq, true>(x, y, frames, settings, fbScale, cab, feedback)
+                : runAmpAtRate<kAmpEq, false>(x, y, frames, settings, fbScale, cab, feedback);
             break;
         case kAmpBandpass:
-            fed ? runAmp<kAmpBandpass, true>(x, y, frames, settings, fbScale, cab, feedback)
-                : runAmp<kAmpBandpass, false>(x, y, frames, settings, fbScale, cab, feedback);
+            fed ? runAmpAtRate<kAmpBandpass, true>(x, y, frames, settings, fbScale, cab, feedback)
+                : runAmpAtRate<kAmpBandpass, false>(x, y, frames, settings, fbScale, cab, feedback);
             break;
     }
 }

@@ -82,9 +82,13 @@ private:
     struct Cabinet;
     // The amplifier, the cabinet, the resonator and the output stage over
     // left[0..frames), onto both channels.
-    template <AmpType kType, bool kFeedback>
+    // At 44.1 kHz the cabinet's filter and delay take their simpler forms.
+    template <AmpType kType, bool kFeedback, bool kDesignRate>
     void runAmp(float* left, float* right, int frames, const Preamp::Settings& settings, float fbScale,
                 const Cabinet& cab, FeedbackRing& feedback);
+    template <AmpType kType, bool kFeedback>
+    void runAmpAtRate(float* left, float* right, int frames, const Preamp::Settings& settings, float fbScale,
+                      const Cabinet& cab, FeedbackRing& feedback);
 
     const EngineControls& controls;
     const RateScales& scales;

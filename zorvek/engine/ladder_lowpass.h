@@ -88,10 +88,12 @@ public:
     // At the rate `tuning` was built for.
     float tick(float x, float f, float r, const LadderTuning& tuning) {
         if (tuning.atDesignRate()) return tick(x, f, r);
-        return tick(x, setting(f, r, tuning), tuning);
+        return tick<false>(x, setting(f, r, tuning), tuning);
     }
+    // With a setting made for `tuning`; kDesignRate says whether that is 44.1 kHz.
+    template <bool kDesignRate>
     [[gnu::always_inline]] float tick(float x, const Setting& s, const LadderTuning& tuning) {
-        if (tuning.atDesignRate()) {
+        if constexpr (kDesignRate) {
             step(x, s.pole, s.feedback * y4);
             return output(s.outputScale, s.outputGain);
         }

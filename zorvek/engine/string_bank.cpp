@@ -494,66 +494,98 @@ void StringBank::finish(const StringLoop& v) {
 
 namespace {
 
-// K strings over the whole call in one loop, their excitation and release
-// fixed, each on its own copy in locals (the line stores cannot touch them);
-// every output sample receives them in their order, as one after another.
+// One run of K strings in one loop, their excitation and release fixed, each
+// on its own copy in locals (the line stores cannot touch them): the lanes'
+// inputs, the k-th string's in lane firstLane + k.
 template <int K, Excitation kExcitation, bool kReleased, bool kFretNoise, bool kDesignRate>
-void renderStrings(StringLoop* loops, float* __restrict out, int frames, const float* __restrict ring, int readStart,
-                   FretNoise& fret) {
+void feedStrings(StringLoop* loops, FretNoise* frets, int frames, const float* __restrict ring, int readStart,
+                 LaneBuffers& lanes, int firstLane, float (*__restrict picked)[kLaneFrames]) {
     StringLoop v[K];
-    for (int k = 0; k < K; ++k) v[k] = loops[k];
-    FretNoise buzz = fret;
+    FretNoise buzz[K];
+    for (int k = 0; k < K; ++k) {
+        v[k] = loops[k];
+        v[k].runStart = v[k].writeIndex;
+        buzz[k] = frets[k];
+    }
+    float* __restrict scaled = lanes.scaled + firstLane;
     int readIndex = readStart;
     for (int n = 0; n < frames; ++n) {
-        float sample = out[n];
 #pragma GCC unroll 2
         for (int k = 0; k < K; ++k)
-            sample += v[k].template tick<kExcitation, kReleased, kFretNoise, kDesignRate>(ring, readIndex, buzz);
-        out[n] = sample;
+            v[k].template feed<kExcitation, kReleased, kFretNoise, kDesignRate>(
+                ring, readIndex, buzz[k], scaled + n * kLaneCount + k, &picked[k][n]);
         readIndex = (readIndex + 1) & kFeedbackRingMask;
     }
-    for (int k = 0; k < K; ++k) loops[k] = v[k];
-    fret = buzz;
+    float* __restrict harmonic = lanes.harmonic + firstLane;
+    for (int n = 0; n < frames; ++n)
+#pragma GCC unroll 2
+        for (int k = 0; k < K; ++k) harmonic[n * kLaneCount + k] = v[k].template pickup<kDesignRate>(n, picked[k][n]);
+    for (int k = 0; k < K; ++k) {
+        loops[k] = v[k];
+        frets[k] = buzz[k];
+    }
 }
 
 template <int K, bool kReleased, bool kFretNoise, bool kDesignRate>
-void renderWithExcitation(StringLoop* loops, float* out, int frames, const float* ring, int readStart,
-                          FretNoise& fret) {
+void feedWithExcitation(StringLoop* loops, FretNoise* frets, int frames, const float* ring, int readStart,
+                        LaneBuffers& lanes, int firstLane, float (*picked)[kLaneFrames]) {
     switch (loops[0].excitation) {
         case Excitation::None:
-            renderStrings<K, Excitation::None, kReleased, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart,
-                                                                                   fret);
+            feedStrings<K, Excitation::None, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart,
+                                                                                 lanes, firstLane, picked);
             break;
         case Excitation::Recording:
-            renderStrings<K, Excitation::Recording, kReleased, kFretNoise, kDesignRate>(loops, out, frames, ring,
-                                                                                        readStart, fret);
+            feedStrings<K, Excitation::Recording, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring,
+                                                                                      readStart, lanes, firstLane,
+                                                                                      picked);
             break;
         case Excitation::Noise:
-            renderStrings<K, Excitation::Noise, kReleased, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart,
-                                                                                    fret);
+            feedStrings<K, Excitation::Noise, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring,
+                                                                                  readStart, lanes, firstLane, picked);
             break;
     }
 }
 
 template <int K, bool kFretNoise, bool kDesignRate>
-void renderGroup(StringLoop* loops, float* out, int frames, const float* ring, int readStart, FretNoise& fret) {
+void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
+               int firstLane, float (*picked)[kLaneFrames]) {
     if (loops[0].released)
-        renderWithExcitation<K, true, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart, fret);
+        feedWithExcitation<K, true, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart, lanes, firstLane,
+                                                             picked);
     else
-        renderWithExcitation<K, false, kFretNoise, kDesignRate>(loops, out, frames, ring, readStart, fret);
+        feedWithExcitation<K, false, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart, lanes, firstLane,
+                                                              picked);
 }
 
-template <int K, bool kFretNoise>
-void renderGroup(StringLoop* loops, float* out, int frames, const float* ring, int readStart, FretNoise& fret,
-                 bool designRate) {
-    if (designRate)
-        renderGroup<K, kFretNoise, true>(loops, out, frames, ring, readStart, fret);
-    else
-        renderGroup<K, kFretNoise, false>(loops, out, frames, ring, readStart, fret);
+template <int K>
+void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
+               int firstLane, float (*picked)[kLaneFrames], bool buzzing, bool designRate) {
+    if (buzzing) {
+        if (designRate)
+            feedGroup<K, true, true>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
+        else
+            feedGroup<K, true, false>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
+    } else {
+        if (designRate)
+            feedGroup<K, false, true>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
+        else
+            feedGroup<K, false, false>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
+    }
 }
 
 bool alike(const StringLoop& a, const StringLoop& b) {
     return a.excitation == b.excitation && a.released == b.released;
+}
+
+// The fret buzz after `frames` samples of one string, as its excitation
+// moves it on.
+FretNoise buzzAfter(FretNoise fret, const StringLoop& loop, int frames) {
+    for (int n = 0; n < frames && fret.level > 0.005f; ++n) {
+        fret.phase += loop.fretStep;
+        fret.phase -= static_cast<float>(static_cast<int>(fret.phase));
+        fret.level *= loop.fretDecay;
+    }
+    return fret;
 }
 
 }  // namespace
@@ -561,48 +593,74 @@ bool alike(const StringLoop& a, const StringLoop& b) {
 void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames, const float* ring, int readStart,
                            FretNoise& fret) {
     const bool designRate = scales.rateScale == 1.0f;
-    bool noisy = false;
-    for (int k = 0; k < count; ++k) noisy = noisy || loops[k].excitation == Excitation::Noise;
-    // The buzz passes from string to string within the call: while it sounds
-    // (or when asked to, or when the noise is drawn at another rate than one
-    // value a sample), the strings render one after another, each drawing its
-    // noise where the string before it stopped.
+    // The strings sound as if rendered one after another over the whole call:
+    // the buzz and the noise pass from string to string, each string taking
+    // them on where the one before it leaves them after the call. Where that
+    // is fixed in advance, the strings can run side by side.
     const bool buzzing = fret.level > 0.005f;
-    if (buzzing || !pairing || (noisy && !designRate)) {
-        for (int k = 0; k < count; ++k) {
-            StringLoop* loop = loops + k;
-            loop->noise = noise;
-            if (buzzing)
-                renderGroup<1, true>(loop, out, frames, ring, readStart, fret, designRate);
-            else
-                renderGroup<1, false>(loop, out, frames, ring, readStart, fret, designRate);
-            noise = loop->noise;
-        }
-        return;
+    FretNoise frets[kStringCount];
+    for (int k = 0; k < count; ++k) {
+        frets[k] = fret;
+        if (buzzing) fret = buzzAfter(fret, loops[k], frames);
     }
-    // Otherwise two neighbouring strings of a kind share one loop, so that
-    // their filter chains advance together (three or more in one loop, or the
-    // strings as the lanes of a vector, measured slower here: too few
-    // registers, and lines read at a different place for every lane). Each
-    // noise-excited string takes the stretch of values after the string before it.
-    if (noisy) {
-        const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
-        for (int k = 0; k < count; ++k) {
-            if (loops[k].excitation != Excitation::Noise) continue;
-            loops[k].noise = noise;
-            noise.skip(call);
-        }
-    }
-    for (int k = 0; k < count;) {
-        StringLoop* first = loops + k;
-        if (k + 1 < count && alike(loops[k], loops[k + 1])) {
-            renderGroup<2, false>(first, out, frames, ring, readStart, fret, designRate);
-            k += 2;
+    const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
+    for (int k = 0; k < count; ++k) {
+        if (loops[k].excitation != Excitation::Noise) continue;
+        loops[k].noise = noise;
+        if (designRate) {
+            noise.skip(call);  // a value a sample
         } else {
-            renderGroup<1, false>(first, out, frames, ring, readStart, fret, designRate);
-            k += 1;
+            for (int n = 0; n < frames; ++n) noise.next(loops[k].rateScale);
         }
     }
+
+    for (int k = 0; k < count; ++k)
+        lanes.load(k, loops[k].loopKeep, loops[k].loopLowpass, loops[k].harmonic, loops[k].harmonicFreq,
+                   loops[k].harmonicDamping, loops[k].outputGain);
+    for (int k = count; k < kLaneCount; ++k) lanes.load(k, 0.0f, 0.0f, StateVariableFilter{}, 0.0f, 0.0f, 0.0f);
+    // lanes that no string uses in this call run on zeros
+    for (int k = count; k < filledLanes; ++k)
+        for (int n = 0; n < kLaneFrames; ++n)
+            laneBuffers.scaled[n * kLaneCount + k] = laneBuffers.harmonic[n * kLaneCount + k] = 0.0f;
+    filledLanes = count;
+
+    int limit = kLaneFrames;
+    for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].runLimit());
+    for (int start = 0; start < frames;) {
+        const int run = std::min(limit, frames - start);
+        const int readIndex = (readStart + start) & kFeedbackRingMask;
+        // Two neighbouring strings of a kind share one loop, so that their
+        // lines are read while the other's excitation is computed.
+        for (int k = 0; k < count;) {
+            if (pairing && k + 1 < count && alike(loops[k], loops[k + 1])) {
+                feedGroup<2>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
+                             designRate);
+                k += 2;
+            } else {
+                feedGroup<1>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
+                             designRate);
+                k += 1;
+            }
+        }
+        if (count > 4)
+            lanes.run<2>(laneBuffers, run);
+        else
+            lanes.run<1>(laneBuffers, run);
+        for (int k = 0; k < count; ++k) {
+            loops[k].takeLowpass(laneBuffers.lowpass + k, kLaneCount, run);
+            loops[k].writeIndex = (loops[k].runStart + run) & kStringLineMask;
+        }
+        // every output sample receives the strings in their order
+        float* __restrict span = out + start;
+        const float* __restrict rendered = laneBuffers.output;
+        for (int n = 0; n < run; ++n) {
+            float sample = span[n];
+            for (int k = 0; k < count; ++k) sample += rendered[n * kLaneCount + k];
+            span[n] = sample;
+        }
+        start += run;
+    }
+    for (int k = 0; k < count; ++k) lanes.store(k, loops[k].loopLowpass, loops[k].harmonic);
 }
 
 }  // namespace zorvek

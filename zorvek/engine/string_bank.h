@@ -8,6 +8,7 @@
 #include "engine_tables.h"
 #include "noise_generator.h"
 #include "platform/zeroed_pages.h"
+#include "string_lanes.h"
 #include "string_loop.h"
 #include "string_voice.h"
 
@@ -108,6 +109,10 @@ private:
     };
     Tuning tunings[kStringCount];
     StringLoop callLoops[kStringCount];  // the strings of the current call
+    StringLanes lanes;
+    LaneBuffers laneBuffers{};
+    int filledLanes = 0;                      // how many lanes the last call's strings used
+    float picked[kStringCount][kLaneFrames];  // each string's pickup samples of a run
     bool pairing = true;
 };
 

@@ -96,6 +96,7 @@ struct StringLoop {
 
     // running
     int writeIndex;
+    int runStart;  // the write index before the current run
     float env, loopLowpass, exciteLowpass, releaseAge, samplePos;
     StateVariableFilter harmonic;
     bool playing;
@@ -138,10 +139,26 @@ struct StringLoop {
         return g;
     }
 
-    // The loop, the release fade, the pickup and the "Harmonic" filter for
-    // one sample of excitation g; returns the string's output.
+    // How many samples one run of the strings may span: within it, every loop
+    // read falls on a sample written before the run, and no pickup tap on a
+    // sample that the run overwrites. So the run's loop lowpass can go into
+    // the line after the lanes have computed it, and the taps can be read
+    // once the run's pickup samples are stored.
+    int runLimit() const {
+        auto age = [](int back) { return ((back - 1) & kStringLineMask) + 1; };  // of what a read `back` finds
+        int limit = std::min(age(periodWhole), age(periodWhole + 1));
+        if (readCubic) limit = std::min({limit, age(periodWhole - 1), age(periodWhole + 2)});
+        for (const LineTap* tap : {&nearTap, &farTap})
+            for (int back : {tap->whole, tap->whole + 1})
+                limit = std::min(limit, kStringLineSize - (back & kStringLineMask));
+        return limit;
+    }
+
+    // The loop and the release fade for one sample of excitation g: stores
+    // the loop sum times the lowpass coefficient for the lanes (which run the
+    // loop lowpass) and the pickup sample.
     template <bool kReleased, bool kDesignRate>
-    [[gnu::always_inline]] float loop(float g, const float* ring, int readIndex) {
+    [[gnu::always_inline]] void loop(float g, const float* ring, int readIndex, float* scaled, float* picked) {
         const float direct = g * fretLevel;
         const int w = writeIndex = (writeIndex + 1) & kStringLineMask;
         float y;
@@ -155,8 +172,7 @@ struct StringLoop {
         if constexpr (!kDesignRate)
             returned = returned + ringFraction * (ring[(readIndex - 1) & kFeedbackRingMask] - returned);
         const float sum = std::clamp(y * loopGain + g + returned * fbGain, -clip, clip);
-        loopLowpass = sum * loopCoeff + loopKeep * loopLowpass;
-        loopLine[w] = loopLowpass;
+        *scaled = sum * loopCoeff;
 
         float o = sum + direct;
         if constexpr (kReleased) {
@@ -166,7 +182,23 @@ struct StringLoop {
         }
         o = std::clamp(o, -clip, clip);
         pickupLine[w] = o;
+        *picked = o;
+    }
 
+    // The first half of one sample: into the lanes' inputs.
+    template <Excitation kExcitation, bool kReleased, bool kFretNoise, bool kDesignRate>
+    [[gnu::always_inline]] void feed(const float* ring, int readIndex, FretNoise& fret, float* scaled,
+                                     float* picked) {
+        float g = excite<kExcitation>();
+        if constexpr (kFretNoise) g = addFretNoise(g, fret);
+        loop<kReleased, kDesignRate>(g, ring, readIndex, scaled, picked);
+    }
+
+    // The pickup taps of a run's n-th sample, once the run's pickup samples
+    // are stored: the "Harmonic" filter's input.
+    template <bool kDesignRate>
+    [[gnu::always_inline]] float pickup(int n, float picked) const {
+        const int w = (runStart + 1 + n) & kStringLineMask;
         float far, near;
         if constexpr (kDesignRate) {
             far = farTap.readWhole(pickupLine, w);
@@ -175,16 +207,16 @@ struct StringLoop {
             far = farTap.read(pickupLine, w);
             near = nearTap.read(pickupLine, w);
         }
-        const float x = (o + farGain * far + nearGain * near + kAntiDenormal) * 0.5f;
-        harmonic.step(x, harmonicFreq, harmonicDamping);
-        return outputGain * harmonic.low;
+        return (picked + farGain * far + nearGain * near + kAntiDenormal) * 0.5f;
     }
 
-    template <Excitation kExcitation, bool kReleased, bool kFretNoise, bool kDesignRate>
-    [[gnu::always_inline]] float tick(const float* ring, int readIndex, FretNoise& fret) {
-        float g = excite<kExcitation>();
-        if constexpr (kFretNoise) g = addFretNoise(g, fret);
-        return loop<kReleased, kDesignRate>(g, ring, readIndex);
+    // The loop lowpass of a run, as the lanes computed it, into the loop line.
+    void takeLowpass(const float* lowpass, int stride, int frames) {
+        int w = runStart;
+        for (int n = 0; n < frames; ++n) {
+            w = (w + 1) & kStringLineMask;
+            loopLine[w] = lowpass[n * stride];
+        }
     }
 };
 

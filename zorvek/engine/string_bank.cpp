@@ -6,6 +6,7 @@
 
 #include "finite_state.h"
 #include "rate_scaling.h"
+#include "remembered.h"
 #include "zorvek/resources/excitations.h"
 
 namespace zorvek {
@@ -264,10 +265,11 @@ StringsRendered StringBank::render(float* const* outputs, int offset, int frames
 
     const int readStart = feedback.readIndex;
     if (!silenced) {
+        const CallControls call = takeCallControls();
         StringLoop* loops = callLoops;
         int count = 0;
         for (int j = 0; j < kStringCount; ++j)
-            if (prepare(j, loops[count], glide, rendered)) loops[count++].ringFraction = feedback.readFraction;
+            if (prepare(j, loops[count], glide, call, rendered)) loops[count++].ringFraction = feedback.readFraction;
         if (count > 0) {
             float* out = outputs[0] + offset;
             FretNoise fret{fretNoiseLevel, fretNoisePhase};
@@ -290,7 +292,25 @@ StringsRendered StringBank::render(float* const* outputs, int offset, int frames
     return rendered;
 }
 
-bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, StringsRendered& rendered) {
+StringBank::CallControls StringBank::takeCallControls() {
+    const float fretLevel = controls.param(kFretLevel);
+    const float inputs[kSharedInputs] = {
+        controls.param(kPlugType),  controls.param(kPickupType), controls.param(kPickupPos),
+        controls.param(kFormant),   controls.param(kSlapLevel),  fretLevel,
+        controls.param(kHarmonic),  controls.param(kDamp),       controls.param(kVelVScale),
+        controls.param(kVelDScale), controls.param(kFeedback),   controls.bendRatio,
+        controls.modWheel,          controls.sampleRate,         scales.invRate,
+        scales.rateScale,
+    };
+    if (!sameBits(inputs, sharedInputs)) {
+        std::memcpy(sharedInputs, inputs, sizeof inputs);
+        sharedGeneration += 1;
+    }
+    return {controls.playMode(), controls.plugType(), fretLevel, sharedGeneration};
+}
+
+bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, const CallControls& call,
+                         StringsRendered& rendered) {
     StringVoice& s = strings[j];
     s.renderCount += 1;
     if (s.startDelay != 0 || s.releaseAge >= kSilentAge) return false;
@@ -299,12 +319,12 @@ bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, StringsRender
     if (s.gate > 0.5f) rendered.loudestLevel = s.velocity * 1.5f;
     rendered.loudestLevel = std::min(rendered.loudestLevel, 1.0f);
 
-    const float fretLevel = controls.param(kFretLevel);
+    const float fretLevel = call.fretLevel;
     if (controls.bendRatio != previousBendRatio) {
         previousBendRatio = controls.bendRatio;
         fretNoiseLevel = (1.0f - fretLevel) * 0.05f + fretLevel * s.velocity * 0.08f;
     }
-    if (controls.playMode() >= kModeSoloFixed)
+    if (call.playMode >= kModeSoloFixed)
         glidePitchValue = moveToward(glidePitchValue, static_cast<float>(glide.target), glide.step);
     else
         glidePitchValue = s.note;
@@ -312,30 +332,26 @@ bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, StringsRender
 
     // The values of the call, computed again only when one of their inputs has changed.
     Tuning& t = tunings[j];
-    const float inputs[Tuning::kInputs] = {
-        controls.param(kPlugType),  controls.param(kPickupType), controls.param(kPickupPos),
-        controls.param(kFormant),   controls.param(kSlapLevel),  fretLevel,
-        controls.param(kHarmonic),  controls.param(kDamp),       controls.param(kVelVScale),
-        controls.param(kVelDScale), controls.param(kFeedback),   controls.bendRatio,
-        controls.modWheel,          controls.sampleRate,         scales.invRate,
-        scales.rateScale,           glidePitchValue,             s.note,
-        s.velocity,                 s.velocityLatch,             static_cast<float>(s.detuneCents),
-    };
-    if (!t.valid || std::memcmp(inputs, t.inputs, sizeof inputs) != 0) {
+    const float inputs[Tuning::kInputs] = {glidePitchValue, s.note, s.velocity, s.velocityLatch,
+                                           static_cast<float>(s.detuneCents)};
+    if (!t.valid || t.generation != call.generation || !sameBits(inputs, t.inputs)) {
         std::memcpy(t.inputs, inputs, sizeof inputs);
+        t.generation = call.generation;
         t.valid = true;
         tune(s, t);
     }
+    // read from the tuning, not from the copy just written
+    const float level = t.loop.level, ageStep = t.loop.ageStep;
     v = t.loop;
 
-    const int plug = controls.plugType();
+    const int plug = call.plug;
     if (plug != kPlugNoise) {
         s.sampleSlot = static_cast<uint8_t>(t.slot);
         s.sampleRateFactor = t.rateFactor;
         s.sampleGain = t.gain;
     }
-    v.sampleAmp = v.level * s.sampleGain * s.exciteEnv * (1.0f / 32768.0f);
-    v.sampleInc = v.ageStep * s.sampleRateFactor;
+    v.sampleAmp = level * s.sampleGain * s.exciteEnv * (1.0f / 32768.0f);
+    v.sampleInc = ageStep * s.sampleRateFactor;
     v.target = plug != 0 ? 1.0f : s.noiseTarget;
     v.excitation = s.rampState == kRampOff ? Excitation::None
                    : plug != 0             ? Excitation::Recording

@@ -68,9 +68,18 @@ public:
 private:
     StringVoice* firstSounding(int note);
     void releaseVoice(StringVoice& voice);
+    // What every string of a call reads from the controls, taken once per call.
+    struct CallControls {
+        PlayMode playMode;
+        int plug;
+        float fretLevel;
+        uint32_t generation;  // of the inputs the tunings depend on besides the string's own
+    };
+    CallControls takeCallControls();
     // The string's values for this call, and its state copied out; false
     // when the string is not rendered in this call.
-    bool prepare(int index, StringLoop& loop, const Glide& glide, StringsRendered& rendered);
+    bool prepare(int index, StringLoop& loop, const Glide& glide, const CallControls& call,
+                 StringsRendered& rendered);
     struct Tuning;
     void tune(const StringVoice& voice, Tuning& tuning);
     // Stores the state that the call moved back into the string's record.
@@ -96,12 +105,19 @@ private:
     float fretNoisePhase = 0.0f;
     ResampledNoise noise;
     StateVariableFilter harmonic[kStringCount];  // each string's "Harmonic" filter
+    // The inputs of the tunings that all strings share (parameters,
+    // controllers, rate), compared once per call: a new generation when one
+    // of them has changed (bit for bit).
+    static constexpr int kSharedInputs = 16;
+    float sharedInputs[kSharedInputs]{};
+    uint32_t sharedGeneration = 0;
     // A string's values for a render call and the inputs they came from: a
     // call whose inputs have not moved (in small host blocks most calls)
     // takes them as they are.
     struct Tuning {
-        static constexpr int kInputs = 21;
+        static constexpr int kInputs = 5;  // the string's own
         float inputs[kInputs];
+        uint32_t generation = 0;  // of the shared inputs
         bool valid = false;
         StringLoop loop;
         int slot;  // the excitation recording for the note, its rate and level

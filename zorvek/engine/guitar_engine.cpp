@@ -80,12 +80,18 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
         for (int n = offset; n < offset + frames; ++n) sum += std::fabs(left[n]);
         if (sum < kSilenceThreshold) silentCalls += 1;
     }
-    if (fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox) ampEffects.process(fx, left, right, offset, frames, rendered);
+    const bool ampEffect = fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox;
+    const bool masterEffect = fx >= kFxMstChorus;
+    if (ampEffect) ampEffects.process(fx, left, right, offset, frames, rendered);
     if (rendered.sounded) amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
-    if (fx >= kFxMstChorus) masterEffects.process(fx, left, right, offset, frames, rendered.sounded);
+    if (masterEffect) masterEffects.process(fx, left, right, offset, frames, rendered.sounded);
 
-    if (!allFinite(left + offset, right + offset, frames) || !amp.finite() || !ampEffects.finite() ||
-        !effects.finite() || !masterEffects.finite())
+    // Only a part that ran in this call can have gone non-finite: the others
+    // were checked after they last ran, and nothing else gives them values
+    // that are not finite.
+    if (!allFinite(left + offset, right + offset, frames) || (rendered.sounded && !amp.finite()) ||
+        (ampEffect && !ampEffects.finite()) || ((ampEffect || masterEffect) && !effects.finite()) ||
+        (masterEffect && !masterEffects.finite()))
         recoverFromNonFinite(left, right, offset, frames);
 }
 

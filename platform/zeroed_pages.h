@@ -1,7 +1,9 @@
-// Memory that reads as zero and occupies no physical memory until it is
-// written: fresh anonymous pages from the system. For long delay lines and
-// rings, of which a sound often touches only a part. Allocated and freed on
-// the user-interface thread; read and written on any.
+// Memory that reads as zero: fresh anonymous pages from the system. Either
+// they occupy no physical memory until written, for long rings of which a
+// sound often touches only a part, or they are all made resident at once,
+// for lines that every note runs through, so that no first write faults a
+// page in on the audio thread. Allocated, freed and cleared on the
+// user-interface thread; read and written on any.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,8 @@ namespace platform {
 
 class ZeroedPages {
 public:
-    explicit ZeroedPages(size_t bytes);
+    enum class Residency { OnFirstWrite, AtOnce };
+    explicit ZeroedPages(size_t bytes, Residency residency = Residency::OnFirstWrite);
     ~ZeroedPages();
     ZeroedPages(const ZeroedPages&) = delete;
     ZeroedPages& operator=(const ZeroedPages&) = delete;
@@ -19,13 +22,15 @@ public:
     void* data() const { return base; }
     size_t size() const { return length; }
 
-    // Zero again; pages written since are given back rather than cleared, so
-    // the memory is as lean as when it was allocated.
+    // Zero again. Pages resident on first write are given back rather than
+    // cleared, so the memory is as lean as when it was allocated; the others
+    // are cleared and stay resident.
     void clear();
 
 private:
     void* base = nullptr;
     size_t length = 0;
+    Residency residency;
 };
 
 }  // namespace platform

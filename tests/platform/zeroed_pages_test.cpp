@@ -36,6 +36,20 @@ TEST(ZeroedPages, ReadZeroTakeMemoryOnlyWhereWrittenAndClearToZero) {
     EXPECT_EQ(bytes[kBytes - 1], 0);
 }
 
+TEST(ZeroedPages, ResidentAtOnceFromTheStartAndAfterClearing) {
+    constexpr size_t kBytes = 1 << 20;
+    platform::ZeroedPages pages(kBytes, platform::ZeroedPages::Residency::AtOnce);
+    ASSERT_NE(pages.data(), nullptr);
+    const size_t all = kBytes / static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(residentPages(pages), all);
+    auto* bytes = static_cast<uint8_t*>(pages.data());
+    EXPECT_EQ(bytes[12345], 0);
+    bytes[12345] = 7;
+    pages.clear();
+    EXPECT_EQ(residentPages(pages), all);
+    EXPECT_EQ(bytes[12345], 0);
+}
+
 TEST(ZeroedPages, NothingAskedNothingGiven) {
     platform::ZeroedPages none(0);
     EXPECT_EQ(none.data(), nullptr);

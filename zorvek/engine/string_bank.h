@@ -96,7 +96,9 @@ private:
     CentsTable cents;
     float pickupSpacing[128]{};  // in 44.1 kHz samples
     StringVoice strings[kStringCount];
-    platform::ZeroedPages lines{sizeof(float) * 2 * kStringLineSize * kStringCount};
+    // resident from the start: a string writes its whole line within a second of its note
+    platform::ZeroedPages lines{sizeof(float) * 2 * kStringLineSize * kStringCount,
+                                platform::ZeroedPages::Residency::AtOnce};
     float glidePitchValue = 0.0f;
     float fretNoiseLevel = 0.0f;
     bool started = false;

@@ -523,19 +523,19 @@ void feedStrings(StringLoop* loops, FretNoise* frets, int frames, const float* _
         v[k].runStart = v[k].writeIndex;
         buzz[k] = frets[k];
     }
-    float* __restrict scaled = lanes.scaled + firstLane;
+    float(*__restrict scaled)[kLaneFrames] = lanes.scaled + firstLane;
     int readIndex = readStart;
     for (int n = 0; n < frames; ++n) {
 #pragma GCC unroll 2
         for (int k = 0; k < K; ++k)
-            v[k].template feed<kExcitation, kReleased, kFretNoise, kDesignRate>(
-                ring, readIndex, buzz[k], scaled + n * kLaneCount + k, &picked[k][n]);
+            v[k].template feed<kExcitation, kReleased, kFretNoise, kDesignRate>(ring, readIndex, buzz[k],
+                                                                              &scaled[k][n], &picked[k][n]);
         readIndex = (readIndex + 1) & kFeedbackRingMask;
     }
-    float* __restrict harmonic = lanes.harmonic + firstLane;
+    float(*__restrict harmonic)[kLaneFrames] = lanes.harmonic + firstLane;
     for (int n = 0; n < frames; ++n)
 #pragma GCC unroll 2
-        for (int k = 0; k < K; ++k) harmonic[n * kLaneCount + k] = v[k].template pickup<kDesignRate>(n, picked[k][n]);
+        for (int k = 0; k < K; ++k) harmonic[k][n] = v[k].template pickup<kDesignRate>(n, picked[k][n]);
     for (int k = 0; k < K; ++k) {
         loops[k] = v[k];
         frets[k] = buzz[k];
@@ -635,11 +635,13 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
                    loops[k].harmonicDamping, loops[k].outputGain);
     for (int k = count; k < kLaneCount; ++k) lanes.load(k, 0.0f, 0.0f, StateVariableFilter{}, 0.0f, 0.0f, 0.0f);
     // lanes that no string uses in this call run on zeros
-    for (int k = count; k < filledLanes; ++k)
-        for (int n = 0; n < kLaneFrames; ++n)
-            laneBuffers.scaled[n * kLaneCount + k] = laneBuffers.harmonic[n * kLaneCount + k] = 0.0f;
+    for (int k = count; k < filledLanes; ++k) {
+        std::fill(laneBuffers.scaled[k], laneBuffers.scaled[k] + kLaneFrames, 0.0f);
+        std::fill(laneBuffers.harmonic[k], laneBuffers.harmonic[k] + kLaneFrames, 0.0f);
+    }
     filledLanes = count;
 
+    const bool steady = designRate && !buzzing;
     int limit = kLaneFrames;
     for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].runLimit());
     for (int start = 0; start < frames;) {
@@ -648,7 +650,13 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         // Two neighbouring strings of a kind share one loop, so that their
         // lines are read while the other's excitation is computed.
         for (int k = 0; k < count;) {
-            if (pairing && k + 1 < count && alike(loops[k], loops[k + 1])) {
+            if (steady && loops[k].excitation == Excitation::None && !loops[k].released) {
+                if (!loops[k].feedSteady(run, ring, readIndex, laneBuffers.scaled[k], laneBuffers.harmonic[k],
+                                         picked[k]))
+                    feedGroup<1>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
+                                 designRate);
+                k += 1;
+            } else if (pairing && k + 1 < count && alike(loops[k], loops[k + 1])) {
                 feedGroup<2>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
                              designRate);
                 k += 2;
@@ -663,16 +671,14 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         else
             lanes.run<1>(laneBuffers, run);
         for (int k = 0; k < count; ++k) {
-            loops[k].takeLowpass(laneBuffers.lowpass + k, kLaneCount, run);
+            loops[k].takeLowpass(laneBuffers.lowpass[k], run);
             loops[k].writeIndex = (loops[k].runStart + run) & kStringLineMask;
         }
         // every output sample receives the strings in their order
         float* __restrict span = out + start;
-        const float* __restrict rendered = laneBuffers.output;
-        for (int n = 0; n < run; ++n) {
-            float sample = span[n];
-            for (int k = 0; k < count; ++k) sample += rendered[n * kLaneCount + k];
-            span[n] = sample;
+        for (int k = 0; k < count; ++k) {
+            const float* __restrict rendered = laneBuffers.output[k];
+            for (int n = 0; n < run; ++n) span[n] += rendered[n];
         }
         start += run;
     }

@@ -20,13 +20,14 @@ constexpr int kLaneCount = 8;
 // The most samples one run of the lanes spans.
 constexpr int kLaneFrames = 256;
 
-// The lanes' inputs and outputs over one run, sample after sample, each
-// sample's eight lanes together.
+// The lanes' inputs and outputs over one run, string after string (each
+// string fills and empties its own row sample after sample; the lanes take
+// four samples of four strings at a time and turn them around).
 struct LaneBuffers {
-    float scaled[kLaneFrames * kLaneCount];   // in: the loop sum × the lowpass coefficient
-    float harmonic[kLaneFrames * kLaneCount];  // in: the "Harmonic" filter's input
-    float lowpass[kLaneFrames * kLaneCount];   // out: the loop lowpass, for the loop line
-    float output[kLaneFrames * kLaneCount];    // out: the string's output
+    float scaled[kLaneCount][kLaneFrames];    // in: the loop sum × the lowpass coefficient
+    float harmonic[kLaneCount][kLaneFrames];  // in: the "Harmonic" filter's input
+    float lowpass[kLaneCount][kLaneFrames];   // out: the loop lowpass, for the loop line
+    float output[kLaneCount][kLaneFrames];    // out: the string's output
 };
 
 // Per lane, the values of the call and the running state.
@@ -59,39 +60,72 @@ struct StringLanes {
     // step on the harmonic input, output = gain × low.
     template <int kVectors>
     void run(LaneBuffers& buffers, int frames) {
-        __m128 ll[kVectors], lo[kVectors], bd[kVectors], hi[kVectors];
-        __m128 kp[kVectors], fq[kVectors], dm[kVectors], gn[kVectors];
-        for (int v = 0; v < kVectors; ++v) {
-            ll[v] = _mm_loadu_ps(lowpass + 4 * v);
-            lo[v] = _mm_loadu_ps(low + 4 * v);
-            bd[v] = _mm_loadu_ps(band + 4 * v);
-            hi[v] = _mm_loadu_ps(high + 4 * v);
-            kp[v] = _mm_loadu_ps(keep + 4 * v);
-            fq[v] = _mm_loadu_ps(frequency + 4 * v);
-            dm[v] = _mm_loadu_ps(damping + 4 * v);
-            gn[v] = _mm_loadu_ps(gain + 4 * v);
-        }
-        const float* __restrict scaledIn = buffers.scaled;
-        const float* __restrict harmonicIn = buffers.harmonic;
-        float* __restrict lowpassOut = buffers.lowpass;
-        float* __restrict out = buffers.output;
-        for (int n = 0; n < frames; ++n) {
-            const int at = n * kLaneCount;
+        State state[kVectors];
+        for (int v = 0; v < kVectors; ++v) state[v] = loadState(4 * v);
+        int n = 0;
+        for (; n + 4 <= frames; n += 4) {
             for (int v = 0; v < kVectors; ++v) {
-                ll[v] = _mm_add_ps(_mm_loadu_ps(scaledIn + at + 4 * v), _mm_mul_ps(kp[v], ll[v]));
-                _mm_storeu_ps(lowpassOut + at + 4 * v, ll[v]);
-                lo[v] = _mm_add_ps(lo[v], _mm_mul_ps(fq[v], bd[v]));
-                hi[v] = _mm_sub_ps(_mm_sub_ps(_mm_loadu_ps(harmonicIn + at + 4 * v), lo[v]), _mm_mul_ps(dm[v], bd[v]));
-                bd[v] = _mm_add_ps(bd[v], _mm_mul_ps(fq[v], hi[v]));
-                _mm_storeu_ps(out + at + 4 * v, _mm_mul_ps(gn[v], lo[v]));
+                __m128 scaledIn[4], harmonicIn[4], lowpassOut[4], out[4];
+                loadFour(buffers.scaled, 4 * v, n, scaledIn);
+                loadFour(buffers.harmonic, 4 * v, n, harmonicIn);
+                for (int i = 0; i < 4; ++i) state[v].step(scaledIn[i], harmonicIn[i], lowpassOut[i], out[i]);
+                storeFour(lowpassOut, buffers.lowpass, 4 * v, n);
+                storeFour(out, buffers.output, 4 * v, n);
             }
         }
-        for (int v = 0; v < kVectors; ++v) {
-            _mm_storeu_ps(lowpass + 4 * v, ll[v]);
-            _mm_storeu_ps(low + 4 * v, lo[v]);
-            _mm_storeu_ps(band + 4 * v, bd[v]);
-            _mm_storeu_ps(high + 4 * v, hi[v]);
+        for (; n < frames; ++n) {
+            for (int v = 0; v < kVectors; ++v) {
+                const int l = 4 * v;
+                const __m128 scaledIn = _mm_setr_ps(buffers.scaled[l][n], buffers.scaled[l + 1][n],
+                                                    buffers.scaled[l + 2][n], buffers.scaled[l + 3][n]);
+                const __m128 harmonicIn = _mm_setr_ps(buffers.harmonic[l][n], buffers.harmonic[l + 1][n],
+                                                      buffers.harmonic[l + 2][n], buffers.harmonic[l + 3][n]);
+                __m128 lowpassOut, out;
+                state[v].step(scaledIn, harmonicIn, lowpassOut, out);
+                float lowpassLanes[4], outLanes[4];
+                _mm_storeu_ps(lowpassLanes, lowpassOut);
+                _mm_storeu_ps(outLanes, out);
+                for (int i = 0; i < 4; ++i) {
+                    buffers.lowpass[l + i][n] = lowpassLanes[i];
+                    buffers.output[l + i][n] = outLanes[i];
+                }
+            }
         }
+        for (int v = 0; v < kVectors; ++v) storeState(state[v], 4 * v);
+    }
+
+private:
+    struct State {
+        __m128 lowpass, low, band, high;
+        __m128 keep, frequency, damping, gain;
+        [[gnu::always_inline]] void step(__m128 scaled, __m128 harmonic, __m128& lowpassOut, __m128& out) {
+            lowpass = _mm_add_ps(scaled, _mm_mul_ps(keep, lowpass));
+            lowpassOut = lowpass;
+            low = _mm_add_ps(low, _mm_mul_ps(frequency, band));
+            high = _mm_sub_ps(_mm_sub_ps(harmonic, low), _mm_mul_ps(damping, band));
+            band = _mm_add_ps(band, _mm_mul_ps(frequency, high));
+            out = _mm_mul_ps(gain, low);
+        }
+    };
+    State loadState(int l) const {
+        return {_mm_loadu_ps(lowpass + l),  _mm_loadu_ps(low + l),       _mm_loadu_ps(band + l),
+                _mm_loadu_ps(high + l),     _mm_loadu_ps(keep + l),      _mm_loadu_ps(frequency + l),
+                _mm_loadu_ps(damping + l),  _mm_loadu_ps(gain + l)};
+    }
+    void storeState(const State& state, int l) {
+        _mm_storeu_ps(lowpass + l, state.lowpass);
+        _mm_storeu_ps(low + l, state.low);
+        _mm_storeu_ps(band + l, state.band);
+        _mm_storeu_ps(high + l, state.high);
+    }
+    // Four samples from n on of the four strings from l on, one vector a sample.
+    [[gnu::always_inline]] static void loadFour(const float (*rows)[kLaneFrames], int l, int n, __m128* samples) {
+        for (int i = 0; i < 4; ++i) samples[i] = _mm_loadu_ps(rows[l + i] + n);
+        _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
+    }
+    [[gnu::always_inline]] static void storeFour(__m128* samples, float (*rows)[kLaneFrames], int l, int n) {
+        _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
+        for (int i = 0; i < 4; ++i) _mm_storeu_ps(rows[l + i] + n, samples[i]);
     }
 };
 

@@ -7,6 +7,8 @@
 // that the loop keeps the state in registers. Audio thread.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -194,6 +196,73 @@ struct StringLoop {
         loop<kReleased, kDesignRate>(g, ring, readIndex, scaled, picked);
     }
 
+    // A run of the string as it mostly plays, held and no longer excited, at
+    // 44.1 kHz without the fret buzz: what feed() and pickup() give, four
+    // samples at a time. Only where none of the run's line, tap and ring
+    // indices wrap around: false, with nothing done, where one would.
+    bool feedSteady(int frames, const float* ring, int readIndex, float* __restrict scaled,
+                    float* __restrict harmonicIn, float* __restrict picked) {
+        runStart = writeIndex;
+        const int first = (writeIndex + 1) & kStringLineMask;
+        const int loopFirst = (first - periodWhole - 1) & kStringLineMask;  // the later of the two reads
+        const int farFirst = (first - farTap.whole) & kStringLineMask;
+        const int nearFirst = (first - nearTap.whole) & kStringLineMask;
+        if (first + frames > kStringLineSize || loopFirst + frames + 1 > kStringLineSize ||
+            farFirst + frames > kStringLineSize || nearFirst + frames > kStringLineSize ||
+            readIndex + frames > kFeedbackRingSize)
+            return false;
+        const float g = kAntiDenormal;  // what excite() gives without an excitation
+        const float direct = g * fretLevel;
+        const float* __restrict later = loopLine + loopFirst;
+        const float* __restrict returned = ring + readIndex;
+        float* __restrict stored = pickupLine + first;
+        const float low = -clip, high = clip;
+        auto sumOf = [&](int n) {
+            const float y = periodRest * later[n + 1] + periodFraction * later[n];
+            return std::clamp(y * loopGain + g + returned[n] * fbGain, low, high);
+        };
+        // std::clamp(v, lo, hi) lane by lane: min gives hi < v ? hi : v, max then lo > that ? lo : that
+        auto clampFour = [](__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); };
+        const __m128 rest4 = _mm_set1_ps(periodRest), fraction4 = _mm_set1_ps(periodFraction);
+        const __m128 loopGain4 = _mm_set1_ps(loopGain), g4 = _mm_set1_ps(g), fbGain4 = _mm_set1_ps(fbGain);
+        const __m128 coeff4 = _mm_set1_ps(loopCoeff), direct4 = _mm_set1_ps(direct);
+        const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
+        int n = 0;
+        for (; n + 4 <= frames; n += 4) {
+            const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(later + n + 1)),
+                                        _mm_mul_ps(fraction4, _mm_loadu_ps(later + n)));
+            const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), g4),
+                                                    _mm_mul_ps(_mm_loadu_ps(returned + n), fbGain4)),
+                                         low4, high4);
+            _mm_storeu_ps(scaled + n, _mm_mul_ps(sum, coeff4));
+            const __m128 o = clampFour(_mm_add_ps(sum, direct4), low4, high4);
+            _mm_storeu_ps(stored + n, o);
+            _mm_storeu_ps(picked + n, o);
+        }
+        for (; n < frames; ++n) {
+            const float sum = sumOf(n);
+            scaled[n] = sum * loopCoeff;
+            stored[n] = picked[n] = std::clamp(sum + direct, low, high);
+        }
+        writeIndex = (writeIndex + frames) & kStringLineMask;
+
+        const float* __restrict far = pickupLine + farFirst;
+        const float* __restrict near = pickupLine + nearFirst;
+        const __m128 farGain4 = _mm_set1_ps(farGain), nearGain4 = _mm_set1_ps(nearGain);
+        const __m128 antiDenormal4 = _mm_set1_ps(kAntiDenormal), half4 = _mm_set1_ps(0.5f);
+        n = 0;
+        for (; n + 4 <= frames; n += 4) {
+            const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(picked + n),
+                                                              _mm_mul_ps(farGain4, _mm_loadu_ps(far + n))),
+                                                   _mm_mul_ps(nearGain4, _mm_loadu_ps(near + n))),
+                                        antiDenormal4);
+            _mm_storeu_ps(harmonicIn + n, _mm_mul_ps(x, half4));
+        }
+        for (; n < frames; ++n)
+            harmonicIn[n] = (picked[n] + farGain * far[n] + nearGain * near[n] + kAntiDenormal) * 0.5f;
+        return true;
+    }
+
     // The pickup taps of a run's n-th sample, once the run's pickup samples
     // are stored: the "Harmonic" filter's input.
     template <bool kDesignRate>
@@ -211,12 +280,11 @@ struct StringLoop {
     }
 
     // The loop lowpass of a run, as the lanes computed it, into the loop line.
-    void takeLowpass(const float* lowpass, int stride, int frames) {
-        int w = runStart;
-        for (int n = 0; n < frames; ++n) {
-            w = (w + 1) & kStringLineMask;
-            loopLine[w] = lowpass[n * stride];
-        }
+    void takeLowpass(const float* lowpass, int frames) {
+        const int first = (runStart + 1) & kStringLineMask;
+        const int before = std::min(frames, kStringLineSize - first);  // up to the line's end
+        std::copy(lowpass, lowpass + before, loopLine + first);
+        std::copy(lowpass + before, lowpass + frames, loopLine);
     }
 };
 

@@ -1,10 +1,15 @@
 // String allocation, ramps, clipping and the silence guard, seen inside the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "platform/fp_environment.h"
 #include "tests/zorvek/engine_fixture.h"
+#include "zorvek/engine/string_lanes.h"
+#include "zorvek/engine/string_loop.h"
 
 namespace {
 
@@ -206,6 +211,100 @@ TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
         skipped.skip(NoiseGenerator::jump(count));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(drawn.next(), skipped.next()) << count;
     }
+}
+
+// A held string's run, four samples at a time, gives what the sample-by-sample
+// run gives, bit for bit: the lanes' inputs, the pickup samples and the lines.
+TEST(StringRuns, FourAtATimeGiveTheSamplesOfOneAtATime) {
+    struct Case {
+        int period;
+        float fraction;
+        int nearTap, farTap;
+        float clip;
+        int writeIndex, ringIndex, frames;
+    };
+    const Case cases[] = {
+        {80, 0.25f, 5, 10, 1.0f, 100, 0, 220},                // taps read samples of the run itself
+        {50, 0.0f, 0, 0, 0.05f, 7000, 32000, 37},             // a clip that cuts; a tail of one sample
+        {1070, 0.7f, 120, 240, 0.9f, 500, 500, 256},          // loop reads behind the line's start
+        {500, 0.5f, 300, 600, 0.3f, 20, 17, 255},             // taps behind the line's start
+        {2, 0.9f, 1, 2, 0.5f, 12000, 3, 2},                   // a short period, a run shorter than four
+    };
+    platform::TruncatingBlockScope truncating;
+    uint32_t seed = 7;
+    auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    };
+    std::vector<float> ring(kFeedbackRingSize);
+    for (float& r : ring) r = random();
+    for (const Case& c : cases) {
+        std::vector<float> fourLines(2 * kStringLineSize);
+        for (float& s : fourLines) s = random();
+        std::vector<float> oneLines = fourLines;
+        StringLoop base{};
+        base.excitation = Excitation::None;
+        base.periodWhole = c.period;
+        base.periodFraction = c.fraction;
+        base.periodRest = 1.0f - c.fraction;
+        base.loopGain = 0.995f;
+        base.fbGain = 0.001f;
+        base.loopCoeff = 0.6f;
+        base.loopKeep = 0.4f;
+        base.clip = c.clip;
+        base.nearTap = LineTap(static_cast<float>(c.nearTap));
+        base.farTap = LineTap(static_cast<float>(c.farTap));
+        base.nearGain = -1.0f;
+        base.farGain = 1.0f;
+        base.fretLevel = 0.3f;
+        base.writeIndex = c.writeIndex;
+        StringLoop four = base, one = base;
+        four.loopLine = fourLines.data();
+        four.pickupLine = four.loopLine + kStringLineSize;
+        one.loopLine = oneLines.data();
+        one.pickupLine = one.loopLine + kStringLineSize;
+
+        float fourScaled[kLaneFrames], fourHarmonic[kLaneFrames], fourPicked[kLaneFrames];
+        ASSERT_TRUE(four.feedSteady(c.frames, ring.data(), c.ringIndex, fourScaled, fourHarmonic, fourPicked))
+            << "period " << c.period;
+        float oneScaled[kLaneFrames], oneHarmonic[kLaneFrames], onePicked[kLaneFrames];
+        FretNoise fret{0.0f, 0.0f};
+        one.runStart = one.writeIndex;
+        for (int n = 0; n < c.frames; ++n)
+            one.feed<Excitation::None, false, false, true>(ring.data(), (c.ringIndex + n) & kFeedbackRingMask, fret,
+                                                          &oneScaled[n], &onePicked[n]);
+        for (int n = 0; n < c.frames; ++n) oneHarmonic[n] = one.pickup<true>(n, onePicked[n]);
+
+        EXPECT_EQ(four.writeIndex, one.writeIndex);
+        for (int n = 0; n < c.frames; ++n) {
+            ASSERT_EQ(fourScaled[n], oneScaled[n]) << "period " << c.period << " sample " << n;
+            ASSERT_EQ(fourPicked[n], onePicked[n]) << "period " << c.period << " sample " << n;
+            ASSERT_EQ(fourHarmonic[n], oneHarmonic[n]) << "period " << c.period << " sample " << n;
+        }
+        EXPECT_TRUE(fourLines == oneLines) << "period " << c.period;
+    }
+}
+
+TEST(StringRuns, FourAtATimeLeaveARunThatWrapsAlone) {
+    std::vector<float> lines(2 * kStringLineSize, 0.25f);
+    std::vector<float> ring(kFeedbackRingSize, 0.5f);
+    StringLoop loop{};
+    loop.periodWhole = 100;
+    loop.clip = 1.0f;
+    loop.loopLine = lines.data();
+    loop.pickupLine = loop.loopLine + kStringLineSize;
+    float scaled[kLaneFrames], harmonic[kLaneFrames], picked[kLaneFrames];
+    struct Case {
+        int writeIndex, ringIndex, nearTap;
+    };
+    for (const Case& c : {Case{kStringLineSize - 10, 0, 0}, Case{50, 0, 0}, Case{1000, kFeedbackRingSize - 3, 0},
+                          Case{1000, 0, 1010}}) {
+        loop.writeIndex = c.writeIndex;
+        loop.nearTap = LineTap(static_cast<float>(c.nearTap));
+        EXPECT_FALSE(loop.feedSteady(64, ring.data(), c.ringIndex, scaled, harmonic, picked)) << c.writeIndex;
+        EXPECT_EQ(loop.writeIndex, c.writeIndex);
+    }
+    EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](float s) { return s == 0.25f; }));
 }
 
 }  // namespace

@@ -54,15 +54,6 @@ inline float Preamp::tick(float x, float fbIn, const Settings& a) {
     }
 }
 
-// The chosen cabinet's values for a call.
-struct AmpCabinet::Cabinet {
-    int delayWhole;
-    float delayFraction;  // the delay is as long ago as at 44.1 kHz: between two samples when that falls there
-    float frequency, resonance, dryMix, mix, level;
-    SvfTuning::Setting resonator;  // the resonator's tuning
-    float loudest;                 // and its damping by the level of the loudest string
-};
-
 AmpCabinet::AmpCabinet(const EngineControls& engineControls, const RateScales& rateScales)
     : controls(engineControls), scales(rateScales) {}
 
@@ -182,31 +173,29 @@ void AmpCabinet::runAmpAtRate(float* left, float* right, int frames, const Pream
         runAmp<kType, kFeedback, false>(left, right, frames, settings, fbScale, cab, feedback);
 }
 
-void AmpCabinet::process(float* left, float* right, int offset, int frames, FeedbackRing& feedback,
-                         float loudestLevel) {
-    const float eqSum = controls.param(kEqLow) + controls.param(kEqMid) + controls.param(kEqHigh);
-    const float drive = controls.param(kDrive) * 0.5f + 0.25f;
-    const float presence = controls.param(kPresence);
-    const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, scales.rateScale);
+AmpCabinet::CallValues AmpCabinet::callValues(const float (&inputs)[kCallInputs]) {
+    const auto [eqLow, eqMid, eqHigh, driveParam, presence, feedbackParam, cabParam, designInvRate, rateScale,
+                loudestLevel] = inputs;
+    const float eqSum = eqLow + eqMid + eqHigh;
+    const float drive = driveParam * 0.5f + 0.25f;
+    const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, rateScale);
     Preamp::Settings settings;
     settings.comp = (3.5f - eqSum) * 0.5f;
     settings.drive = drive;
     settings.k = drive * drive * 32.0f + 1.0f;
     settings.c = c;
     settings.keep = 1.0f - c;
-    const float designInvRate = scales.designInvRate;
     const float bandCoefficient = bandFrequency.get({presence, designInvRate}, [&] {
         return svfCoefficient((presence * presence * 2000.0f + 300.0f) * designInvRate * 3.14159f, kSvfLimitDamping1);
     });
     settings.band = scales.svfDamping1.at(bandCoefficient);
-    settings.dcTrack = smoothingAtRate(0.995f, 0.005f, scales.rateScale);
+    settings.dcTrack = smoothingAtRate(0.995f, 0.005f, rateScale);
     settings.sine = sineTable();
-    const float feedbackParam = controls.param(kFeedback);
     const float fbScale = 0.1f * feedbackParam * feedbackParam;
 
-    const CabinetModel& model = kCabinets[controls.cabType()];
+    const CabinetModel& model = kCabinets[choiceIndex(cabParam, kParameters[kCabType].choiceCount)];
     Cabinet cab;
-    const float delay = model.delaySamples / scales.rateScale;
+    const float delay = model.delaySamples / rateScale;
     cab.delayWhole = static_cast<int>(delay);
     cab.delayFraction = delay - static_cast<float>(cab.delayWhole);
     cab.frequency = model.frequency;
@@ -218,7 +207,22 @@ void AmpCabinet::process(float* left, float* right, int offset, int frames, Feed
         {designInvRate}, [&] { return svfCoefficient(12566.36f * designInvRate, kSvfLimitDamping07); });
     cab.resonator = scales.svfDamping07.at(resonatorCoefficient);
     // scales the resonator's state every sample: a damping per 44.1 kHz sample
-    cab.loudest = poleAtRate(loudestLevel, scales.rateScale);
+    cab.loudest = poleAtRate(loudestLevel, rateScale);
+    return {settings, cab, fbScale};
+}
+
+void AmpCabinet::process(float* left, float* right, int offset, int frames, FeedbackRing& feedback,
+                         float loudestLevel) {
+    const float inputs[kCallInputs] = {
+        controls.param(kEqLow),    controls.param(kEqMid),   controls.param(kEqHigh),
+        controls.param(kDrive),    controls.param(kPresence), controls.param(kFeedback),
+        controls.param(kCabType),  scales.designInvRate,      scales.rateScale,
+        loudestLevel,
+    };
+    const CallValues& values = called.get(inputs, [&] { return callValues(inputs); });
+    const Preamp::Settings& settings = values.settings;
+    const Cabinet& cab = values.cab;
+    const float fbScale = values.fbScale;
 
     // Without "Feedback" the resonator's signal reaches the input multiplied
     // by zero; the stages then run one after another.

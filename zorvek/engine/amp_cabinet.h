@@ -79,7 +79,23 @@ private:
     static constexpr int kCabLineSize = 512;
     static constexpr int kCabLineMask = kCabLineSize - 1;
 
-    struct Cabinet;
+    // The chosen cabinet's values for a call.
+    struct Cabinet {
+        int delayWhole;
+        float delayFraction;  // the delay is as long ago as at 44.1 kHz: between two samples when that falls there
+        float frequency, resonance, dryMix, mix, level;
+        SvfTuning::Setting resonator;  // the resonator's tuning
+        float loudest;                 // and its damping by the level of the loudest string
+    };
+    // What a call's inputs make of the settings: the parameters it reads,
+    // the rate and the level of the loudest string.
+    struct CallValues {
+        Preamp::Settings settings;
+        Cabinet cab;
+        float fbScale;
+    };
+    static constexpr int kCallInputs = 10;
+    CallValues callValues(const float (&inputs)[kCallInputs]);
     // The amplifier, the cabinet, the resonator and the output stage over
     // left[0..frames), onto both channels.
     // At 44.1 kHz the cabinet's filter and delay take their simpler forms.
@@ -103,6 +119,8 @@ private:
     StateVariableFilter resonator;  // the 2 kHz resonator that feeds the strings
     Remembered<2> bandFrequency;
     Remembered<1> resonatorFrequency;
+    // a small host block would otherwise compute them every few samples
+    Remembered<kCallInputs, CallValues> called;
 };
 
 // sin(0.785 · v) of v clipped to ±1, from the shared table.

@@ -1,5 +1,5 @@
-// The last result of a costly function of a few floats, computed again only
-// when one of them changes (bit for bit): a render call of a few samples then
+// The last result of a costly function of a few floats (a float, or the
+// values of a call), computed again only when one of them changes (bit for bit): a render call of a few samples then
 // does not pay for a power or a sine that its inputs have not moved. Audio thread.
 #pragma once
 
@@ -23,11 +23,11 @@ bool sameBits(const float (&a)[N], const float (&b)[N]) {
     return same;
 }
 
-template <int N>
+template <int N, typename Value = float>
 class Remembered {
 public:
     template <typename Compute>
-    float get(const float (&inputs)[N], Compute compute) {
+    const Value& get(const float (&inputs)[N], Compute compute) {
         if (!valid || !sameBits(inputs, last)) {
             std::memcpy(last, inputs, sizeof last);
             value = compute();
@@ -38,7 +38,7 @@ public:
 
 private:
     float last[N]{};
-    float value = 0.0f;
+    Value value{};
     bool valid = false;
 };
 

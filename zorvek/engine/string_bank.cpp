@@ -505,7 +505,12 @@ void StringBank::finish(const StringLoop& v) {
     s.samplePos = v.samplePos;
     s.exciteEnv = v.env;
     if (!v.playing) s.rampState = kRampOff;  // the excitation ends with the recording
-    harmonic[v.voice] = v.harmonic;
+    // member by member: the render stored them one by one, and a wider load
+    // across two of those stores would wait for them to reach the cache
+    StateVariableFilter& h = harmonic[v.voice];
+    h.low = v.harmonic.low;
+    h.band = v.harmonic.band;
+    h.high = v.harmonic.high;
 }
 
 namespace {

@@ -175,27 +175,45 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
     // at 44.1 kHz the design's own coefficients, decided once for the call
     const bool designRate = tuning.atDesignRate();
     auto tuned = [&](float f) { return designRate ? SvfTuning::Setting{f, kRotorDamping} : tuning.at(f); };
+    // The rotors' positions and their filters' tunings follow the phase
+    // alone: a run of them is worked out first, the tunings' sines in a loop
+    // of their own that the compiler runs on several samples at once.
+    constexpr int kRun = 64;
+    float taps[kRun], turns[kRun], tunings[2][kRun];
     // locals: the output stores cannot touch them
     int index = l.index;
     float phase = l.phase;
     StateVariableFilter rotor[2] = {l.rotor[0], l.rotor[1]};
-    for (int n = 0; n < frames; ++n) {
-        l.ring[index] = left[n];
-        const float t = triangle(phase + 0.25f);
-        const float r1 = readTap(l.ring, index, 2.0f * t * excursion, 3, modSpan, modMask) + 0.001f;
-        const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + 0.001f;
-        advancePhase(phase, increment);
-        index = (index + 1) & modMask;
-        // the two rotors turn in opposite phase; each has its own resonant filter
-        const float co = bipolar(phase);
-        const float g = (co + 1.0f) * 0.5f;
-        const float h = (1.0f - co) * 0.5f;
-        const SvfTuning::Setting rotors[2] = {tuned(svfCoefficient(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07)),
-                                              tuned(svfCoefficient(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07))};
-        rotor[0].step(kRotorDamping * r2, rotors[0].frequency, rotors[0].damping);
-        rotor[1].step(kRotorDamping * r1, rotors[1].frequency, rotors[1].damping);
-        left[n] = (1.0f + co * modulation) * rotor[0].low * 1.8f;
-        right[n] = (1.0f - co * modulation) * rotor[1].low * 1.8f;
+    for (int start = 0; start < frames; start += kRun) {
+        const int count = std::min(kRun, frames - start);
+        for (int i = 0; i < count; ++i) {
+            taps[i] = triangle(phase + 0.25f);
+            advancePhase(phase, increment);
+            // the two rotors turn in opposite phase; each has its own resonant filter
+            const float co = bipolar(phase);
+            const float g = (co + 1.0f) * 0.5f;
+            const float h = (1.0f - co) * 0.5f;
+            turns[i] = co;
+            tunings[0][i] = std::min(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07);
+            tunings[1][i] = std::min(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07);
+        }
+        for (float* angles : tunings)
+            for (int i = 0; i < count; ++i) angles[i] = sweptSvfCoefficient(angles[i]);
+        float* outLeft = left + start;
+        float* outRight = right + start;
+        for (int i = 0; i < count; ++i) {
+            l.ring[index] = outLeft[i];
+            const float t = taps[i];
+            const float r1 = readTap(l.ring, index, 2.0f * t * excursion, 3, modSpan, modMask) + 0.001f;
+            const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + 0.001f;
+            index = (index + 1) & modMask;
+            const float co = turns[i];
+            const SvfTuning::Setting rotors[2] = {tuned(tunings[0][i]), tuned(tunings[1][i])};
+            rotor[0].step(kRotorDamping * r2, rotors[0].frequency, rotors[0].damping);
+            rotor[1].step(kRotorDamping * r1, rotors[1].frequency, rotors[1].damping);
+            outLeft[i] = (1.0f + co * modulation) * rotor[0].low * 1.8f;
+            outRight[i] = (1.0f - co * modulation) * rotor[1].low * 1.8f;
+        }
     }
     l.index = index;
     l.phase = phase;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bounded_math.h"
+
 namespace zorvek {
 
 // The pole of a recursion y = pole · y + …, with the same time constant.
@@ -41,6 +43,11 @@ inline Smoothing smoothingAtRate(float keep, float take, float rateScale) {
 // limit at which the filter with its damping is still well inside its
 // stable range; SvfTuning carries the result to the current rate.
 inline float svfCoefficient(float angle, float limit) { return 2.0f * std::sin(std::min(angle, limit)); }
+// The same for a filter swept every sample, from an angle already held
+// below its limit (and above −π/2): inline, and within one float rounding of
+// the library's sine. The limit is left to the caller so that a loop over a
+// run of held angles has no comparison in it and can take several at once.
+inline float sweptSvfCoefficient(float heldAngle) { return 2.0f * boundedSine(heldAngle); }
 
 // The limits, a little inside the edge of stability f² + 2 · damping · f < 4
 // (for the leslie's rotors the design itself went past it for a moment at the

@@ -10,8 +10,9 @@
 namespace zorvek {
 
 namespace {
-// Halving twice as one step, to shorten the sample's chain of operations:
-// scaling by a power of two is exact, so the numbers are the same.
+// A sample's chain of operations is shortened where it scales by a power of
+// two: halving twice is one step, and a halving moves onto a constant of the
+// call. Scaling by a power of two is exact, so the numbers stay the same.
 constexpr float kQuarter = 0.25f;
 }  // namespace
 
@@ -34,7 +35,7 @@ inline float Preamp::tick(float x, float fbIn, const Settings& a) {
             out = shape(a.sine, section.band * a.k);
             input = out + 0.001f;
         }
-        return toneStack(out + kAntiDenormal) * a.comp * 0.7f * 0.5f;
+        return toneStack(out + kAntiDenormal) * a.compHalf * 0.7f;
     } else {
         a.dcTrack.tick(dcIn, x);
         const float u = x - dcIn;
@@ -44,7 +45,7 @@ inline float Preamp::tick(float x, float fbIn, const Settings& a) {
             // three shaped lowpass stages, then the tone stack
             stageLow[0] = a.c * (u + fbIn) + a.keep * stageLow[0];
             const float y = shapeChain(a);
-            return toneStack(y + kAntiDenormal) * a.comp * kQuarter;
+            return toneStack(y + kAntiDenormal) * a.compQuarter;
         } else {
             // the tone stack first, then the three shaped stages
             const float e = toneStack(u + fbIn + kAntiDenormal) * a.comp;
@@ -135,7 +136,17 @@ void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int fra
         float s = l + delayed;
         if (betweenSamples) s += cab.delayFraction * (line[(index - cab.delayWhole - 1) & kCabLineMask] - delayed);
         index = (index + 1) & kCabLineMask;
-        const float cabOut = cab.level * (pre * cab.dryMix + cab.mix * s);
+        // A cabinet is all dry or all wet: the mix of the other is skipped
+        // (its product by 0 is a zero), a branch that the sample's chain does
+        // not wait on.
+        float mixed;
+        if (cab.wet)
+            mixed = s;
+        else if (cab.dry)
+            mixed = pre;
+        else
+            mixed = pre * cab.dryMix + cab.mix * s;
+        const float cabOut = cab.level * mixed;
         res.step(0.7f * cabOut, cab.resonator.frequency, cab.resonator.damping, cab.loudest);
         ring[writeIndex] = 8.0f * res.band;
         writeIndex = (writeIndex + 1) & kFeedbackRingMask;
@@ -181,6 +192,8 @@ AmpCabinet::CallValues AmpCabinet::callValues(const float (&inputs)[kCallInputs]
     const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, rateScale);
     Preamp::Settings settings;
     settings.comp = (3.5f - eqSum) * 0.5f;
+    settings.compHalf = settings.comp * 0.5f;
+    settings.compQuarter = settings.comp * kQuarter;
     settings.drive = drive;
     settings.k = drive * drive * 32.0f + 1.0f;
     settings.c = c;
@@ -202,6 +215,8 @@ AmpCabinet::CallValues AmpCabinet::callValues(const float (&inputs)[kCallInputs]
     cab.resonance = model.resonance;
     cab.dryMix = 1.0f - model.mix;
     cab.mix = model.mix;
+    cab.wet = cab.dryMix == 0.0f && cab.mix == 1.0f;
+    cab.dry = cab.dryMix == 1.0f && cab.mix == 0.0f;
     cab.level = model.level;
     const float resonatorCoefficient = resonatorFrequency.get(
         {designInvRate}, [&] { return svfCoefficient(12566.36f * designInvRate, kSvfLimitDamping07); });

@@ -35,7 +35,7 @@ constexpr CabinetModel kCabinets[4] = {
 struct Preamp {
     // The per-call values of the stages.
     struct Settings {
-        float comp, drive, k, c, keep;
+        float comp, compHalf, compQuarter, drive, k, c, keep;
         SvfTuning::Setting band;  // the "Bandpass" sections' tuning
         Smoothing dcTrack;
         const float* sine;  // the shared sine table
@@ -84,6 +84,7 @@ private:
         int delayWhole;
         float delayFraction;  // the delay is as long ago as at 44.1 kHz: between two samples when that falls there
         float frequency, resonance, dryMix, mix, level;
+        bool wet, dry;  // the mix all wet or all dry
         SvfTuning::Setting resonator;  // the resonator's tuning
         float loudest;                 // and its damping by the level of the loudest string
     };

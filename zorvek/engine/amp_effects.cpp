@@ -46,7 +46,9 @@ void AmpEffects::process(int fx, float* left, float* right, int offset, int fram
 
 void Tremolo::process(const EngineControls& controls, float* left, float* right, int frames) {
     const float multiplier = kTempoMultipliers[controls.beatChoice()];
-    const float increment = controls.tempo / (controls.sampleRate * 30.0f) / multiplier;
+    const float tempo = controls.tempo, sampleRate = controls.sampleRate;
+    const float increment =
+        phaseStep.get({tempo, sampleRate, multiplier}, [&] { return tempo / (sampleRate * 30.0f) / multiplier; });
     const float depth = controls.param(kFxPar2);
     float local = phase;  // a local: the output stores cannot touch it
     for (int n = 0; n < frames; ++n) {
@@ -72,7 +74,8 @@ void AmpEffects::phaser(float* left, float* right, int offset, int frames) {
 }
 
 void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
-    const float a = poleAtRate(controls.param(kFxPar1) * 0.0049f + 0.995f, scales.rateScale);
+    const float pole = controls.param(kFxPar1) * 0.0049f + 0.995f;
+    const float a = wahPole.get({pole, scales.rateScale}, [&] { return poleAtRate(pole, scales.rateScale); });
     const float sweep = controls.param(kFxPar2) * 3.0f;
     const LadderTuning& tuning = scales.ladderTuning;
     float env = wahEnv;  // locals: the output stores cannot touch them
@@ -90,7 +93,8 @@ void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
 void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
     const float increment = (controls.param(kFxPar1) + 0.1f) * 8.82f * scales.invRate;
     const float sweep = controls.param(kFxPar2) * 4.0f;
-    const Smoothing follower = smoothingAtRate(0.997f, 0.003000021f, scales.rateScale);
+    const Smoothing follower =
+        wahFollower.get({scales.rateScale}, [&] { return smoothingAtRate(0.997f, 0.003000021f, scales.rateScale); });
     const LadderTuning& tuning = scales.ladderTuning;
     float env = wahEnv, phase = wahPhase;  // locals: the output stores cannot touch them
     LadderLowpass filter = wahFilter;
@@ -108,9 +112,12 @@ void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
 }
 
 void AmpEffects::ringModulator(float* left, float* right, int offset, int frames, float glidePitch) {
-    const int ratio = static_cast<int>(controls.param(kFxPar1) * 15.0f + 1.0f);
-    const float increment = kLowestNoteHz * std::pow(2.0f, glidePitch / 12.0f) / controls.sampleRate *
-                            static_cast<float>(ratio) * 0.0625f;
+    const float ratioParam = controls.param(kFxPar1);
+    const float sampleRate = controls.sampleRate;
+    const float increment = ringIncrement.get({ratioParam, glidePitch, sampleRate}, [&] {
+        const int ratio = static_cast<int>(ratioParam * 15.0f + 1.0f);
+        return kLowestNoteHz * std::pow(2.0f, glidePitch / 12.0f) / sampleRate * static_cast<float>(ratio) * 0.0625f;
+    });
     float phase = ringPhase;  // a local: the output stores cannot touch it
     for (int n = offset; n < offset + frames; ++n) {
         advancePhase(phase, increment);
@@ -135,10 +142,13 @@ void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
     const float upAmount = controls.param(kFxPar1);
     const float downAmount = controls.param(kFxPar2);
     const float rateScale = scales.rateScale;
-    const Smoothing toFast = smoothingAtRate(0.997f, 0.03f, rateScale);
-    const Smoothing toSlow = smoothingAtRate(0.99f, 0.01f, rateScale);
-    const Smoothing toCentre = smoothingAtRate(0.995f, 0.005f, rateScale);
-    const Smoothing soften = smoothingAtRate(0.992f, 0.008f, rateScale);
+    auto atRate = [&](Remembered<1, Smoothing>& kept, float keep, float take) {
+        return kept.get({rateScale}, [&] { return smoothingAtRate(keep, take, rateScale); });
+    };
+    const Smoothing toFast = atRate(harmonizerToFast, 0.997f, 0.03f);
+    const Smoothing toSlow = atRate(harmonizerToSlow, 0.99f, 0.01f);
+    const Smoothing toCentre = atRate(harmonizerToCentre, 0.995f, 0.005f);
+    const Smoothing soften = atRate(harmonizerSoften, 0.992f, 0.008f);
     const LadderTuning& tuning = scales.ladderTuning;
     // locals: the output stores cannot touch them
     float fast = envFast, slow = envSlow, dc = dcTrack, previousZ = lastZ, sign = flip, sub = subOsc;

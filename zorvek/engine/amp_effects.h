@@ -7,6 +7,8 @@
 #include "engine_controls.h"
 #include "engine_links.h"
 #include "ladder_lowpass.h"
+#include "rate_scaling.h"
+#include "remembered.h"
 #include "state_variable_filter.h"
 
 namespace zorvek {
@@ -54,6 +56,12 @@ private:
     LadderLowpass harmonizerFilter{true};
     float talkboxPhase = 0.0f;  // the vowel sweep
     StateVariableFilter formants[3];
+    // Per-call values that take a power, kept while their inputs (the rate,
+    // a parameter, the pitch) stay the same.
+    Remembered<2> wahPole;
+    Remembered<1, Smoothing> wahFollower;
+    Remembered<3> ringIncrement;
+    Remembered<1, Smoothing> harmonizerToFast, harmonizerToSlow, harmonizerToCentre, harmonizerSoften;
 };
 
 }  // namespace zorvek

@@ -126,7 +126,8 @@ void MasterEffects::flanger(float* left, float* right, int frames) {
     // locals: the output stores cannot touch them
     int index = f.index;
     float phase = f.phase, smoothLeft = f.smoothLeft, smoothRight = f.smoothRight;
-    const Smoothing damping = smoothingAtRate(0.7f, 0.3f, scales.rateScale);
+    const Smoothing damping =
+        flangerDamping.get({scales.rateScale}, [&] { return smoothingAtRate(0.7f, 0.3f, scales.rateScale); });
     const float rate = controls.sampleRate;
     const float base = static_cast<float>(static_cast<int>(rate * 0.0006802721f));
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
@@ -240,21 +241,24 @@ void MasterEffects::multitap(float* left, float* right, int frames) {
     Multitap& m = multitapState;
     const float rate = controls.sampleRate;
     const float beats = kTempoMultipliers[controls.beatChoice()];
-    int length = 1;  // a tempo of 0 leaves no beat length: the lower clamp
-    if (controls.tempo > 0.0f) {
-        const double samples = static_cast<double>(beats) * rate * 60.0 / controls.tempo;
-        length = static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kMultitapLength)));
-    }
+    const float tempo = controls.tempo;
+    const int length = multitapLength.get({beats, rate, tempo}, [&] {
+        if (!(tempo > 0.0f)) return 1;  // a tempo of 0 leaves no beat length: the lower clamp
+        const double samples = static_cast<double>(beats) * rate * 60.0 / tempo;
+        return static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kMultitapLength)));
+    });
     const int spread = std::clamp(static_cast<int>(rate * 0.0014512471f), 1, kMultitapLength);
     const int halfLength = length / 2 + 1;
     const float feedback = controls.param(kFxPar2);
-    const Smoothing soften = smoothingAtRate(0.8f, 0.2f, scales.rateScale);
+    const Smoothing soften =
+        multitapSoften.get({scales.rateScale}, [&] { return smoothingAtRate(0.8f, 0.2f, scales.rateScale); });
     // Each output feeds back 0.8 of itself a sample later and 0.2 of itself
     // an echo later. At other rates than 44.1 kHz the sample-later part keeps
     // its time constant (it smooths the echoes), and what enters it is scaled
     // so that the dry sound and each echo keep their level.
     const bool designRate = scales.rateScale == 1.0f;
-    const Smoothing recursion = smoothingAtRate(0.8f * feedback, 1.0f, scales.rateScale);
+    const Smoothing recursion = multitapRecursion.get(
+        {feedback, scales.rateScale}, [&] { return smoothingAtRate(0.8f * feedback, 1.0f, scales.rateScale); });
     const float echoShare = 0.2f * feedback;
     for (int n = 0; n < frames; ++n) {
         const float x = left[n];

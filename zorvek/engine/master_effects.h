@@ -10,6 +10,8 @@
 #include "engine_links.h"
 #include "finite_state.h"
 #include "platform/zeroed_pages.h"
+#include "rate_scaling.h"
+#include "remembered.h"
 #include "state_variable_filter.h"
 
 namespace zorvek {
@@ -94,6 +96,11 @@ private:
     int modMask = kModSpanAt44k - 1;
     // every effect's rings: resident only as far as they are used
     platform::ZeroedPages rings;
+    // Per-call values that take a power or a division, kept while their
+    // inputs (the rate, a parameter, the tempo) stay the same.
+    Remembered<1, Smoothing> flangerDamping, multitapSoften;
+    Remembered<2, Smoothing> multitapRecursion;
+    Remembered<3, int> multitapLength;
 };
 
 }  // namespace zorvek

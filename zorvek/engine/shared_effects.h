@@ -7,6 +7,7 @@
 #include "engine_controls.h"
 #include "finite_state.h"
 #include "quadrature_shift.h"
+#include "remembered.h"
 
 namespace zorvek {
 
@@ -38,6 +39,7 @@ struct Phaser {
 // A gain swung by a triangle in step with the tempo; a new string restarts it.
 struct Tremolo {
     float phase = 0.0f;
+    Remembered<3> phaseStep;  // of the tempo, the rate and the beat: two divisions
 
     void restart() { phase = 0.0f; }
     void process(const EngineControls& controls, float* left, float* right, int frames);

@@ -116,8 +116,8 @@ void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int fra
     Preamp stages = preamp;
     LadderLowpass filter = cabFilter;
     StateVariableFilter res = resonator;
-    OutputStage output{shelves[0], shelves[1], dcOut, smoothingAtRate(0.995f, 0.005f, scales.rateScale),
-                       controls.volume * controls.expression * 1.3f};
+    // the output's DC removal tracks as the input's does
+    OutputStage output{shelves[0], shelves[1], dcOut, a.dcTrack, controls.volume * controls.expression * 1.3f};
     int index = cabIndex;
     float* __restrict line = cabLine;
     float* __restrict ring = feedback.samples;

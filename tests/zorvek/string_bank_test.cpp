@@ -264,8 +264,8 @@ TEST(StringRuns, FourAtATimeGiveTheSamplesOfOneAtATime) {
         one.loopLine = oneLines.data();
         one.pickupLine = one.loopLine + kStringLineSize;
 
-        float fourScaled[kLaneFrames], fourHarmonic[kLaneFrames], fourPicked[kLaneFrames];
-        ASSERT_TRUE(four.feedSteady(c.frames, ring.data(), c.ringIndex, fourScaled, fourHarmonic, fourPicked))
+        float fourScaled[kLaneFrames], fourHarmonic[kLaneFrames];
+        ASSERT_TRUE(four.feedSteady(c.frames, ring.data(), c.ringIndex, fourScaled, fourHarmonic))
             << "period " << c.period;
         float oneScaled[kLaneFrames], oneHarmonic[kLaneFrames], onePicked[kLaneFrames];
         FretNoise fret{0.0f, 0.0f};
@@ -278,7 +278,6 @@ TEST(StringRuns, FourAtATimeGiveTheSamplesOfOneAtATime) {
         EXPECT_EQ(four.writeIndex, one.writeIndex);
         for (int n = 0; n < c.frames; ++n) {
             ASSERT_EQ(fourScaled[n], oneScaled[n]) << "period " << c.period << " sample " << n;
-            ASSERT_EQ(fourPicked[n], onePicked[n]) << "period " << c.period << " sample " << n;
             ASSERT_EQ(fourHarmonic[n], oneHarmonic[n]) << "period " << c.period << " sample " << n;
         }
         EXPECT_TRUE(fourLines == oneLines) << "period " << c.period;
@@ -293,7 +292,7 @@ TEST(StringRuns, FourAtATimeLeaveARunThatWrapsAlone) {
     loop.clip = 1.0f;
     loop.loopLine = lines.data();
     loop.pickupLine = loop.loopLine + kStringLineSize;
-    float scaled[kLaneFrames], harmonic[kLaneFrames], picked[kLaneFrames];
+    float scaled[kLaneFrames], harmonic[kLaneFrames];
     struct Case {
         int writeIndex, ringIndex, nearTap;
     };
@@ -301,7 +300,7 @@ TEST(StringRuns, FourAtATimeLeaveARunThatWrapsAlone) {
                           Case{1000, 0, 1010}}) {
         loop.writeIndex = c.writeIndex;
         loop.nearTap = LineTap(static_cast<float>(c.nearTap));
-        EXPECT_FALSE(loop.feedSteady(64, ring.data(), c.ringIndex, scaled, harmonic, picked)) << c.writeIndex;
+        EXPECT_FALSE(loop.feedSteady(64, ring.data(), c.ringIndex, scaled, harmonic)) << c.writeIndex;
         EXPECT_EQ(loop.writeIndex, c.writeIndex);
     }
     EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](float s) { return s == 0.25f; }));

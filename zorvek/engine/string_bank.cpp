@@ -653,11 +653,11 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         const int run = std::min(limit, frames - start);
         const int readIndex = (readStart + start) & kFeedbackRingMask;
         // Two neighbouring strings of a kind share one loop, so that their
-        // lines are read while the other's excitation is computed.
+        // lines are read while the other's excitation is computed; a string
+        // held past its excitation runs four samples at a time.
         for (int k = 0; k < count;) {
             if (steady && loops[k].excitation == Excitation::None && !loops[k].released) {
-                if (!loops[k].feedSteady(run, ring, readIndex, laneBuffers.scaled[k], laneBuffers.harmonic[k],
-                                         picked[k]))
+                if (!loops[k].feedSteady(run, ring, readIndex, laneBuffers.scaled[k], laneBuffers.harmonic[k]))
                     feedGroup<1>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
                                  designRate);
                 k += 1;
@@ -677,7 +677,6 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
             lanes.run<1>(laneBuffers, run);
         for (int k = 0; k < count; ++k) {
             loops[k].takeLowpass(laneBuffers.lowpass[k], run);
-            loops[k].writeIndex = (loops[k].runStart + run) & kStringLineMask;
         }
         // every output sample receives the strings in their order
         float* __restrict span = out + start;

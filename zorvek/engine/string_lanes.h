@@ -64,30 +64,45 @@ struct StringLanes {
         for (int v = 0; v < kVectors; ++v) state[v] = loadState(4 * v);
         int n = 0;
         for (; n + 4 <= frames; n += 4) {
+            // four samples of all lanes at a time, the vectors side by side so
+            // that their recursions overlap
+            __m128 scaledIn[kVectors][4], harmonicIn[kVectors][4], lowpassOut[kVectors][4], out[kVectors][4];
+#pragma GCC unroll 2
             for (int v = 0; v < kVectors; ++v) {
-                __m128 scaledIn[4], harmonicIn[4], lowpassOut[4], out[4];
-                loadFour(buffers.scaled, 4 * v, n, scaledIn);
-                loadFour(buffers.harmonic, 4 * v, n, harmonicIn);
-                for (int i = 0; i < 4; ++i) state[v].step(scaledIn[i], harmonicIn[i], lowpassOut[i], out[i]);
-                storeFour(lowpassOut, buffers.lowpass, 4 * v, n);
-                storeFour(out, buffers.output, 4 * v, n);
+                loadFour(buffers.scaled, 4 * v, n, scaledIn[v]);
+                loadFour(buffers.harmonic, 4 * v, n, harmonicIn[v]);
+            }
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+#pragma GCC unroll 2
+                for (int v = 0; v < kVectors; ++v)
+                    state[v].step(scaledIn[v][i], harmonicIn[v][i], lowpassOut[v][i], out[v][i]);
+#pragma GCC unroll 2
+            for (int v = 0; v < kVectors; ++v) {
+                storeFour(lowpassOut[v], buffers.lowpass, 4 * v, n);
+                storeFour(out[v], buffers.output, 4 * v, n);
             }
         }
         for (; n < frames; ++n) {
+            __m128 scaledIn[kVectors], harmonicIn[kVectors], lowpassOut[kVectors], out[kVectors];
+#pragma GCC unroll 2
             for (int v = 0; v < kVectors; ++v) {
                 const int l = 4 * v;
-                const __m128 scaledIn = _mm_setr_ps(buffers.scaled[l][n], buffers.scaled[l + 1][n],
-                                                    buffers.scaled[l + 2][n], buffers.scaled[l + 3][n]);
-                const __m128 harmonicIn = _mm_setr_ps(buffers.harmonic[l][n], buffers.harmonic[l + 1][n],
-                                                      buffers.harmonic[l + 2][n], buffers.harmonic[l + 3][n]);
-                __m128 lowpassOut, out;
-                state[v].step(scaledIn, harmonicIn, lowpassOut, out);
+                scaledIn[v] = _mm_setr_ps(buffers.scaled[l][n], buffers.scaled[l + 1][n], buffers.scaled[l + 2][n],
+                                          buffers.scaled[l + 3][n]);
+                harmonicIn[v] = _mm_setr_ps(buffers.harmonic[l][n], buffers.harmonic[l + 1][n],
+                                            buffers.harmonic[l + 2][n], buffers.harmonic[l + 3][n]);
+            }
+#pragma GCC unroll 2
+            for (int v = 0; v < kVectors; ++v) state[v].step(scaledIn[v], harmonicIn[v], lowpassOut[v], out[v]);
+#pragma GCC unroll 2
+            for (int v = 0; v < kVectors; ++v) {
                 float lowpassLanes[4], outLanes[4];
-                _mm_storeu_ps(lowpassLanes, lowpassOut);
-                _mm_storeu_ps(outLanes, out);
+                _mm_storeu_ps(lowpassLanes, lowpassOut[v]);
+                _mm_storeu_ps(outLanes, out[v]);
                 for (int i = 0; i < 4; ++i) {
-                    buffers.lowpass[l + i][n] = lowpassLanes[i];
-                    buffers.output[l + i][n] = outLanes[i];
+                    buffers.lowpass[4 * v + i][n] = lowpassLanes[i];
+                    buffers.output[4 * v + i][n] = outLanes[i];
                 }
             }
         }
@@ -118,13 +133,16 @@ private:
         _mm_storeu_ps(band + l, state.band);
         _mm_storeu_ps(high + l, state.high);
     }
-    // Four samples from n on of the four strings from l on, one vector a sample.
+    // Four samples from n on of the four lanes from l on, one vector a sample.
     [[gnu::always_inline]] static void loadFour(const float (*rows)[kLaneFrames], int l, int n, __m128* samples) {
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) samples[i] = _mm_loadu_ps(rows[l + i] + n);
         _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
     }
+    // And back into the rows.
     [[gnu::always_inline]] static void storeFour(__m128* samples, float (*rows)[kLaneFrames], int l, int n) {
         _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) _mm_storeu_ps(rows[l + i] + n, samples[i]);
     }
 };

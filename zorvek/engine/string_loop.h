@@ -68,6 +68,8 @@ struct LineTap {
     float fraction = 0.0f;
 };
 
+struct SteadyRun;
+
 struct StringLoop {
     // for the call
     Excitation excitation;
@@ -197,71 +199,14 @@ struct StringLoop {
     }
 
     // A run of the string as it mostly plays, held and no longer excited, at
-    // 44.1 kHz without the fret buzz: what feed() and pickup() give, four
-    // samples at a time. Only where none of the run's line, tap and ring
-    // indices wrap around: false, with nothing done, where one would.
-    bool feedSteady(int frames, const float* ring, int readIndex, float* __restrict scaled,
-                    float* __restrict harmonicIn, float* __restrict picked) {
-        runStart = writeIndex;
-        const int first = (writeIndex + 1) & kStringLineMask;
-        const int loopFirst = (first - periodWhole - 1) & kStringLineMask;  // the later of the two reads
-        const int farFirst = (first - farTap.whole) & kStringLineMask;
-        const int nearFirst = (first - nearTap.whole) & kStringLineMask;
-        if (first + frames > kStringLineSize || loopFirst + frames + 1 > kStringLineSize ||
-            farFirst + frames > kStringLineSize || nearFirst + frames > kStringLineSize ||
-            readIndex + frames > kFeedbackRingSize)
-            return false;
-        const float g = kAntiDenormal;  // what excite() gives without an excitation
-        const float direct = g * fretLevel;
-        const float* __restrict later = loopLine + loopFirst;
-        const float* __restrict returned = ring + readIndex;
-        float* __restrict stored = pickupLine + first;
-        const float low = -clip, high = clip;
-        auto sumOf = [&](int n) {
-            const float y = periodRest * later[n + 1] + periodFraction * later[n];
-            return std::clamp(y * loopGain + g + returned[n] * fbGain, low, high);
-        };
-        // std::clamp(v, lo, hi) lane by lane: min gives hi < v ? hi : v, max then lo > that ? lo : that
-        auto clampFour = [](__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); };
-        const __m128 rest4 = _mm_set1_ps(periodRest), fraction4 = _mm_set1_ps(periodFraction);
-        const __m128 loopGain4 = _mm_set1_ps(loopGain), g4 = _mm_set1_ps(g), fbGain4 = _mm_set1_ps(fbGain);
-        const __m128 coeff4 = _mm_set1_ps(loopCoeff), direct4 = _mm_set1_ps(direct);
-        const __m128 low4 = _mm_set1_ps(low), high4 = _mm_set1_ps(high);
-        int n = 0;
-        for (; n + 4 <= frames; n += 4) {
-            const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(later + n + 1)),
-                                        _mm_mul_ps(fraction4, _mm_loadu_ps(later + n)));
-            const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), g4),
-                                                    _mm_mul_ps(_mm_loadu_ps(returned + n), fbGain4)),
-                                         low4, high4);
-            _mm_storeu_ps(scaled + n, _mm_mul_ps(sum, coeff4));
-            const __m128 o = clampFour(_mm_add_ps(sum, direct4), low4, high4);
-            _mm_storeu_ps(stored + n, o);
-            _mm_storeu_ps(picked + n, o);
-        }
-        for (; n < frames; ++n) {
-            const float sum = sumOf(n);
-            scaled[n] = sum * loopCoeff;
-            stored[n] = picked[n] = std::clamp(sum + direct, low, high);
-        }
-        writeIndex = (writeIndex + frames) & kStringLineMask;
-
-        const float* __restrict far = pickupLine + farFirst;
-        const float* __restrict near = pickupLine + nearFirst;
-        const __m128 farGain4 = _mm_set1_ps(farGain), nearGain4 = _mm_set1_ps(nearGain);
-        const __m128 antiDenormal4 = _mm_set1_ps(kAntiDenormal), half4 = _mm_set1_ps(0.5f);
-        n = 0;
-        for (; n + 4 <= frames; n += 4) {
-            const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_loadu_ps(picked + n),
-                                                              _mm_mul_ps(farGain4, _mm_loadu_ps(far + n))),
-                                                   _mm_mul_ps(nearGain4, _mm_loadu_ps(near + n))),
-                                        antiDenormal4);
-            _mm_storeu_ps(harmonicIn + n, _mm_mul_ps(x, half4));
-        }
-        for (; n < frames; ++n)
-            harmonicIn[n] = (picked[n] + farGain * far[n] + nearGain * near[n] + kAntiDenormal) * 0.5f;
-        return true;
-    }
+    // 44.1 kHz without the fret buzz, where none of the run's line, tap and
+    // ring indices wrap around: sets up `run` to give what feed() and
+    // pickup() give, four samples at a time; false, with nothing done, where
+    // an index would wrap. endSteady() moves the write index on after it.
+    bool beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run);
+    void endSteady(int frames) { writeIndex = (writeIndex + frames) & kStringLineMask; }
+    // The whole run into the lanes' inputs.
+    bool feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn);
 
     // The pickup taps of a run's n-th sample, once the run's pickup samples
     // are stored: the "Harmonic" filter's input.
@@ -287,5 +232,97 @@ struct StringLoop {
         std::copy(lowpass + before, lowpass + frames, loopLine);
     }
 };
+
+// A steady run of one string (StringLoop::beginSteady): the lanes' inputs of
+// its samples, four or one at a time, in order. Each sample's pickup sample
+// is stored before its taps are read, as in the sample-by-sample loop.
+struct SteadyRun {
+    const float* later;     // the loop line at the later of its two reads
+    const float* returned;  // the feedback ring
+    float* stored;          // the pickup line
+    const float* far;
+    const float* near;
+    float rest, fraction, loopGain, g, fbGain, coeff, direct, low, high, farGain, nearGain;
+    __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, low4, high4, farGain4, nearGain4;
+
+    [[gnu::always_inline]] void four(int n, __m128& scaled, __m128& harmonic) const {
+        // std::clamp(v, lo, hi) lane by lane: min gives hi < v ? hi : v, max then lo > that ? lo : that
+        auto clampFour = [](__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); };
+        const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(later + n + 1)),
+                                    _mm_mul_ps(fraction4, _mm_loadu_ps(later + n)));
+        const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), g4),
+                                                _mm_mul_ps(_mm_loadu_ps(returned + n), fbGain4)),
+                                     low4, high4);
+        scaled = _mm_mul_ps(sum, coeff4);
+        const __m128 o = clampFour(_mm_add_ps(sum, direct4), low4, high4);
+        _mm_storeu_ps(stored + n, o);
+        const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(o, _mm_mul_ps(farGain4, _mm_loadu_ps(far + n))),
+                                               _mm_mul_ps(nearGain4, _mm_loadu_ps(near + n))),
+                                    _mm_set1_ps(kAntiDenormal));
+        harmonic = _mm_mul_ps(x, _mm_set1_ps(0.5f));
+    }
+    [[gnu::always_inline]] void one(int n, float& scaled, float& harmonic) const {
+        const float y = rest * later[n + 1] + fraction * later[n];
+        const float sum = std::clamp(y * loopGain + g + returned[n] * fbGain, low, high);
+        scaled = sum * coeff;
+        const float o = stored[n] = std::clamp(sum + direct, low, high);
+        harmonic = (o + farGain * far[n] + nearGain * near[n] + kAntiDenormal) * 0.5f;
+    }
+};
+
+inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run) {
+    runStart = writeIndex;
+    const int first = (writeIndex + 1) & kStringLineMask;
+    const int loopFirst = (first - periodWhole - 1) & kStringLineMask;  // the later of the two reads
+    const int farFirst = (first - farTap.whole) & kStringLineMask;
+    const int nearFirst = (first - nearTap.whole) & kStringLineMask;
+    if (first + frames > kStringLineSize || loopFirst + frames + 1 > kStringLineSize ||
+        farFirst + frames > kStringLineSize || nearFirst + frames > kStringLineSize ||
+        readIndex + frames > kFeedbackRingSize)
+        return false;
+    run.later = loopLine + loopFirst;
+    run.returned = ring + readIndex;
+    run.stored = pickupLine + first;
+    run.far = pickupLine + farFirst;
+    run.near = pickupLine + nearFirst;
+    run.rest = periodRest;
+    run.fraction = periodFraction;
+    run.loopGain = loopGain;
+    run.g = kAntiDenormal;  // what excite() gives without an excitation
+    run.fbGain = fbGain;
+    run.coeff = loopCoeff;
+    run.direct = run.g * fretLevel;
+    run.low = -clip;
+    run.high = clip;
+    run.farGain = farGain;
+    run.nearGain = nearGain;
+    run.rest4 = _mm_set1_ps(run.rest);
+    run.fraction4 = _mm_set1_ps(run.fraction);
+    run.loopGain4 = _mm_set1_ps(run.loopGain);
+    run.g4 = _mm_set1_ps(run.g);
+    run.fbGain4 = _mm_set1_ps(run.fbGain);
+    run.coeff4 = _mm_set1_ps(run.coeff);
+    run.direct4 = _mm_set1_ps(run.direct);
+    run.low4 = _mm_set1_ps(run.low);
+    run.high4 = _mm_set1_ps(run.high);
+    run.farGain4 = _mm_set1_ps(run.farGain);
+    run.nearGain4 = _mm_set1_ps(run.nearGain);
+    return true;
+}
+
+inline bool StringLoop::feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn) {
+    SteadyRun run;
+    if (!beginSteady(frames, ring, readIndex, run)) return false;
+    int n = 0;
+    for (; n + 4 <= frames; n += 4) {
+        __m128 scaledFour, harmonicFour;
+        run.four(n, scaledFour, harmonicFour);
+        _mm_storeu_ps(scaled + n, scaledFour);
+        _mm_storeu_ps(harmonicIn + n, harmonicFour);
+    }
+    for (; n < frames; ++n) run.one(n, scaled[n], harmonicIn[n]);
+    endSteady(frames);
+    return true;
+}
 
 }  // namespace zorvek

@@ -480,6 +480,7 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     v.rateScale = scales.rateScale;
     v.ringFraction = 0.0f;  // set for the call
     v.envStep = 1.0f / (0.005f * sampleRate);
+    v.longestRun = v.runLimit();
 }
 
 bool StringBank::voiceFinite(int j) const {
@@ -648,7 +649,7 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
 
     const bool steady = designRate && !buzzing;
     int limit = kLaneFrames;
-    for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].runLimit());
+    for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].longestRun);
     for (int start = 0; start < frames;) {
         const int run = std::min(limit, frames - start);
         const int readIndex = (readStart + start) & kFeedbackRingMask;

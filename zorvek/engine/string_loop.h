@@ -96,7 +96,8 @@ struct StringLoop {
     float harmonicFreq, harmonicDamping, outputGain;
     float* __restrict loopLine;
     float* __restrict pickupLine;
-    int voice;  // which string
+    int voice;       // which string
+    int longestRun;  // runLimit(), which follows from the tuning alone
 
     // running
     int writeIndex;

@@ -164,41 +164,58 @@ TEST_F(Strings, PickupTypesShapeTheSound) {
 // Strings of a kind share a loop; each output sample must still be what the
 // strings rendered one after another give, for every plug, with released
 // strings, the fret noise and the feedback ring in play.
+// Six strings played through a chord, a bend (the fret noise), releases and
+// a new note, the feedback ring in play; the strings rendered in pairs or one
+// by one, with wide vectors or not.
+struct StringRig {
+    StringRig(bool pairs, bool wide) {
+        controls.sampleRate = 44100.0f;
+        engine.setSampleRate(44100.0f);
+        engine.reset();
+        engine.stringBank().pairStrings(pairs);
+        engine.stringBank().useWideVectors(wide);
+    }
+    std::vector<float> play(float plug) {
+        controls.paramValues[kPlugType] = plug;
+        controls.paramValues[kFeedback] = 1.0f;
+        controls.paramValues[kFormant] = 0.9f;
+        std::vector<float> out;
+        for (int slice = 0; slice < 120; ++slice) {
+            if (slice == 1)
+                for (int note : {40, 45, 50, 55, 59, 64}) engine.noteOn(note, 0.8f, 0);
+            if (slice == 30) controls.bendRatio = 1.0594631f;  // a semitone: the fret noise
+            if (slice == 50) engine.noteOff(45, 0.0f);
+            if (slice == 51) engine.noteOff(55, 0.0f);
+            if (slice == 70) engine.noteOn(52, 0.3f, 20);
+            engine.updateStringEnvelopes();
+            float left[220] = {}, right[220] = {};
+            float* outs[2] = {left, right};
+            engine.renderStrings(outs, 0, 220);
+            engine.renderAmpAndEffects(outs, 0, 220);
+            out.insert(out.end(), left, left + 220);
+        }
+        return out;
+    }
+    EngineControls controls;
+    GuitarEngine engine{controls};
+};
+
 TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
-    struct Rig {
-        explicit Rig(bool pairs) {
-            controls.sampleRate = 44100.0f;
-            engine.setSampleRate(44100.0f);
-            engine.reset();
-            engine.stringBank().pairStrings(pairs);
-        }
-        std::vector<float> play(float plug) {
-            controls.paramValues[kPlugType] = plug;
-            controls.paramValues[kFeedback] = 1.0f;
-            controls.paramValues[kFormant] = 0.9f;
-            std::vector<float> out;
-            for (int slice = 0; slice < 120; ++slice) {
-                if (slice == 1)
-                    for (int note : {40, 45, 50, 55, 59, 64}) engine.noteOn(note, 0.8f, 0);
-                if (slice == 30) controls.bendRatio = 1.0594631f;  // a semitone: the fret noise
-                if (slice == 50) engine.noteOff(45, 0.0f);
-                if (slice == 51) engine.noteOff(55, 0.0f);
-                if (slice == 70) engine.noteOn(52, 0.3f, 20);
-                engine.updateStringEnvelopes();
-                float left[220] = {}, right[220] = {};
-                float* outs[2] = {left, right};
-                engine.renderStrings(outs, 0, 220);
-                engine.renderAmpAndEffects(outs, 0, 220);
-                out.insert(out.end(), left, left + 220);
-            }
-            return out;
-        }
-        EngineControls controls;
-        GuitarEngine engine{controls};
-    };
     for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {  // noise, 6String1, 6String3, Fretless
-        Rig paired(true), alone(false);
+        StringRig paired(true, true), alone(false, true);
         const std::vector<float> a = paired.play(plug), b = alone.play(plug);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "plug " << plug << " sample " << i;
+    }
+}
+
+// Held strings run eight samples at a time where the processor has the
+// vectors for it; the samples are those of four at a time.
+TEST(StringVectors, WideGiveTheSamplesOfNarrow) {
+    if (!steadyWide()) GTEST_SKIP() << "this processor has no 256-bit vectors";
+    for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
+        StringRig wide(true, true), narrow(true, false);
+        const std::vector<float> a = wide.play(plug), b = narrow.play(plug);
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "plug " << plug << " sample " << i;
     }
@@ -213,9 +230,10 @@ TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
     }
 }
 
-// A held string's run, four samples at a time, gives what the sample-by-sample
-// run gives, bit for bit: the lanes' inputs, the pickup samples and the lines.
-TEST(StringRuns, FourAtATimeGiveTheSamplesOfOneAtATime) {
+// A held string's run, four or (where the processor has the vectors) eight
+// samples at a time, gives what the sample-by-sample run gives, bit for bit:
+// the lanes' inputs, the pickup samples and the lines.
+TEST(StringRuns, FourOrEightAtATimeGiveTheSamplesOfOneAtATime) {
     struct Case {
         int period;
         float fraction;
@@ -238,49 +256,53 @@ TEST(StringRuns, FourAtATimeGiveTheSamplesOfOneAtATime) {
     };
     std::vector<float> ring(kFeedbackRingSize);
     for (float& r : ring) r = random();
-    for (const Case& c : cases) {
-        std::vector<float> fourLines(2 * kStringLineSize);
-        for (float& s : fourLines) s = random();
-        std::vector<float> oneLines = fourLines;
-        StringLoop base{};
-        base.excitation = Excitation::None;
-        base.periodWhole = c.period;
-        base.periodFraction = c.fraction;
-        base.periodRest = 1.0f - c.fraction;
-        base.loopGain = 0.995f;
-        base.fbGain = 0.001f;
-        base.loopCoeff = 0.6f;
-        base.loopKeep = 0.4f;
-        base.clip = c.clip;
-        base.nearTap = LineTap(static_cast<float>(c.nearTap));
-        base.farTap = LineTap(static_cast<float>(c.farTap));
-        base.nearGain = -1.0f;
-        base.farGain = 1.0f;
-        base.fretLevel = 0.3f;
-        base.writeIndex = c.writeIndex;
-        StringLoop four = base, one = base;
-        four.loopLine = fourLines.data();
-        four.pickupLine = four.loopLine + kStringLineSize;
-        one.loopLine = oneLines.data();
-        one.pickupLine = one.loopLine + kStringLineSize;
+    for (const bool wide : {false, true}) {
+        if (wide && !steadyWide()) continue;
+        SCOPED_TRACE(wide ? "eight at a time" : "four at a time");
+        for (const Case& c : cases) {
+            std::vector<float> fourLines(2 * kStringLineSize);
+            for (float& s : fourLines) s = random();
+            std::vector<float> oneLines = fourLines;
+            StringLoop base{};
+            base.excitation = Excitation::None;
+            base.periodWhole = c.period;
+            base.periodFraction = c.fraction;
+            base.periodRest = 1.0f - c.fraction;
+            base.loopGain = 0.995f;
+            base.fbGain = 0.001f;
+            base.loopCoeff = 0.6f;
+            base.loopKeep = 0.4f;
+            base.clip = c.clip;
+            base.nearTap = LineTap(static_cast<float>(c.nearTap));
+            base.farTap = LineTap(static_cast<float>(c.farTap));
+            base.nearGain = -1.0f;
+            base.farGain = 1.0f;
+            base.fretLevel = 0.3f;
+            base.writeIndex = c.writeIndex;
+            StringLoop four = base, one = base;
+            four.loopLine = fourLines.data();
+            four.pickupLine = four.loopLine + kStringLineSize;
+            one.loopLine = oneLines.data();
+            one.pickupLine = one.loopLine + kStringLineSize;
 
-        float fourScaled[kLaneFrames], fourHarmonic[kLaneFrames];
-        ASSERT_TRUE(four.feedSteady(c.frames, ring.data(), c.ringIndex, fourScaled, fourHarmonic))
-            << "period " << c.period;
-        float oneScaled[kLaneFrames], oneHarmonic[kLaneFrames], onePicked[kLaneFrames];
-        FretNoise fret{0.0f, 0.0f};
-        one.runStart = one.writeIndex;
-        for (int n = 0; n < c.frames; ++n)
-            one.feed<Excitation::None, false, false, true>(ring.data(), (c.ringIndex + n) & kFeedbackRingMask, fret,
-                                                          &oneScaled[n], &onePicked[n]);
-        for (int n = 0; n < c.frames; ++n) oneHarmonic[n] = one.pickup<true>(n, onePicked[n]);
+            float fourScaled[kLaneFrames], fourHarmonic[kLaneFrames];
+            ASSERT_TRUE(four.feedSteady(c.frames, ring.data(), c.ringIndex, fourScaled, fourHarmonic, wide))
+                << "period " << c.period;
+            float oneScaled[kLaneFrames], oneHarmonic[kLaneFrames], onePicked[kLaneFrames];
+            FretNoise fret{0.0f, 0.0f};
+            one.runStart = one.writeIndex;
+            for (int n = 0; n < c.frames; ++n)
+                one.feed<Excitation::None, false, false, true>(ring.data(), (c.ringIndex + n) & kFeedbackRingMask, fret,
+                                                              &oneScaled[n], &onePicked[n]);
+            for (int n = 0; n < c.frames; ++n) oneHarmonic[n] = one.pickup<true>(n, onePicked[n]);
 
-        EXPECT_EQ(four.writeIndex, one.writeIndex);
-        for (int n = 0; n < c.frames; ++n) {
-            ASSERT_EQ(fourScaled[n], oneScaled[n]) << "period " << c.period << " sample " << n;
-            ASSERT_EQ(fourHarmonic[n], oneHarmonic[n]) << "period " << c.period << " sample " << n;
+            EXPECT_EQ(four.writeIndex, one.writeIndex);
+            for (int n = 0; n < c.frames; ++n) {
+                ASSERT_EQ(fourScaled[n], oneScaled[n]) << "period " << c.period << " sample " << n;
+                ASSERT_EQ(fourHarmonic[n], oneHarmonic[n]) << "period " << c.period << " sample " << n;
+            }
+            EXPECT_TRUE(fourLines == oneLines) << "period " << c.period;
         }
-        EXPECT_TRUE(fourLines == oneLines) << "period " << c.period;
     }
 }
 
@@ -300,7 +322,7 @@ TEST(StringRuns, FourAtATimeLeaveARunThatWrapsAlone) {
                           Case{1000, 0, 1010}}) {
         loop.writeIndex = c.writeIndex;
         loop.nearTap = LineTap(static_cast<float>(c.nearTap));
-        EXPECT_FALSE(loop.feedSteady(64, ring.data(), c.ringIndex, scaled, harmonic)) << c.writeIndex;
+        EXPECT_FALSE(loop.feedSteady(64, ring.data(), c.ringIndex, scaled, harmonic, steadyWide())) << c.writeIndex;
         EXPECT_EQ(loop.writeIndex, c.writeIndex);
     }
     EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](float s) { return s == 0.25f; }));

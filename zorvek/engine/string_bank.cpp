@@ -658,7 +658,7 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         // held past its excitation runs four samples at a time.
         for (int k = 0; k < count;) {
             if (steady && loops[k].excitation == Excitation::None && !loops[k].released) {
-                if (!loops[k].feedSteady(run, ring, readIndex, laneBuffers.scaled[k], laneBuffers.harmonic[k]))
+                if (!loops[k].feedSteady(run, ring, readIndex, laneBuffers.scaled[k], laneBuffers.harmonic[k], wide))
                     feedGroup<1>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
                                  designRate);
                 k += 1;

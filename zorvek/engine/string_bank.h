@@ -64,6 +64,9 @@ public:
     // Off, every string renders in a loop of its own. The samples are the
     // same either way; tests compare the two.
     void pairStrings(bool on) { pairing = on; }
+    // Off, held strings run with 128-bit vectors even where the processor has
+    // wider ones. The samples are the same either way; tests compare the two.
+    void useWideVectors(bool on) { wide = on && steadyWide(); }
 
 private:
     StringVoice* firstSounding(int note);
@@ -132,6 +135,7 @@ private:
     int filledLanes = 0;                      // how many lanes the last call's strings used
     float picked[kStringCount][kLaneFrames];  // each string's pickup samples of a run
     bool pairing = true;
+    bool wide = steadyWide();
 };
 
 }  // namespace zorvek

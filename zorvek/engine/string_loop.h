@@ -206,8 +206,9 @@ struct StringLoop {
     // an index would wrap. endSteady() moves the write index on after it.
     bool beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run);
     void endSteady(int frames) { writeIndex = (writeIndex + frames) & kStringLineMask; }
-    // The whole run into the lanes' inputs.
-    bool feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn);
+    // The whole run into the lanes' inputs; `wide` with 256-bit vectors,
+    // where the processor has them.
+    bool feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn, bool wide);
 
     // The pickup taps of a run's n-th sample, once the run's pickup samples
     // are stored: the "Harmonic" filter's input.
@@ -311,10 +312,24 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     return true;
 }
 
-inline bool StringLoop::feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn) {
+// The first samples of a steady run, eight at a time, with 256-bit vectors;
+// returns how many. Only where the processor has them (see steadyWide()).
+int feedEightAtATime(const SteadyRun& run, int frames, float* scaled, float* harmonicIn);
+
+// Whether this processor runs feedEightAtATime().
+inline bool steadyWide() {
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return wide;
+}
+
+inline bool StringLoop::feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn,
+                                   bool wide) {
     SteadyRun run;
     if (!beginSteady(frames, ring, readIndex, run)) return false;
-    int n = 0;
+    int n = wide ? feedEightAtATime(run, frames, scaled, harmonicIn) : 0;
     for (; n + 4 <= frames; n += 4) {
         __m128 scaledFour, harmonicFour;
         run.four(n, scaledFour, harmonicFour);

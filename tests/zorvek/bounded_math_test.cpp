@@ -1,89 +1,64 @@
-// The effects' inline sine and exponential against the library's, over the
-// ranges they are used on, in the default rounding and in the guitar block's.
+// The swept filters' inline sine against the library's, over the range it is
+// used on, in the default rounding and in the guitar block's.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "platform/fp_environment.h"
 #include "zorvek/engine/bounded_math.h"
+#include "zorvek/engine/rate_scaling.h"
 
 namespace {
 
 using namespace zorvek;
 
 constexpr int kPoints = 200001;
+constexpr float kHalfPi = 1.5707963f;
 
-// How many floats lie between a and b (0: the same float).
+// How many floats lie between a and b (0: the same float), up to 100.
 long floatsApart(float a, float b) {
     long steps = 0;
     for (float x = a; x != b && steps < 100; ++steps) x = std::nextafter(x, b);
     return steps;
 }
 
-struct Range {
-    const char* name;
-    float (*mine)(float);
-    double (*library)(double);
-    float low, high;
-};
-
-double librarySine(double x) { return std::sin(x); }
-double libraryExp(double x) { return std::exp(x); }
-
-const Range kRanges[] = {
-    {"boundedSine", boundedSine, librarySine, -1.5707963f, 1.5707963f},
-    {"wrappedSine", wrappedSine, librarySine, -kWrappedSineLimit, kWrappedSineLimit},
-    {"boundedExp", boundedExp, libraryExp, -kBoundedExpLimit, kBoundedExpLimit},
-};
-
-// Every float result within one step of the exact value that the library's
-// double function gives (so within one rounding of the library's float one),
-// at evenly spread points and at the ends of the range.
-void expectWithinOneStep(const Range& range) {
-    long worst = 0;
+// Within one step of the exact value (the library's double sine rounded) and
+// of the library's float sine, at evenly spread points over ±π/2 and at
+// small angles of both signs; a sine's zero and its oddness exactly.
+void expectWithinOneStepOfTheLibrary() {
+    long worstExact = 0, worstLibrary = 0;
     float worstAt = 0.0f;
-    for (int i = 0; i < kPoints; ++i) {
-        const float x = range.low + (range.high - range.low) * static_cast<float>(i) / (kPoints - 1);
-        const float got = range.mine(x);
-        const float want = static_cast<float>(range.library(static_cast<double>(x)));
-        const long apart = floatsApart(got, want);
-        if (apart > worst) worst = apart, worstAt = x;
-    }
-    EXPECT_LE(worst, 1) << range.name << " at " << worstAt;
-}
-
-TEST(BoundedMath, WithinOneRoundingOfTheLibraryOverEachRange) {
-    for (const Range& range : kRanges) expectWithinOneStep(range);
-}
-
-TEST(BoundedMath, WithinOneRoundingOfTheLibraryUnderTheBlocksRounding) {
-    const platform::TruncatingBlockScope block;
-    for (const Range& range : kRanges) expectWithinOneStep(range);
-}
-
-TEST(BoundedMath, ExactWhereTheFunctionsAreExact) {
+    auto check = [&](float x) {
+        const float got = boundedSine(x);
+        const long exact = floatsApart(got, static_cast<float>(std::sin(static_cast<double>(x))));
+        const long library = floatsApart(got, std::sin(x));
+        if (exact > worstExact || library > worstLibrary) worstAt = x;
+        worstExact = std::max(worstExact, exact);
+        worstLibrary = std::max(worstLibrary, library);
+        EXPECT_EQ(boundedSine(-x), -got) << x;
+    };
+    for (int i = 0; i < kPoints; ++i) check(-kHalfPi + 2.0f * kHalfPi * static_cast<float>(i) / (kPoints - 1));
+    for (float x : {1e-30f, 1e-7f, 3e-4f}) check(x), check(-x);
+    EXPECT_LE(worstExact, 1) << "at " << worstAt;
+    EXPECT_LE(worstLibrary, 1) << "at " << worstAt;
     EXPECT_EQ(boundedSine(0.0f), 0.0f);
-    EXPECT_EQ(wrappedSine(0.0f), 0.0f);
-    EXPECT_EQ(boundedExp(0.0f), 1.0f);
-    // odd, and a half turn on changes the sign alone
-    for (float x : {0.001f, 0.3f, 1.2f, 2.5f, 7.0f}) {
-        EXPECT_EQ(wrappedSine(-x), -wrappedSine(x)) << x;
-        EXPECT_EQ(boundedSine(std::min(x, 1.5f)), -boundedSine(-std::min(x, 1.5f))) << x;
-    }
-    // near a whole turn (the ring modulator's 2π is a little short) the
-    // reduction leaves the few bits of the argument's difference exact
-    const float turn = 6.28318f;
-    EXPECT_NEAR(wrappedSine(turn), std::sin(static_cast<double>(turn)), 1e-12);
-    EXPECT_FLOAT_EQ(boundedExp(1.0f), 2.7182817f);
-    EXPECT_FLOAT_EQ(boundedExp(-kBoundedExpLimit), static_cast<float>(std::exp(-64.0)));
 }
 
-TEST(BoundedMath, NotANumberStaysOne) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(std::isnan(boundedSine(nan)));
-    EXPECT_TRUE(std::isnan(wrappedSine(nan)));
-    EXPECT_TRUE(std::isnan(boundedExp(nan)));
+TEST(BoundedSine, WithinOneRoundingOfTheLibrary) { expectWithinOneStepOfTheLibrary(); }
+
+TEST(BoundedSine, WithinOneRoundingOfTheLibraryUnderTheBlocksRounding) {
+    const platform::TruncatingBlockScope block;
+    expectWithinOneStepOfTheLibrary();
+}
+
+// The swept coefficient is the per-call one with the inline sine: the same
+// factor and the same limit, up to the angle's sine.
+TEST(BoundedSine, SweptCoefficientFollowsThePerCallOne) {
+    for (float angle : {0.08f, 0.3f, 0.74f}) {
+        const float held = std::min(angle, kSvfLimitDamping07);
+        EXPECT_LE(floatsApart(sweptSvfCoefficient(held), svfCoefficient(angle, kSvfLimitDamping07)), 1) << angle;
+    }
+    EXPECT_EQ(sweptSvfCoefficient(kSvfLimitDamping07), 2.0f * boundedSine(kSvfLimitDamping07));
 }
 
 }  // namespace

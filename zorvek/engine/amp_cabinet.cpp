@@ -124,9 +124,7 @@ void AmpCabinet::runAmp(float* __restrict left, float* __restrict right, int fra
     int writeIndex = feedback.writeIndex;
 
     const LadderTuning& tuning = scales.ladderTuning;
-    // the filter's output at a quarter, folded into its output gain (exact, as above)
-    LadderLowpass::Setting cabSetting = filter.setting(cab.frequency, cab.resonance, tuning);
-    cabSetting.outputGain *= kQuarter;
+    const LadderLowpass::Setting& cabSetting = cab.filter;
     // at 44.1 kHz the delay is whole samples
     const bool betweenSamples = !kDesignRate && cab.delayFraction != 0.0f;
     auto cabinetAndResonator = [&](float pre) {
@@ -223,6 +221,9 @@ AmpCabinet::CallValues AmpCabinet::callValues(const float (&inputs)[kCallInputs]
     cab.resonator = scales.svfDamping07.at(resonatorCoefficient);
     // scales the resonator's state every sample: a damping per 44.1 kHz sample
     cab.loudest = poleAtRate(loudestLevel, rateScale);
+    // the filter's output at a quarter, folded into its output gain (exact, as above)
+    cab.filter = cabFilter.setting(cab.frequency, cab.resonance, scales.ladderTuning);
+    cab.filter.outputGain *= kQuarter;
     return {settings, cab, fbScale};
 }
 

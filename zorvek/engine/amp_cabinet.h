@@ -87,6 +87,7 @@ private:
         bool wet, dry;  // the mix all wet or all dry
         SvfTuning::Setting resonator;  // the resonator's tuning
         float loudest;                 // and its damping by the level of the loudest string
+        LadderLowpass::Setting filter;  // the cabinet filter's, for its frequency and resonance
     };
     // What a call's inputs make of the settings: the parameters it reads,
     // the rate and the level of the loudest string.

@@ -25,15 +25,16 @@ __attribute__((target("avx"))) int feedEightAtATime(const SteadyRun& run, int fr
     const __m256 direct = _mm256_set1_ps(run.direct), low = _mm256_set1_ps(run.low), high = _mm256_set1_ps(run.high);
     const __m256 farGain = _mm256_set1_ps(run.farGain), nearGain = _mm256_set1_ps(run.nearGain);
     const __m256 antiDenormal = _mm256_set1_ps(kAntiDenormal), half = _mm256_set1_ps(0.5f);
-    const float* __restrict later = run.later;
+    const float* __restrict at = run.at;
+    const float* __restrict past = run.past;
     const float* __restrict returned = run.returned;
     float* stored = run.stored;
     const float* far = run.far;
     const float* near = run.near;
     int n = 0;
     for (; n + 8 <= frames; n += 8) {
-        const __m256 y = _mm256_add_ps(_mm256_mul_ps(rest, _mm256_loadu_ps(later + n + 1)),
-                                       _mm256_mul_ps(fraction, _mm256_loadu_ps(later + n)));
+        const __m256 y = _mm256_add_ps(_mm256_mul_ps(rest, _mm256_loadu_ps(at + n)),
+                                       _mm256_mul_ps(fraction, _mm256_loadu_ps(past + n)));
         const __m256 sum = clampEight(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(y, loopGain), g),
                                                     _mm256_mul_ps(_mm256_loadu_ps(returned + n), fbGain)),
                                       low, high);

@@ -651,8 +651,13 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
     int limit = kLaneFrames;
     for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].longestRun);
     for (int start = 0; start < frames;) {
-        const int run = std::min(limit, frames - start);
         const int readIndex = (readStart + start) & kFeedbackRingMask;
+        // held strings' runs end where one of their indices wraps, so that
+        // they run four or eight samples at a time throughout
+        int run = std::min(limit, frames - start);
+        for (int k = 0; k < count; ++k)
+            if (steady && loops[k].excitation == Excitation::None && !loops[k].released)
+                run = std::min(run, loops[k].steadyReach(readIndex));
         // Two neighbouring strings of a kind share one loop, so that their
         // lines are read while the other's excitation is computed; a string
         // held past its excitation runs four samples at a time.

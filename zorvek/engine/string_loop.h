@@ -205,6 +205,15 @@ struct StringLoop {
     // pickup() give, four samples at a time; false, with nothing done, where
     // an index would wrap. endSteady() moves the write index on after it.
     bool beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run);
+    // How many samples from the write index on, and from readIndex on in the
+    // feedback ring, a steady run can span before one of its indices wraps.
+    int steadyReach(int readIndex) const {
+        const int first = (writeIndex + 1) & kStringLineMask;
+        int reach = kFeedbackRingSize - readIndex;
+        for (int back : {0, periodWhole, periodWhole + 1, farTap.whole, nearTap.whole})
+            reach = std::min(reach, kStringLineSize - ((first - back) & kStringLineMask));
+        return reach;
+    }
     void endSteady(int frames) { writeIndex = (writeIndex + frames) & kStringLineMask; }
     // The whole run into the lanes' inputs; `wide` with 256-bit vectors,
     // where the processor has them.
@@ -239,7 +248,8 @@ struct StringLoop {
 // its samples, four or one at a time, in order. Each sample's pickup sample
 // is stored before its taps are read, as in the sample-by-sample loop.
 struct SteadyRun {
-    const float* later;     // the loop line at the later of its two reads
+    const float* at;        // the loop line a period back
+    const float* past;      // and one sample before that
     const float* returned;  // the feedback ring
     float* stored;          // the pickup line
     const float* far;
@@ -250,8 +260,8 @@ struct SteadyRun {
     [[gnu::always_inline]] void four(int n, __m128& scaled, __m128& harmonic) const {
         // std::clamp(v, lo, hi) lane by lane: min gives hi < v ? hi : v, max then lo > that ? lo : that
         auto clampFour = [](__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); };
-        const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(later + n + 1)),
-                                    _mm_mul_ps(fraction4, _mm_loadu_ps(later + n)));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(at + n)),
+                                    _mm_mul_ps(fraction4, _mm_loadu_ps(past + n)));
         const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), g4),
                                                 _mm_mul_ps(_mm_loadu_ps(returned + n), fbGain4)),
                                      low4, high4);
@@ -264,7 +274,7 @@ struct SteadyRun {
         harmonic = _mm_mul_ps(x, _mm_set1_ps(0.5f));
     }
     [[gnu::always_inline]] void one(int n, float& scaled, float& harmonic) const {
-        const float y = rest * later[n + 1] + fraction * later[n];
+        const float y = rest * at[n] + fraction * past[n];
         const float sum = std::clamp(y * loopGain + g + returned[n] * fbGain, low, high);
         scaled = sum * coeff;
         const float o = stored[n] = std::clamp(sum + direct, low, high);
@@ -275,14 +285,11 @@ struct SteadyRun {
 inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run) {
     runStart = writeIndex;
     const int first = (writeIndex + 1) & kStringLineMask;
-    const int loopFirst = (first - periodWhole - 1) & kStringLineMask;  // the later of the two reads
+    if (frames > steadyReach(readIndex)) return false;
+    run.at = loopLine + ((first - periodWhole) & kStringLineMask);
+    run.past = loopLine + ((first - periodWhole - 1) & kStringLineMask);
     const int farFirst = (first - farTap.whole) & kStringLineMask;
     const int nearFirst = (first - nearTap.whole) & kStringLineMask;
-    if (first + frames > kStringLineSize || loopFirst + frames + 1 > kStringLineSize ||
-        farFirst + frames > kStringLineSize || nearFirst + frames > kStringLineSize ||
-        readIndex + frames > kFeedbackRingSize)
-        return false;
-    run.later = loopLine + loopFirst;
     run.returned = ring + readIndex;
     run.stored = pickupLine + first;
     run.far = pickupLine + farFirst;

@@ -658,6 +658,9 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         for (int k = 0; k < count; ++k)
             if (steady && loops[k].excitation == Excitation::None && !loops[k].released)
                 run = std::min(run, loops[k].steadyReach(readIndex));
+        float* lowpassTo[kLaneCount];
+        for (int k = 0; k < kLaneCount; ++k)
+            lowpassTo[k] = k < count ? loops[k].lowpassTo(run, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
         // Two neighbouring strings of a kind share one loop, so that their
         // lines are read while the other's excitation is computed; a string
         // held past its excitation runs four samples at a time.
@@ -677,19 +680,13 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
                 k += 1;
             }
         }
-        if (count > 4)
-            lanes.run<2>(laneBuffers, run);
-        else
-            lanes.run<1>(laneBuffers, run);
-        for (int k = 0; k < count; ++k) {
-            loops[k].takeLowpass(laneBuffers.lowpass[k], run);
-        }
-        // every output sample receives the strings in their order
         float* __restrict span = out + start;
-        for (int k = 0; k < count; ++k) {
-            const float* __restrict rendered = laneBuffers.output[k];
-            for (int n = 0; n < run; ++n) span[n] += rendered[n];
-        }
+        if (count > 4)
+            lanes.run<2>(laneBuffers, lowpassTo, span, count, run);
+        else
+            lanes.run<1>(laneBuffers, lowpassTo, span, count, run);
+        for (int k = 0; k < count; ++k)
+            if (lowpassTo[k] == laneBuffers.lowpass[k]) loops[k].takeLowpass(laneBuffers.lowpass[k], run);
         start += run;
     }
     for (int k = 0; k < count; ++k) lanes.store(k, loops[k].loopLowpass, loops[k].harmonic);

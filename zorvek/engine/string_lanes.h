@@ -26,8 +26,7 @@ constexpr int kLaneFrames = 256;
 struct LaneBuffers {
     float scaled[kLaneCount][kLaneFrames];    // in: the loop sum × the lowpass coefficient
     float harmonic[kLaneCount][kLaneFrames];  // in: the "Harmonic" filter's input
-    float lowpass[kLaneCount][kLaneFrames];   // out: the loop lowpass, for the loop line
-    float output[kLaneCount][kLaneFrames];    // out: the string's output
+    float lowpass[kLaneCount][kLaneFrames];   // out, where a run cannot go straight into a loop line
 };
 
 // Per lane, the values of the call and the running state.
@@ -57,16 +56,19 @@ struct StringLanes {
 
     // One run of `frames` samples through the first `kVectors` × 4 lanes.
     // Per lane: lowpass = scaled + keep × lowpass, the StateVariableFilter's
-    // step on the harmonic input, output = gain × low.
+    // step on the harmonic input, output = gain × low. The lowpass goes to
+    // each lane's row of `lowpassTo`; the outputs of the first `strings`
+    // lanes are added to `out`, each sample receiving them in lane order.
+    // Both happen here, where they fill the time that the recursions wait.
     template <int kVectors>
-    void run(LaneBuffers& buffers, int frames) {
+    void run(const LaneBuffers& buffers, float* const* lowpassTo, float* out, int strings, int frames) {
         State state[kVectors];
         for (int v = 0; v < kVectors; ++v) state[v] = loadState(4 * v);
         int n = 0;
         for (; n + 4 <= frames; n += 4) {
             // four samples of all lanes at a time, the vectors side by side so
             // that their recursions overlap
-            __m128 scaledIn[kVectors][4], harmonicIn[kVectors][4], lowpassOut[kVectors][4], out[kVectors][4];
+            __m128 scaledIn[kVectors][4], harmonicIn[kVectors][4], lowpassOut[kVectors][4], output[kVectors][4];
 #pragma GCC unroll 2
             for (int v = 0; v < kVectors; ++v) {
                 loadFour(buffers.scaled, 4 * v, n, scaledIn[v]);
@@ -76,15 +78,22 @@ struct StringLanes {
             for (int i = 0; i < 4; ++i)
 #pragma GCC unroll 2
                 for (int v = 0; v < kVectors; ++v)
-                    state[v].step(scaledIn[v][i], harmonicIn[v][i], lowpassOut[v][i], out[v][i]);
+                    state[v].step(scaledIn[v][i], harmonicIn[v][i], lowpassOut[v][i], output[v][i]);
+            __m128 sum = _mm_loadu_ps(out + n);
 #pragma GCC unroll 2
             for (int v = 0; v < kVectors; ++v) {
-                storeFour(lowpassOut[v], buffers.lowpass, 4 * v, n);
-                storeFour(out[v], buffers.output, 4 * v, n);
+                _MM_TRANSPOSE4_PS(lowpassOut[v][0], lowpassOut[v][1], lowpassOut[v][2], lowpassOut[v][3]);
+                _MM_TRANSPOSE4_PS(output[v][0], output[v][1], output[v][2], output[v][3]);
+#pragma GCC unroll 4
+                for (int i = 0; i < 4; ++i) {
+                    _mm_storeu_ps(lowpassTo[4 * v + i] + n, lowpassOut[v][i]);
+                    if (4 * v + i < strings) sum = _mm_add_ps(sum, output[v][i]);
+                }
             }
+            _mm_storeu_ps(out + n, sum);
         }
         for (; n < frames; ++n) {
-            __m128 scaledIn[kVectors], harmonicIn[kVectors], lowpassOut[kVectors], out[kVectors];
+            __m128 scaledIn[kVectors], harmonicIn[kVectors], lowpassOut[kVectors], output[kVectors];
 #pragma GCC unroll 2
             for (int v = 0; v < kVectors; ++v) {
                 const int l = 4 * v;
@@ -94,17 +103,19 @@ struct StringLanes {
                                             buffers.harmonic[l + 2][n], buffers.harmonic[l + 3][n]);
             }
 #pragma GCC unroll 2
-            for (int v = 0; v < kVectors; ++v) state[v].step(scaledIn[v], harmonicIn[v], lowpassOut[v], out[v]);
+            for (int v = 0; v < kVectors; ++v) state[v].step(scaledIn[v], harmonicIn[v], lowpassOut[v], output[v]);
+            float sum = out[n];
 #pragma GCC unroll 2
             for (int v = 0; v < kVectors; ++v) {
                 float lowpassLanes[4], outLanes[4];
                 _mm_storeu_ps(lowpassLanes, lowpassOut[v]);
-                _mm_storeu_ps(outLanes, out[v]);
+                _mm_storeu_ps(outLanes, output[v]);
                 for (int i = 0; i < 4; ++i) {
-                    buffers.lowpass[4 * v + i][n] = lowpassLanes[i];
-                    buffers.output[4 * v + i][n] = outLanes[i];
+                    lowpassTo[4 * v + i][n] = lowpassLanes[i];
+                    if (4 * v + i < strings) sum += outLanes[i];
                 }
             }
+            out[n] = sum;
         }
         for (int v = 0; v < kVectors; ++v) storeState(state[v], 4 * v);
     }
@@ -138,12 +149,6 @@ private:
 #pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) samples[i] = _mm_loadu_ps(rows[l + i] + n);
         _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
-    }
-    // And back into the rows.
-    [[gnu::always_inline]] static void storeFour(__m128* samples, float (*rows)[kLaneFrames], int l, int n) {
-        _MM_TRANSPOSE4_PS(samples[0], samples[1], samples[2], samples[3]);
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) _mm_storeu_ps(rows[l + i] + n, samples[i]);
     }
 };
 

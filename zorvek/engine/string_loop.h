@@ -235,6 +235,13 @@ struct StringLoop {
         return (picked + farGain * far + nearGain * near + kAntiDenormal) * 0.5f;
     }
 
+    // Where the lanes can put the loop lowpass of a run that starts at the
+    // current write index: straight into the loop line, or where the run
+    // wraps around the line's end, into `spare` for takeLowpass().
+    float* lowpassTo(int frames, float* spare) const {
+        const int first = (writeIndex + 1) & kStringLineMask;
+        return first + frames <= kStringLineSize ? loopLine + first : spare;
+    }
     // The loop lowpass of a run, as the lanes computed it, into the loop line.
     void takeLowpass(const float* lowpass, int frames) {
         const int first = (runStart + 1) & kStringLineMask;

@@ -19,7 +19,13 @@ inline float triangle(float phase) {
     return t < 0.0f ? -t : t;
 }
 inline float bipolar(float phase) { return 2.0f * (triangle(phase) - 0.5f); }
-inline void advancePhase(float& phase, float increment) { phase = wrapPhase(phase + increment); }
+// Inside (−1, 1) the wrap takes nothing off: testing for that first keeps
+// the conversions to int and back off the phase's chain from one sample to
+// the next, and gives the same numbers.
+inline void advancePhase(float& phase, float increment) {
+    const float next = phase + increment;
+    phase = next < 1.0f && next > -1.0f ? next : wrapPhase(next);
+}
 
 // The input shifted in frequency by the rate of a phase, with feedback of
 // the shifted signal; the two phasers mix it with the input differently.

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/fp_environment.h"
 #include "zorvek/engine/amp_cabinet.h"
 #include "zorvek/engine/amp_effects.h"
 #include "zorvek/engine/guitar_engine.h"
@@ -276,6 +277,26 @@ TEST_F(Effects, WhichEffectsRunWithoutStrings) {
         run(fx, l, r);
         EXPECT_EQ(l == x && r == x, !kRunsWithoutStrings[fx]) << fx;
     }
+}
+
+// A phase step gives the wrapped sum to the bit, whether the sum stays
+// inside (−1, 1) or is wrapped, in the default rounding and the block's.
+TEST(EffectPhases, StepIsTheWrappedSum) {
+    const float cases[][2] = {{0.0f, 0.0f},     {0.25f, 0.5f},      {0.9999999f, 1e-7f}, {0.75f, 0.25f},
+                              {0.5f, 0.75f},    {0.3f, 1.9f},       {0.1f, -0.05f},      {0.1f, -0.6f},
+                              {-0.9f, -0.3f},   {-0.0f, 0.0f},      {0.999f, 0.0011f},   {0.2f, 2.5f}};
+    auto check = [&] {
+        for (const auto& c : cases) {
+            float phase = c[0];
+            advancePhase(phase, c[1]);
+            const float wrapped = wrapPhase(c[0] + c[1]);
+            EXPECT_EQ(std::signbit(phase), std::signbit(wrapped)) << c[0] << " + " << c[1];
+            EXPECT_EQ(phase, wrapped) << c[0] << " + " << c[1];
+        }
+    };
+    check();
+    const platform::TruncatingBlockScope block;
+    check();
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ constexpr int kBeatsPerMinute = 112;
 // when its play mode changes, and would otherwise drop that first note.
 constexpr int kLeadIn = kTicksPerQuarter;
 constexpr int kProgramAhead = kTicksPerQuarter / 4;
+constexpr int kVolumeController = 7;
+constexpr int kFullVolume = 127;
+constexpr int kSoloVolume = 104;  // about 1.7 dB down
 
 struct Event {
     int tick;
@@ -39,8 +42,9 @@ public:
         events.push_back({kLeadIn + tick, {0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)}});
         events.push_back({kLeadIn + tick + length, {0x80, static_cast<uint8_t>(key), 0}});
     }
+    // with the program change of a section
     void controller(int tick, int number, int value) {
-        events.push_back({tick, {0xB0, static_cast<uint8_t>(number), static_cast<uint8_t>(value)}});
+        events.push_back({kLeadIn + tick - kProgramAhead, {0xB0, static_cast<uint8_t>(number), static_cast<uint8_t>(value)}});
     }
     std::vector<Event> events;
 };
@@ -102,13 +106,16 @@ Part guitar() {
     for (int b = 0; b < 4; ++b, ++bar)
         for (int hit = 0; hit < 2; ++hit)
             for (int key : strums[b]) p.note(bar * kBar + hit * 2 * kTicksPerQuarter, 2 * kTicksPerQuarter - 40, key, 90 - 20 * hit);
-    // a gliding solo: each note overlaps the next, so the string glides
+    // a gliding solo: each note overlaps the next, so the string glides; its
+    // highest notes would pass full scale at full volume
     p.program(bar * kBar, 46);
+    p.controller(bar * kBar, kVolumeController, kSoloVolume);
     const int line[16] = {64, 67, 69, 71, 74, 71, 69, 67, 69, 72, 74, 76, 79, 76, 74, 76};
     for (int n = 0; n < 16; ++n) p.note(bar * kBar + n * kTicksPerQuarter, kTicksPerQuarter + 60, line[n], 90);
     bar += 4;
     // a bass line
     p.program(bar * kBar, 21);
+    p.controller(bar * kBar, kVolumeController, kFullVolume);
     const int bass[16] = {40, 40, 52, 40, 43, 43, 55, 43, 45, 45, 57, 45, 47, 45, 43, 42};
     for (int b = 0; b < 4; ++b, ++bar)
         for (int e = 0; e < 8; ++e)

@@ -1,6 +1,8 @@
 #include "engine_stream.h"
 
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace lumbra {
 
@@ -9,6 +11,7 @@ namespace {
 constexpr int32_t kSuccess = 0;
 constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
 constexpr int32_t kMediumFull = static_cast<int32_t>(0x80030070u);
+constexpr int32_t kInvalidPointer = static_cast<int32_t>(0x80030009u);
 // The host is told the chunk's size as a 32-bit signed number: no byte of the
 // stream may lie beyond this end.
 constexpr int64_t kStreamEnd = std::numeric_limits<int32_t>::max();
@@ -23,7 +26,10 @@ uint32_t addRef(EngineStream* s) { return ++self(s)->references; }
 uint32_t release(EngineStream* s) { return self(s)->references > 0 ? --self(s)->references : 0; }
 
 int32_t read(EngineStream* s, void* buffer, uint32_t size, uint32_t* done) {
-    const size_t n = buffer ? self(s)->target->read(buffer, size) : 0;
+    if (done) *done = 0;
+    if (size == 0) return kSuccess;
+    if (!buffer) return kInvalidPointer;
+    const size_t n = self(s)->target->read(buffer, size);
     if (done) *done = static_cast<uint32_t>(n);
     return kSuccess;
 }
@@ -32,8 +38,16 @@ int32_t write(EngineStream* s, const void* buffer, uint32_t size, uint32_t* done
     MemoryStream& target = *self(s)->target;
     if (done) *done = 0;
     if (static_cast<int64_t>(target.tell()) + size > kStreamEnd) return kMediumFull;
-    if (!buffer || size == 0) return kSuccess;  // nothing written: a stream sought past its end stays as long
-    target.write(buffer, size);
+    if (size == 0) return kSuccess;  // nothing written: a stream sought past its end stays as long
+    if (!buffer) return kInvalidPointer;
+    // the engine calls through C: no exception may pass back through it
+    try {
+        target.write(buffer, size);
+    } catch (const std::bad_alloc&) {
+        return kMediumFull;
+    } catch (const std::length_error&) {
+        return kMediumFull;
+    }
     if (done) *done = size;
     return kSuccess;
 }

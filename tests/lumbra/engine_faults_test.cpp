@@ -2,11 +2,14 @@
 // the block, a processing error and its message, a state stream driven past
 // what a chunk can hold. Linked with the bridge and run with the sample engine.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <thread>
@@ -206,5 +209,52 @@ TEST(EngineStream, NothingMayEndBeyondTheLargestChunk) {
     EXPECT_EQ(memory.size(), 14u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory.data()), 14), std::string("0123456789\0\0ab", 14));
 }
+
+TEST(EngineStream, ANullBufferIsRefusedUnlessNothingIsAsked) {
+    constexpr int32_t kInvalidPointer = static_cast<int32_t>(0x80030009u);
+    lumbra::MemoryStream memory;
+    memory.write("0123456789", 10);
+    memory.seek(2);
+    lumbra::EngineStreamAdapter adapter(memory);
+    EngineStream* s = adapter.stream();
+    uint32_t done = 99;
+    EXPECT_EQ(s->ops->Read(s, nullptr, 4, &done), kInvalidPointer);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(s->ops->Write(s, nullptr, 4, &done), kInvalidPointer);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(memory.tell(), 2u);
+    EXPECT_EQ(memory.size(), 10u);
+    EXPECT_EQ(s->ops->Read(s, nullptr, 0, &done), 0);
+    EXPECT_EQ(s->ops->Write(s, nullptr, 0, &done), 0);
+    char byte = 0;
+    EXPECT_EQ(s->ops->Read(s, &byte, 1, &done), 0);
+    EXPECT_EQ(byte, '2');
+    EXPECT_EQ(done, 1u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer needs more address space than the limit leaves
+TEST(EngineStream, AWriteTheMemoryCannotHoldFailsInsteadOfThrowingIntoTheEngine) {
+    constexpr int32_t kMediumFull = static_cast<int32_t>(0x80030070u);
+    EXPECT_EXIT(
+        {
+            // a process that may map no more than 512 MB more than it has
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            std::ifstream statm("/proc/self/statm");
+            long pages = 0;
+            statm >> pages;
+            limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (512u << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            lumbra::MemoryStream memory;
+            lumbra::EngineStreamAdapter adapter(memory);
+            EngineStream* s = adapter.stream();
+            s->ops->Seek(s, std::numeric_limits<int32_t>::max() - 1, 0, nullptr);
+            uint32_t done = 99;
+            const int32_t result = s->ops->Write(s, "x", 1, &done);
+            std::exit(result == kMediumFull && done == 0 && memory.size() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -595,6 +595,59 @@ void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* rin
     }
 }
 
+template <Excitation kExcitation>
+void exciteRun(StringLoop& loop, bool buzzing, int frames, FretNoise& fret, float* excitation, float* fade) {
+    StringLoop v = loop;  // in locals: the stores cannot touch it
+    if (v.released) {
+        if (buzzing)
+            v.exciteRun<kExcitation, true, true>(frames, fret, excitation, fade);
+        else
+            v.exciteRun<kExcitation, true, false>(frames, fret, excitation, fade);
+    } else {
+        if (buzzing)
+            v.exciteRun<kExcitation, false, true>(frames, fret, excitation, fade);
+        else
+            v.exciteRun<kExcitation, false, false>(frames, fret, excitation, fade);
+    }
+    loop = v;
+}
+
+// One run of a string at 44.1 kHz into its lanes' inputs, four or eight
+// samples at a time, its excitation and fade computed sample by sample first.
+void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
+                      float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
+    SteadyRun run;
+    if (!loop.beginSteady(frames, ring, readIndex, run)) return;
+    const bool excited = loop.excitation != Excitation::None || buzzing;
+    if (excited || loop.released) {
+        switch (loop.excitation) {
+            case Excitation::None:
+                exciteRun<Excitation::None>(loop, buzzing, frames, fret, excitation, fade);
+                break;
+            case Excitation::Recording:
+                exciteRun<Excitation::Recording>(loop, buzzing, frames, fret, excitation, fade);
+                break;
+            case Excitation::Noise:
+                exciteRun<Excitation::Noise>(loop, buzzing, frames, fret, excitation, fade);
+                break;
+        }
+        if (excited) run.excitation = excitation;
+        if (loop.released) run.fade = fade;
+    }
+    if (excited) {
+        if (loop.released)
+            feedRun<true, true>(run, frames, scaled, harmonic, wide);
+        else
+            feedRun<true, false>(run, frames, scaled, harmonic, wide);
+    } else {
+        if (loop.released)
+            feedRun<false, true>(run, frames, scaled, harmonic, wide);
+        else
+            feedRun<false, false>(run, frames, scaled, harmonic, wide);
+    }
+    loop.endSteady(frames);
+}
+
 bool alike(const StringLoop& a, const StringLoop& b) {
     return a.excitation == b.excitation && a.released == b.released;
 }
@@ -647,28 +700,27 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
     }
     filledLanes = count;
 
-    const bool steady = designRate && !buzzing;
+    // At 44.1 kHz the strings run four or eight samples at a time, in runs
+    // that end where one of their indices wraps; otherwise (or when asked to
+    // render as plainly as it is stated) sample by sample.
+    const bool vectors = designRate && pairing;
     int limit = kLaneFrames;
     for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].longestRun);
     for (int start = 0; start < frames;) {
         const int readIndex = (readStart + start) & kFeedbackRingMask;
-        // held strings' runs end where one of their indices wraps, so that
-        // they run four or eight samples at a time throughout
         int run = std::min(limit, frames - start);
-        for (int k = 0; k < count; ++k)
-            if (steady && loops[k].excitation == Excitation::None && !loops[k].released)
-                run = std::min(run, loops[k].steadyReach(readIndex));
+        if (vectors)
+            for (int k = 0; k < count; ++k) run = std::min(run, loops[k].steadyReach(readIndex));
         float* lowpassTo[kLaneCount];
         for (int k = 0; k < kLaneCount; ++k)
             lowpassTo[k] = k < count ? loops[k].lowpassTo(run, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
-        // Two neighbouring strings of a kind share one loop, so that their
-        // lines are read while the other's excitation is computed; a string
-        // held past its excitation runs four samples at a time.
+        // Sample by sample, two neighbouring strings of a kind share one
+        // loop, so that their lines are read while the other's excitation is
+        // computed.
         for (int k = 0; k < count;) {
-            if (steady && loops[k].excitation == Excitation::None && !loops[k].released) {
-                if (!loops[k].feedSteady(run, ring, readIndex, laneBuffers.scaled[k], laneBuffers.harmonic[k], wide))
-                    feedGroup<1>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
-                                 designRate);
+            if (vectors) {
+                feedAtDesignRate(loops[k], frets[k], buzzing, run, ring, readIndex, laneBuffers.scaled[k],
+                                 laneBuffers.harmonic[k], excitationRows[k], fadeRows[k], wide);
                 k += 1;
             } else if (pairing && k + 1 < count && alike(loops[k], loops[k + 1])) {
                 feedGroup<2>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,

@@ -61,8 +61,10 @@ public:
     const float* loopLine(int index) const { return lineBase() + 2 * index * kStringLineSize; }
     const float* pickupLine(int index) const { return loopLine(index) + kStringLineSize; }
 
-    // Off, every string renders in a loop of its own. The samples are the
-    // same either way; tests compare the two.
+    // Off, every string renders sample by sample in a loop of its own, the
+    // plainest form of the loop, at every rate (on, at 44.1 kHz the strings
+    // run several samples at a time). The samples are the same either way;
+    // tests compare the two.
     void pairStrings(bool on) { pairing = on; }
     // Off, held strings run with 128-bit vectors even where the processor has
     // wider ones. The samples are the same either way; tests compare the two.
@@ -134,6 +136,8 @@ private:
     LaneBuffers laneBuffers{};
     int filledLanes = 0;                      // how many lanes the last call's strings used
     float picked[kStringCount][kLaneFrames];  // each string's pickup samples of a run
+    float excitationRows[kStringCount][kLaneFrames];  // and its excitation
+    float fadeRows[kStringCount][kLaneFrames];        // and a released string's fade
     bool pairing = true;
     bool wide = steadyWide();
 };

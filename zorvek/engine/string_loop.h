@@ -199,6 +199,24 @@ struct StringLoop {
         loop<kReleased, kDesignRate>(g, ring, readIndex, scaled, picked);
     }
 
+    // The excitation of a run sample by sample, as feed() computes it (the
+    // recording or the noise, and the buzz), and a released string's fade:
+    // what a steady run of an excited or released string takes.
+    template <Excitation kExcitation, bool kReleased, bool kFretNoise>
+    [[gnu::always_inline]] void exciteRun(int frames, FretNoise& fret, float* __restrict excited,
+                                          float* __restrict fade) {
+        for (int n = 0; n < frames; ++n) {
+            float g = excite<kExcitation>();
+            if constexpr (kFretNoise) g = addFretNoise(g, fret);
+            excited[n] = g;
+            if constexpr (kReleased) {
+                releaseAge += ageStep;
+                env = moveToward(env, 0.0f, envStep);
+                fade[n] = env;
+            }
+        }
+    }
+
     // A run of the string as it mostly plays, held and no longer excited, at
     // 44.1 kHz without the fret buzz, where none of the run's line, tap and
     // ring indices wrap around: sets up `run` to give what feed() and
@@ -255,52 +273,64 @@ struct StringLoop {
 // its samples, four or one at a time, in order. Each sample's pickup sample
 // is stored before its taps are read, as in the sample-by-sample loop.
 struct SteadyRun {
-    const float* at;        // the loop line a period back
-    const float* past;      // and one sample before that
-    const float* returned;  // the feedback ring
-    float* stored;          // the pickup line
+    const float* at;          // the loop line a period back
+    const float* past;        // and one sample before that
+    const float* returned;    // the feedback ring
+    float* stored;            // the pickup line
     const float* far;
     const float* near;
-    float rest, fraction, loopGain, g, fbGain, coeff, direct, low, high, farGain, nearGain;
-    __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, low4, high4, farGain4, nearGain4;
+    const float* excitation;  // each sample's excitation, where there is one (exciteRun())
+    const float* fade;        // each sample's release fade, for a released string (exciteRun())
+    float rest, fraction, loopGain, g, fbGain, coeff, direct, fretLevel, low, high, farGain, nearGain;
+    __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, fretLevel4, low4, high4, farGain4, nearGain4;
 
+    template <bool kExcited, bool kReleased>
     [[gnu::always_inline]] void four(int n, __m128& scaled, __m128& harmonic) const {
         // std::clamp(v, lo, hi) lane by lane: min gives hi < v ? hi : v, max then lo > that ? lo : that
         auto clampFour = [](__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); };
+        const __m128 gFour = kExcited ? _mm_loadu_ps(excitation + n) : g4;
+        const __m128 directFour = kExcited ? _mm_mul_ps(gFour, fretLevel4) : direct4;
         const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(at + n)),
                                     _mm_mul_ps(fraction4, _mm_loadu_ps(past + n)));
-        const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), g4),
+        const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), gFour),
                                                 _mm_mul_ps(_mm_loadu_ps(returned + n), fbGain4)),
                                      low4, high4);
         scaled = _mm_mul_ps(sum, coeff4);
-        const __m128 o = clampFour(_mm_add_ps(sum, direct4), low4, high4);
+        __m128 o = _mm_add_ps(sum, directFour);
+        if constexpr (kReleased) o = _mm_mul_ps(o, _mm_loadu_ps(fade + n));
+        o = clampFour(o, low4, high4);
         _mm_storeu_ps(stored + n, o);
         const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(o, _mm_mul_ps(farGain4, _mm_loadu_ps(far + n))),
                                                _mm_mul_ps(nearGain4, _mm_loadu_ps(near + n))),
                                     _mm_set1_ps(kAntiDenormal));
         harmonic = _mm_mul_ps(x, _mm_set1_ps(0.5f));
     }
+    template <bool kExcited, bool kReleased>
     [[gnu::always_inline]] void one(int n, float& scaled, float& harmonic) const {
+        const float gn = kExcited ? excitation[n] : g;
+        const float directn = kExcited ? gn * fretLevel : direct;
         const float y = rest * at[n] + fraction * past[n];
-        const float sum = std::clamp(y * loopGain + g + returned[n] * fbGain, low, high);
+        const float sum = std::clamp(y * loopGain + gn + returned[n] * fbGain, low, high);
         scaled = sum * coeff;
-        const float o = stored[n] = std::clamp(sum + direct, low, high);
+        float o = sum + directn;
+        if constexpr (kReleased) o *= fade[n];
+        o = stored[n] = std::clamp(o, low, high);
         harmonic = (o + farGain * far[n] + nearGain * near[n] + kAntiDenormal) * 0.5f;
     }
 };
 
 inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run) {
+    if (frames > steadyReach(readIndex)) return false;
     runStart = writeIndex;
     const int first = (writeIndex + 1) & kStringLineMask;
-    if (frames > steadyReach(readIndex)) return false;
     run.at = loopLine + ((first - periodWhole) & kStringLineMask);
     run.past = loopLine + ((first - periodWhole - 1) & kStringLineMask);
-    const int farFirst = (first - farTap.whole) & kStringLineMask;
-    const int nearFirst = (first - nearTap.whole) & kStringLineMask;
     run.returned = ring + readIndex;
     run.stored = pickupLine + first;
-    run.far = pickupLine + farFirst;
-    run.near = pickupLine + nearFirst;
+    run.far = pickupLine + ((first - farTap.whole) & kStringLineMask);
+    run.near = pickupLine + ((first - nearTap.whole) & kStringLineMask);
+    run.excitation = nullptr;
+    run.fade = nullptr;
     run.rest = periodRest;
     run.fraction = periodFraction;
     run.loopGain = loopGain;
@@ -308,6 +338,7 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     run.fbGain = fbGain;
     run.coeff = loopCoeff;
     run.direct = run.g * fretLevel;
+    run.fretLevel = fretLevel;
     run.low = -clip;
     run.high = clip;
     run.farGain = farGain;
@@ -319,6 +350,7 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     run.fbGain4 = _mm_set1_ps(run.fbGain);
     run.coeff4 = _mm_set1_ps(run.coeff);
     run.direct4 = _mm_set1_ps(run.direct);
+    run.fretLevel4 = _mm_set1_ps(run.fretLevel);
     run.low4 = _mm_set1_ps(run.low);
     run.high4 = _mm_set1_ps(run.high);
     run.farGain4 = _mm_set1_ps(run.farGain);
@@ -326,9 +358,11 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     return true;
 }
 
-// The first samples of a steady run, eight at a time, with 256-bit vectors;
-// returns how many. Only where the processor has them (see steadyWide()).
-int feedEightAtATime(const SteadyRun& run, int frames, float* scaled, float* harmonicIn);
+// The first samples of a run, eight at a time, with 256-bit vectors; returns
+// how many. Only where the processor has them (see steadyWide()).
+template <bool kExcited, bool kReleased>
+__attribute__((target("avx"))) int feedEightAtATime(const SteadyRun& run, int frames, float* scaled,
+                                                    float* harmonicIn);
 
 // Whether this processor runs feedEightAtATime().
 inline bool steadyWide() {
@@ -339,18 +373,25 @@ inline bool steadyWide() {
     return wide;
 }
 
+// A run set up by beginSteady() into the lanes' inputs: eight samples at a
+// time where `wide`, then four, then one.
+template <bool kExcited, bool kReleased>
+void feedRun(const SteadyRun& run, int frames, float* scaled, float* harmonicIn, bool wide) {
+    int n = wide ? feedEightAtATime<kExcited, kReleased>(run, frames, scaled, harmonicIn) : 0;
+    for (; n + 4 <= frames; n += 4) {
+        __m128 scaledFour, harmonicFour;
+        run.four<kExcited, kReleased>(n, scaledFour, harmonicFour);
+        _mm_storeu_ps(scaled + n, scaledFour);
+        _mm_storeu_ps(harmonicIn + n, harmonicFour);
+    }
+    for (; n < frames; ++n) run.one<kExcited, kReleased>(n, scaled[n], harmonicIn[n]);
+}
+
 inline bool StringLoop::feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn,
                                    bool wide) {
     SteadyRun run;
     if (!beginSteady(frames, ring, readIndex, run)) return false;
-    int n = wide ? feedEightAtATime(run, frames, scaled, harmonicIn) : 0;
-    for (; n + 4 <= frames; n += 4) {
-        __m128 scaledFour, harmonicFour;
-        run.four(n, scaledFour, harmonicFour);
-        _mm_storeu_ps(scaled + n, scaledFour);
-        _mm_storeu_ps(harmonicIn + n, harmonicFour);
-    }
-    for (; n < frames; ++n) run.one(n, scaled[n], harmonicIn[n]);
+    feedRun<false, false>(run, frames, scaled, harmonicIn, wide);
     endSteady(frames);
     return true;
 }

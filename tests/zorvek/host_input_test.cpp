@@ -196,4 +196,14 @@ TEST(BadSampleRates, ARateThatIsNotAPositiveNumberIsRefused) {
     }
 }
 
+TEST(BadSampleRates, ARateGivenWithTheBlockSizeIsTakenAsARateAloneIs) {
+    ZorvekRig alone(96000.0f);
+    const std::vector<float> expected = alone.render(22050, {{0, 0x90, 60, 110}});
+    ZorvekRig together;
+    together.host.dispatch(vst::effMainsChanged, 0, 0);
+    together.host.dispatch(vst::effSetBlockSizeAndSampleRate, 0, 512, nullptr, 96000.0f);
+    together.host.dispatch(vst::effMainsChanged, 0, 1);
+    EXPECT_EQ(together.render(22050, {{0, 0x90, 60, 110}}), expected);
+}
+
 }  // namespace

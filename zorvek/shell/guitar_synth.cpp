@@ -151,6 +151,12 @@ void GuitarSynth::setSampleRate(float rate) {
     engine.setSampleRate(rate);
 }
 
+bool GuitarSynth::setBlockSizeAndSampleRate(int32_t frames, float rate) {
+    setBlockSize(frames);
+    setSampleRate(rate);
+    return true;
+}
+
 void GuitarSynth::setBlockSize(int32_t frames) {
     AudioEffect::setBlockSize(frames);
     if (frames == scratchFrames) return;

@@ -44,6 +44,8 @@ public:
     void getParameterName(int32_t index, char* text) override;
     void setSampleRate(float rate) override;
     void setBlockSize(int32_t frames) override;
+    // Both at once, as some hosts send them: taken as each would be alone.
+    bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
     void suspend() override {}
     void resume() override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;

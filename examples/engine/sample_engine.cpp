@@ -55,8 +55,12 @@ constexpr uint8_t kStateVersion = 1;
 
 struct Channel {
     Voice voices[kVoices];
-    float volume = 100.0f / 127.0f;
+    float volume = 100.0f / 127.0f;  // controller 7
+    float heardVolume = volume;      // gliding toward it, so that a change does not click
 };
+
+// How much of the way to a new volume the channel goes each sample: most of it in about 5 ms.
+float volumeGlide(double sampleRate) { return static_cast<float>(1.0 - std::exp(-1.0 / (0.0015 * sampleRate))); }
 
 struct SampleEngine {
     EngineInstance instance;  // first: the bridge sees this
@@ -114,9 +118,29 @@ void renderChannel(SampleEngine& engine, int c, int frames) {
     std::memset(left, 0, sizeof(float) * frames);
     std::memset(right, 0, sizeof(float) * frames);
     const float pan = 0.5f + 0.3f * std::sin(static_cast<float>(c));
-    const float gain = ch.volume * 0.25f;
-    for (Voice& v : ch.voices)
-        if (v.sounding()) v.render(program, engine.sampleRate, left, right, frames, gain * (1.0f - pan), gain * pan);
+    bool sounding = false;
+    for (Voice& v : ch.voices) {
+        if (!v.sounding()) continue;
+        sounding = true;
+        v.render(program, engine.sampleRate, left, right, frames, 0.25f * (1.0f - pan), 0.25f * pan);
+    }
+    if (!sounding || ch.heardVolume == ch.volume) {
+        ch.heardVolume = ch.volume;
+        for (int n = 0; n < frames; ++n) {
+            left[n] *= ch.volume;
+            right[n] *= ch.volume;
+        }
+        return;
+    }
+    const float glide = volumeGlide(engine.sampleRate);
+    float heard = ch.heardVolume;
+    for (int n = 0; n < frames; ++n) {
+        heard += (ch.volume - heard) * glide;
+        left[n] *= heard;
+        right[n] *= heard;
+    }
+    // close enough to be the volume itself: the glide ends
+    ch.heardVolume = std::fabs(heard - ch.volume) < 1e-5f ? ch.volume : heard;
 }
 
 void echoOut(SampleEngine& engine, uint32_t data) {
@@ -210,7 +234,7 @@ void opTransferState(EngineInstance* e, EngineStream* stream, int32_t saving) {
         return;  // not our state: keep the current one
     for (int c = 0; c < kChannels; ++c) {
         e->ChannelPrograms[c] = static_cast<uint8_t>(state[5 + 2 * c] % kProgramCount);
-        engine.channels[c].volume = std::min<uint8_t>(state[6 + 2 * c], 127) / 127.0f;
+        engine.channels[c].volume = engine.channels[c].heardVolume = std::min<uint8_t>(state[6 + 2 * c], 127) / 127.0f;
     }
     engine.echo = state[sizeof state - 1] != 0;
     if (engine.host) engine.host->ops->Notify(engine.host, 0, 0, 0);

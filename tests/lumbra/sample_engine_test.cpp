@@ -108,6 +108,23 @@ TEST(SampleEngine, AKeyStruckAgainGoesOnWithoutAJump) {
     }
 }
 
+TEST(SampleEngine, AVolumeChangeGlidesInAFewMilliseconds) {
+    for (uint8_t volume : {0, 20, 127}) {
+        Engine changed, reference;
+        ASSERT_TRUE(changed.ready() && reference.ready());
+        for (Engine* e : {&changed, &reference}) e->midi(0x90, 57, 100);  // "Sine Lead" at the volume of 100
+        const std::vector<float> before = reference.render(22050 + 29);
+        ASSERT_EQ(changed.render(22050 + 29), before);
+        changed.midi(0xB0, 7, volume);
+        const std::vector<float> after = changed.render(4410), unchanged = reference.render(4410);
+        // no jump at the change, and the new level within 1 % after 10 ms
+        EXPECT_LE(jumpAtTheChange(after, unchanged), 0.05f * peak(before)) << int(volume);
+        const float ratio = static_cast<float>(volume) / 100.0f;
+        for (size_t n = 441; n < after.size(); ++n)
+            ASSERT_NEAR(after[n], unchanged[n] * ratio, 0.01f * peak(before)) << int(volume) << " at " << n;
+    }
+}
+
 TEST(SampleEngine, AVoiceTakenForANewKeyGoesOnWithoutAJump) {
     // the sine-based programs, whose retuned voice changes only slowly
     for (uint8_t program : {0, 3, 5, 7}) {

@@ -56,7 +56,14 @@ TEST(MidiFile, DamagedFilesAreRefusedWithAReason) {
     // an undefined system common status (0xF4) is no channel message
     std::vector<uint8_t> undefinedStatus = header(0, 1);
     addTrack(undefinedStatus, {0x00, 0xF4, 0x10, 0x00, 0x00, 0xFF, 0x2F, 0x00});
-    const std::vector<std::vector<uint8_t>> bad = {{}, {'R', 'I', 'F', 'F'}, cut, format2, smpte, noStatus, undefinedStatus};
+    // a note whose velocity byte is a status byte, directly and through running status
+    std::vector<uint8_t> topBitData = header(0, 1);
+    addTrack(topBitData, {0x00, 0x90, 60, 0x85, 0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> topBitRunning = header(0, 1);
+    addTrack(topBitRunning, {0x00, 0x90, 60, 100, 0x10, 62, 0x90, 0x00, 0xFF, 0x2F, 0x00});
+    const std::vector<std::vector<uint8_t>> bad = {{},       {'R', 'I', 'F', 'F'}, cut,          format2,
+                                                   smpte,    noStatus,             undefinedStatus, topBitData,
+                                                   topBitRunning};
     for (size_t i = 0; i < bad.size(); ++i) {
         MidiSong song;
         std::string error;

@@ -68,6 +68,13 @@ int dataBytesOf(uint8_t status) {
     }
 }
 
+// A data byte at or above 0x80 is a status byte: the track lost its place.
+bool dataBytesValid(const TickMessage& m) {
+    for (int i = 1; i < m.length; ++i)
+        if (m.bytes[i] >= 0x80) return false;
+    return true;
+}
+
 bool readTrack(Reader& r, uint32_t length, std::vector<TickMessage>& messages, std::vector<TickTempo>& tempos,
                uint64_t& lastTick, std::string& error) {
     const size_t end = r.tell() + length;
@@ -107,6 +114,10 @@ bool readTrack(Reader& r, uint32_t length, std::vector<TickMessage>& messages, s
             TickMessage m{tick, messages.size(), {status, r.byte(), 0}, static_cast<uint8_t>(1 + dataBytesOf(status))};
             if (m.length == 3) m.bytes[2] = r.byte();
             messages.push_back(m);
+        }
+        if (!messages.empty() && !dataBytesValid(messages.back())) {
+            error = "a data byte with its top bit set";
+            return false;
         }
         lastTick = std::max(lastTick, tick);
     }

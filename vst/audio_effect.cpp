@@ -10,17 +10,40 @@ namespace {
 
 AudioEffect* owner(AEffect* e) { return static_cast<AudioEffect*>(e->object); }
 
+// The host calls through C: an exception that a plug-in (or an outside engine
+// it calls) lets through stops here, answered as a request that did nothing,
+// instead of ending the host's process.
+template <typename Request>
+auto guarded(Request request, decltype(request()) failed) noexcept -> decltype(request()) {
+    try {
+        return request();
+    } catch (...) {
+        return failed;
+    }
+}
+template <typename Request>
+void guarded(Request request) noexcept {
+    try {
+        request();
+    } catch (...) {
+    }
+}
+
 intptr_t dispatchEntry(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-    return owner(e)->dispatcher(opcode, index, value, ptr, opt);
+    return guarded([&] { return owner(e)->dispatcher(opcode, index, value, ptr, opt); }, intptr_t{0});
 }
 void processEntry(AEffect* e, float** inputs, float** outputs, int32_t frames) {
-    owner(e)->process(inputs, outputs, frames);
+    guarded([&] { owner(e)->process(inputs, outputs, frames); });
 }
 void processReplacingEntry(AEffect* e, float** inputs, float** outputs, int32_t frames) {
-    owner(e)->processReplacing(inputs, outputs, frames);
+    guarded([&] { owner(e)->processReplacing(inputs, outputs, frames); });
 }
-void setParameterEntry(AEffect* e, int32_t index, float value) { owner(e)->setParameter(index, value); }
-float getParameterEntry(AEffect* e, int32_t index) { return owner(e)->getParameter(index); }
+void setParameterEntry(AEffect* e, int32_t index, float value) {
+    guarded([&] { owner(e)->setParameter(index, value); });
+}
+float getParameterEntry(AEffect* e, int32_t index) {
+    return guarded([&] { return owner(e)->getParameter(index); }, 0.0f);
+}
 
 }  // namespace
 

@@ -74,6 +74,7 @@ struct SampleEngine {
     bool throwOnRender = false;
     bool refuseOutputs = false;
     bool midiOutFromIdle = false;
+    bool throwOnIdle = false;
     bool oversizedState = false;
     int32_t programCount = kProgramCount;
     FILE* log = nullptr;
@@ -197,6 +198,7 @@ int32_t opControl(EngineInstance* e, int32_t code, int32_t, int32_t value) {
 void opIdle(EngineInstance* e) {
     SampleEngine& engine = *self(e);
     if (engine.midiOutFromIdle && engine.host) engine.host->ops->MidiOut(engine.host, 0x7F3C90u, 0);
+    if (engine.throwOnIdle) throw std::runtime_error("idle failed on purpose");
 }
 
 void opCommand(EngineInstance* e, int32_t code) {
@@ -321,6 +323,7 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
     engine->throwOnRender = switchOn("PTENGINE_THROW_ON_RENDER");
     engine->refuseOutputs = switchOn("PTENGINE_REFUSE_OUTPUTS");
     engine->midiOutFromIdle = switchOn("PTENGINE_MIDI_OUT_FROM_IDLE");
+    engine->throwOnIdle = switchOn("PTENGINE_THROW_ON_IDLE");
     engine->oversizedState = switchOn("PTENGINE_OVERSIZED_STATE");
     if (const char* count = std::getenv("PTENGINE_PROGRAM_COUNT")) engine->programCount = std::atoi(count);
     if (const char* path = std::getenv("PTENGINE_LOG"); path && *path) engine->log = std::fopen(path, "a");

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -155,6 +157,21 @@ TEST_F(EngineFaults, AProcessingErrorWaitsForTheUserInterfacesThread) {
     ASSERT_EQ(presenter.shown.size(), 1u);
     EXPECT_EQ(presenter.shown[0].caption, "Debug");
     platform::setMessageBoxPresenter(previous);
+}
+
+TEST_F(EngineFaults, AnEngineThatThrowsOutsideProcessingDoesNotEndTheHost) {
+    setenv("PTENGINE_THROW_ON_IDLE", "1", 1);
+    lumbra::TTestPlug& plug = open();
+    unsetenv("PTENGINE_THROW_ON_IDLE");
+    ASSERT_NE(plug.engineInstance(), nullptr);
+    // through the host's C entry, as a host calls it
+    EXPECT_EQ(effect->dispatcher(effect, vst::effIdle, 0, 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(effect->dispatcher(effect, vst::effIdle, 0, 0, nullptr, 0.0f), 0);
+    block(plug, {vst::MidiEventList::message(0, 0x90, 60, 100)});
+    block(plug);
+    float loudest = 0.0f;
+    for (float v : buffers[0]) loudest = std::max(loudest, std::fabs(v));
+    EXPECT_GT(loudest, 0.0f);  // the engine still plays
 }
 
 TEST(EngineStream, NothingMayEndBeyondTheLargestChunk) {

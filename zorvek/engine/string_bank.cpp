@@ -679,15 +679,19 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         if (buzzing) fret = buzzAfter(fret, loops[k], frames);
     }
     const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
+    // moved on in a local, which stays in registers: copying the member just
+    // after a step stored part of it would wait for that store
+    ResampledNoise drawn = noise;
     for (int k = 0; k < count; ++k) {
         if (loops[k].excitation != Excitation::Noise) continue;
-        loops[k].noise = noise;
+        loops[k].noise = drawn;
         if (designRate) {
-            noise.skip(call);  // a value a sample
+            drawn.skip(call);  // a value a sample
         } else {
-            for (int n = 0; n < frames; ++n) noise.next(loops[k].rateScale);
+            for (int n = 0; n < frames; ++n) drawn.next(loops[k].rateScale);
         }
     }
+    noise = drawn;
 
     for (int k = 0; k < count; ++k)
         lanes.load(k, loops[k].loopKeep, loops[k].loopLowpass, loops[k].harmonic, loops[k].harmonicFreq,

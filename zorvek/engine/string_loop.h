@@ -1,10 +1,16 @@
 // One string voice as one render call plays it: the values computed once for
 // the call and the running state, held apart from the voice's record so that
-// the sample loop works on locals. tick() makes one output sample; which
-// excitation runs, whether the string is released and whether the rate is
-// the design's 44.1 kHz (where every delay is read at whole samples) are fixed
-// for the call and chosen at compile time. Its steps are always inlined, so
-// that the loop keeps the state in registers. Audio thread.
+// the sample loop works on locals. A string's sample is made in two halves:
+// here the excitation, the loop's delay-line read and clamp, the release fade
+// and the pickup taps, which give the lanes' inputs (the loop sum times the
+// lowpass coefficient, and the "Harmonic" filter's input); the loop lowpass
+// and the "Harmonic" filter then run for all strings at once (StringLanes),
+// and the lowpass goes back into the loop line. feed() does the first half of
+// one sample; which excitation runs, whether the string is released and
+// whether the rate is the design's 44.1 kHz (where every delay is read at
+// whole samples) are fixed for the call and chosen at compile time. At 44.1
+// kHz a run of samples goes four or eight at a time instead (SteadyRun), its
+// excitation computed sample by sample first. Audio thread.
 #pragma once
 
 #include <emmintrin.h>
@@ -217,11 +223,12 @@ struct StringLoop {
         }
     }
 
-    // A run of the string as it mostly plays, held and no longer excited, at
-    // 44.1 kHz without the fret buzz, where none of the run's line, tap and
+    // A run of the string at 44.1 kHz where none of the run's line, tap and
     // ring indices wrap around: sets up `run` to give what feed() and
-    // pickup() give, four samples at a time; false, with nothing done, where
-    // an index would wrap. endSteady() moves the write index on after it.
+    // pickup() give, four or eight samples at a time (an excited or released
+    // string's run takes the excitation and fade of exciteRun() too); false,
+    // with nothing done, where an index would wrap. endSteady() moves the
+    // write index on after it.
     bool beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run);
     // How many samples from the write index on, and from readIndex on in the
     // feedback ring, a steady run can span before one of its indices wraps.
@@ -233,8 +240,8 @@ struct StringLoop {
         return reach;
     }
     void endSteady(int frames) { writeIndex = (writeIndex + frames) & kStringLineMask; }
-    // The whole run into the lanes' inputs; `wide` with 256-bit vectors,
-    // where the processor has them.
+    // The whole run of a string held past its excitation into the lanes'
+    // inputs; `wide` with 256-bit vectors, where the processor has them.
     bool feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn, bool wide);
 
     // The pickup taps of a run's n-th sample, once the run's pickup samples
@@ -269,8 +276,9 @@ struct StringLoop {
     }
 };
 
-// A steady run of one string (StringLoop::beginSteady): the lanes' inputs of
-// its samples, four or one at a time, in order. Each sample's pickup sample
+// A run of one string at 44.1 kHz (StringLoop::beginSteady), in which its
+// reads and writes do not wrap around: the lanes' inputs of its samples,
+// four or one at a time, in order. Each sample's pickup sample
 // is stored before its taps are read, as in the sample-by-sample loop.
 struct SteadyRun {
     const float* at;          // the loop line a period back

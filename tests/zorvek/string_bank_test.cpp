@@ -328,4 +328,64 @@ TEST(StringRuns, FourAtATimeLeaveARunThatWrapsAlone) {
     EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](float s) { return s == 0.25f; }));
 }
 
+// A string's tuning is kept from call to call while its inputs stay; the
+// samples are those of tunings made afresh in every call, through changes of
+// the parameters, the bend, the wheel and the rate that all strings read and
+// of each string's own note and velocity, made between calls of a few frames.
+TEST(StringTunings, KeptGiveTheSamplesOfTuningsMadeEveryCall) {
+    static constexpr int kSliceFrames = 220;
+    static constexpr int kCallFrames = 16;
+    auto play = [](bool keep, float rate, float plug) {
+        EngineControls controls;
+        GuitarEngine engine{controls};
+        controls.sampleRate = rate;
+        engine.setSampleRate(rate);
+        engine.reset();
+        engine.stringBank().keepTunings(keep);
+        controls.paramValues[kPlugType] = plug;
+        controls.paramValues[kFormant] = 0.6f;
+        std::vector<float> out;
+        for (int slice = 0; slice < 70; ++slice) {
+            engine.updateStringEnvelopes();
+            float left[kSliceFrames] = {}, right[kSliceFrames] = {};
+            float* outs[2] = {left, right};
+            for (int at = 0, call = 0; at < kSliceFrames; at += kCallFrames, ++call) {
+                if (call == 3) {
+                    switch (slice) {
+                        case 1:
+                            for (int note : {40, 45, 50, 55, 59, 64}) engine.noteOn(note, 0.5f + 0.05f * note / 8, 0);
+                            break;
+                        case 10: controls.paramValues[kDamp] = 0.7f; break;
+                        case 15: controls.paramValues[kPickupPos] = 0.8f; break;
+                        case 20: controls.bendRatio = 1.0594631f; break;
+                        case 25: controls.modWheel = 0.5f; break;
+                        case 30: controls.paramValues[kHarmonic] = 0.9f; break;
+                        case 32: controls.paramValues[kFeedback] = 0.6f; break;
+                        case 35: engine.noteOn(52, 0.3f, 20); break;
+                        case 40: controls.paramValues[kFormant] = 0.2f; break;
+                        case 45: controls.paramValues[kVelDScale] = 0.8f; break;
+                        case 50: controls.bendRatio = 1.0f; break;
+                        case 55: engine.noteOn(45, 1.0f, -30); break;
+                        case 60: controls.paramValues[kSlapLevel] = 0.4f; break;
+                        default: break;
+                    }
+                }
+                const int frames = std::min(kCallFrames, kSliceFrames - at);
+                engine.renderStrings(outs, at, frames);
+                engine.renderAmpAndEffects(outs, at, frames);
+            }
+            out.insert(out.end(), left, left + kSliceFrames);
+        }
+        return out;
+    };
+    platform::TruncatingBlockScope truncating;  // as the block driver renders
+    for (float rate : {44100.0f, 48000.0f})
+        for (float plug : {0.0f, 1.0f / 6.0f, 1.0f}) {  // noise, 6String1, Fretless
+            const std::vector<float> kept = play(true, rate, plug), fresh = play(false, rate, plug);
+            ASSERT_EQ(kept.size(), fresh.size());
+            for (size_t i = 0; i < kept.size(); ++i)
+                ASSERT_EQ(kept[i], fresh[i]) << "rate " << rate << " plug " << plug << " sample " << i;
+        }
+}
+
 }  // namespace

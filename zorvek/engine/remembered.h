@@ -1,6 +1,7 @@
 // The last result of a costly function of a few floats (a float, or the
-// values of a call), computed again only when one of them changes (bit for bit): a render call of a few samples then
-// does not pay for a power or a sine that its inputs have not moved. Audio thread.
+// values of a call), computed again only when one of them changes (bit for
+// bit): a render call of a few samples then does not pay for a power, a sine
+// or a division that its inputs have not moved. Audio thread.
 #pragma once
 
 #include <cstdint>

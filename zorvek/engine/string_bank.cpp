@@ -334,7 +334,7 @@ bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, const CallCon
     Tuning& t = tunings[j];
     const float inputs[Tuning::kInputs] = {glidePitchValue, s.note, s.velocity, s.velocityLatch,
                                            static_cast<float>(s.detuneCents)};
-    if (!t.valid || t.generation != call.generation || !sameBits(inputs, t.inputs)) {
+    if (!keeping || !t.valid || t.generation != call.generation || !sameBits(inputs, t.inputs)) {
         std::memcpy(t.inputs, inputs, sizeof inputs);
         t.generation = call.generation;
         t.valid = true;

@@ -66,6 +66,10 @@ public:
     // run several samples at a time). The samples are the same either way;
     // tests compare the two.
     void pairStrings(bool on) { pairing = on; }
+    // Off, every call makes each string's tuning afresh instead of keeping
+    // it while its inputs stay. The samples are the same either way; tests
+    // compare the two.
+    void keepTunings(bool on) { keeping = on; }
     // Off, held strings run with 128-bit vectors even where the processor has
     // wider ones. The samples are the same either way; tests compare the two.
     void useWideVectors(bool on) { wide = on && steadyWide(); }
@@ -139,6 +143,7 @@ private:
     float excitationRows[kStringCount][kLaneFrames];  // and its excitation
     float fadeRows[kStringCount][kLaneFrames];        // and a released string's fade
     bool pairing = true;
+    bool keeping = true;
     bool wide = steadyWide();
 };
 

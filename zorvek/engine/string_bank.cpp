@@ -676,7 +676,7 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
     FretNoise frets[kStringCount];
     for (int k = 0; k < count; ++k) {
         frets[k] = fret;
-        if (buzzing) fret = buzzAfter(fret, loops[k], frames);
+        if (buzzing && k + 1 < count) fret = buzzAfter(fret, loops[k], frames);
     }
     const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
     // moved on in a local, which stays in registers: copying the member just
@@ -746,6 +746,7 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         start += run;
     }
     for (int k = 0; k < count; ++k) lanes.store(k, loops[k].loopLowpass, loops[k].harmonic);
+    fret = frets[count - 1];  // as the last string left it
 }
 
 }  // namespace zorvek

@@ -175,14 +175,14 @@ struct StringRig {
         engine.stringBank().pairStrings(pairs);
         engine.stringBank().useWideVectors(wide);
     }
-    std::vector<float> play(float plug) {
+    std::vector<float> play(float plug, const std::vector<int>& notes = {40, 45, 50, 55, 59, 64}) {
         controls.paramValues[kPlugType] = plug;
         controls.paramValues[kFeedback] = 1.0f;
         controls.paramValues[kFormant] = 0.9f;
         std::vector<float> out;
         for (int slice = 0; slice < 120; ++slice) {
             if (slice == 1)
-                for (int note : {40, 45, 50, 55, 59, 64}) engine.noteOn(note, 0.8f, 0);
+                for (int note : notes) engine.noteOn(note, 0.8f, 0);
             if (slice == 30) controls.bendRatio = 1.0594631f;  // a semitone: the fret noise
             if (slice == 50) engine.noteOff(45, 0.0f);
             if (slice == 51) engine.noteOff(55, 0.0f);
@@ -206,6 +206,13 @@ TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
         const std::vector<float> a = paired.play(plug), b = alone.play(plug);
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "plug " << plug << " sample " << i;
+    }
+    // one string alone (until slice 70), which runs in the lanes' own loop
+    for (float plug : {0.0f, 1.0f / 6.0f}) {
+        StringRig paired(true, true), alone(false, true);
+        const std::vector<float> a = paired.play(plug, {45}), b = alone.play(plug, {45});
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "one string, plug " << plug << " sample " << i;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "finite_state.h"
 #include "rate_scaling.h"
@@ -614,10 +615,11 @@ void exciteRun(StringLoop& loop, bool buzzing, int frames, FretNoise& fret, floa
 
 // One run of a string at 44.1 kHz into its lanes' inputs, four or eight
 // samples at a time, its excitation and fade computed sample by sample first.
-void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
-                      float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
-    SteadyRun run;
-    if (!loop.beginSteady(frames, ring, readIndex, run)) return;
+// Sets up one run of a string at 44.1 kHz (its excitation and fade computed
+// first); false where an index of it would wrap.
+bool beginAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring,
+                       int readIndex, float* excitation, float* fade, SteadyRun& run) {
+    if (!loop.beginSteady(frames, ring, readIndex, run)) return false;
     const bool excited = loop.excitation != Excitation::None || buzzing;
     if (excited || loop.released) {
         switch (loop.excitation) {
@@ -634,17 +636,35 @@ void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frame
         if (excited) run.excitation = excitation;
         if (loop.released) run.fade = fade;
     }
-    if (excited) {
-        if (loop.released)
-            feedRun<true, true>(run, frames, scaled, harmonic, wide);
+    return true;
+}
+
+// The run of a string (beginAtDesignRate) with its kind: whether it takes an
+// excitation and whether it is released.
+template <class Body>
+void withRunKind(const SteadyRun& run, Body&& body) {
+    if (run.excitation) {
+        if (run.fade)
+            body(std::true_type{}, std::true_type{});
         else
-            feedRun<true, false>(run, frames, scaled, harmonic, wide);
+            body(std::true_type{}, std::false_type{});
     } else {
-        if (loop.released)
-            feedRun<false, true>(run, frames, scaled, harmonic, wide);
+        if (run.fade)
+            body(std::false_type{}, std::true_type{});
         else
-            feedRun<false, false>(run, frames, scaled, harmonic, wide);
+            body(std::false_type{}, std::false_type{});
     }
+}
+
+// One run of a string at 44.1 kHz into its lanes' inputs, four or eight
+// samples at a time.
+void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
+                      float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
+    SteadyRun run;
+    if (!beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run)) return;
+    withRunKind(run, [&](auto excited, auto released) {
+        feedRun<decltype(excited)::value, decltype(released)::value>(run, frames, scaled, harmonic, wide);
+    });
     loop.endSteady(frames);
 }
 
@@ -721,6 +741,28 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         // Sample by sample, two neighbouring strings of a kind share one
         // loop, so that their lines are read while the other's excitation is
         // computed.
+        float* __restrict span = out + start;
+        SteadyRun single;
+        if (vectors && count == 1 &&
+            beginAtDesignRate(loops[0], frets[0], buzzing, run, ring, readIndex, excitationRows[0], fadeRows[0],
+                              single)) {
+            // one string alone: computed in the lanes' loop, where its work
+            // fills the time the recursions wait; the last samples after
+            const int whole = run & ~3;
+            withRunKind(single, [&](auto excited, auto released) {
+                constexpr bool kExcited = decltype(excited)::value, kReleased = decltype(released)::value;
+                lanes.runOne(lowpassTo[0], span, whole, [&](int n, __m128& scaledIn, __m128& harmonicIn) {
+                    single.four<kExcited, kReleased>(n, scaledIn, harmonicIn);
+                });
+                for (int n = whole; n < run; ++n)
+                    single.one<kExcited, kReleased>(n, laneBuffers.scaled[0][n], laneBuffers.harmonic[0][n]);
+            });
+            loops[0].endSteady(run);
+            lanes.run<1>(laneBuffers, lowpassTo, span, count, run, whole);
+            if (lowpassTo[0] == laneBuffers.lowpass[0]) loops[0].takeLowpass(laneBuffers.lowpass[0], run);
+            start += run;
+            continue;
+        }
         for (int k = 0; k < count;) {
             if (vectors) {
                 feedAtDesignRate(loops[k], frets[k], buzzing, run, ring, readIndex, laneBuffers.scaled[k],
@@ -736,7 +778,6 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
                 k += 1;
             }
         }
-        float* __restrict span = out + start;
         if (count > 4)
             lanes.run<2>(laneBuffers, lowpassTo, span, count, run);
         else

@@ -54,17 +54,42 @@ struct StringLanes {
         filter.high = high[lane];
     }
 
-    // One run of `frames` samples through the first `kVectors` × 4 lanes.
+    // One run of the samples first..frames through the first `kVectors` × 4 lanes.
     // Per lane: lowpass = scaled + keep × lowpass, the StateVariableFilter's
     // step on the harmonic input, output = gain × low. The lowpass goes to
     // each lane's row of `lowpassTo`; the outputs of the first `strings`
     // lanes are added to `out`, each sample receiving them in lane order.
     // Both happen here, where they fill the time that the recursions wait.
+    // A run of one string alone, in lane 0, the other lanes idle: its
+    // inputs four samples at a time from inputs(n, scaled, harmonic), which
+    // computes them here, where its work fills the time that the recursions
+    // wait; a multiple of four samples.
+    template <class Inputs>
+    void runOne(float* lowpassTo, float* out, int frames, Inputs&& inputs) {
+        State state = loadState(0);
+        const __m128 zero = _mm_setzero_ps();
+        for (int n = 0; n < frames; n += 4) {
+            __m128 scaledIn[4] = {zero, zero, zero, zero}, harmonicIn[4] = {zero, zero, zero, zero};
+            __m128 lowpassOut[4], output[4];
+            inputs(n, scaledIn[0], harmonicIn[0]);
+            _MM_TRANSPOSE4_PS(scaledIn[0], scaledIn[1], scaledIn[2], scaledIn[3]);
+            _MM_TRANSPOSE4_PS(harmonicIn[0], harmonicIn[1], harmonicIn[2], harmonicIn[3]);
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i) state.step(scaledIn[i], harmonicIn[i], lowpassOut[i], output[i]);
+            _MM_TRANSPOSE4_PS(lowpassOut[0], lowpassOut[1], lowpassOut[2], lowpassOut[3]);
+            _MM_TRANSPOSE4_PS(output[0], output[1], output[2], output[3]);
+            _mm_storeu_ps(lowpassTo + n, lowpassOut[0]);
+            _mm_storeu_ps(out + n, _mm_add_ps(_mm_loadu_ps(out + n), output[0]));
+        }
+        storeState(state, 0);
+    }
+
     template <int kVectors>
-    void run(const LaneBuffers& buffers, float* const* lowpassTo, float* out, int strings, int frames) {
+    void run(const LaneBuffers& buffers, float* const* lowpassTo, float* out, int strings, int frames,
+             int first = 0) {
         State state[kVectors];
         for (int v = 0; v < kVectors; ++v) state[v] = loadState(4 * v);
-        int n = 0;
+        int n = first;
         for (; n + 4 <= frames; n += 4) {
             // four samples of all lanes at a time, the vectors side by side so
             // that their recursions overlap

@@ -7,30 +7,12 @@
 
 namespace platform {
 
-namespace {
-#ifdef PLATFORM_X86
-constexpr unsigned kFlushToZero = 0x8000;
-constexpr unsigned kDenormalsAreZero = 0x0040;
-#endif
-}  // namespace
-
-#if defined(__x86_64__)
-// On x86-64 the engine's float and double arithmetic, and the maths library's
-// functions it calls, run on SSE alone and follow MXCSR; the x87 unit is left
-// as the host has it. Setting MXCSR alone costs a fraction of saving and
-// loading the whole environment, which a block of a few frames would feel.
-TruncatingBlockScope::TruncatingBlockScope() : savedControl(_mm_getcsr()) {
-    constexpr unsigned kTowardZero = 0x6000;  // both rounding-control bits
-    _mm_setcsr(savedControl | kTowardZero | kFlushToZero | kDenormalsAreZero);
-}
-
-TruncatingBlockScope::~TruncatingBlockScope() { _mm_setcsr(savedControl); }
-#else
+#if !defined(__x86_64__)  // there the scope is inline, in the header
 TruncatingBlockScope::TruncatingBlockScope() {
     std::fegetenv(&saved);
 #ifdef PLATFORM_X86
     savedControl = _mm_getcsr();
-    _mm_setcsr(savedControl | kFlushToZero | kDenormalsAreZero);
+    _mm_setcsr(savedControl | kMxcsrFlushToZero | kMxcsrDenormalsAreZero);
 #endif
     std::fesetround(FE_TOWARDZERO);
 }
@@ -45,7 +27,7 @@ TruncatingBlockScope::~TruncatingBlockScope() {
 
 FloatingPointReset::FloatingPointReset() {
 #ifdef PLATFORM_X86
-    hostDenormalModes = _mm_getcsr() & (kFlushToZero | kDenormalsAreZero);
+    hostDenormalModes = _mm_getcsr() & (kMxcsrFlushToZero | kMxcsrDenormalsAreZero);
 #endif
 }
 

@@ -3,15 +3,36 @@
 
 #include <cfenv>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace platform {
+
+// Bits of the SSE control and status register, MXCSR (x86).
+constexpr unsigned kMxcsrTowardZero = 0x6000;  // both rounding-control bits
+constexpr unsigned kMxcsrFlushToZero = 0x8000;
+constexpr unsigned kMxcsrDenormalsAreZero = 0x0040;
 
 // For the guitar's block: round toward zero, flush denormals to zero where
 // the processor can; restores the caller's environment when it ends, its
 // exception flags included. Audio thread, for the length of one block.
 class TruncatingBlockScope {
 public:
+#if defined(__x86_64__)
+    // The engine's float and double arithmetic, and the maths library's
+    // functions it calls, run on SSE alone here and follow MXCSR; the x87
+    // unit is left as the host has it. Setting MXCSR alone, inline, costs a
+    // fraction of saving and loading the whole environment, which a block of
+    // a few frames would feel.
+    TruncatingBlockScope() : savedControl(_mm_getcsr()) {
+        _mm_setcsr(savedControl | kMxcsrTowardZero | kMxcsrFlushToZero | kMxcsrDenormalsAreZero);
+    }
+    ~TruncatingBlockScope() { _mm_setcsr(savedControl); }
+#else
     TruncatingBlockScope();
     ~TruncatingBlockScope();
+#endif
     TruncatingBlockScope(const TruncatingBlockScope&) = delete;
     TruncatingBlockScope& operator=(const TruncatingBlockScope&) = delete;
 

@@ -228,6 +228,18 @@ TEST(StringVectors, WideGiveTheSamplesOfNarrow) {
     }
 }
 
+TEST(NoiseGenerator, FillingGivesTheValuesOfDrawingOneByOne) {
+    for (int count : {0, 1, 7, 8, 9, 16, 17, 220, 256}) {
+        NoiseGenerator drawn, filled;
+        drawn.next();  // from a state other than the first
+        filled.next();
+        std::vector<float> values(static_cast<size_t>(count));
+        filled.fill(values.data(), count);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(values[i], static_cast<float>(drawn.next())) << count << " " << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(drawn.next(), filled.next()) << count;
+    }
+}
+
 TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
     for (uint32_t count : {0u, 1u, 2u, 219u, 220u, 1000u, 65537u}) {
         NoiseGenerator drawn, skipped;

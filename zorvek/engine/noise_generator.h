@@ -4,6 +4,8 @@
 // thread can have.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -35,7 +37,43 @@ public:
     }
     void skip(const Jump& by) { state = state * by.multiplier + by.increment; }
 
+    // The next `count` values as next() gives them one after another, as
+    // floats, eight at a time: two vectors of four consecutive states, each
+    // lane stepping eight values on at once (the same integer arithmetic,
+    // so the same values).
+    void fill(float* values, int count) {
+        int n = 0;
+        if (count >= 8) {
+            alignas(16) uint32_t first[8];
+            for (uint32_t& f : first) f = state = state * kMultiplier + kIncrement;
+            const Jump eight = jump(8);
+            const __m128i multiplier = _mm_set1_epi32(static_cast<int>(eight.multiplier));
+            const __m128i increment = _mm_set1_epi32(static_cast<int>(eight.increment));
+            const __m128i mask = _mm_set1_epi32(32767);
+            __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
+            __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(first + 4));
+            for (;;) {
+                _mm_storeu_ps(values + n, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(a, 16), mask)));
+                _mm_storeu_ps(values + n + 4, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(b, 16), mask)));
+                n += 8;
+                if (n + 8 > count) break;
+                a = _mm_add_epi32(multiplyLow(a, multiplier), increment);
+                b = _mm_add_epi32(multiplyLow(b, multiplier), increment);
+            }
+            state = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(b, _MM_SHUFFLE(3, 3, 3, 3))));
+        }
+        for (; n < count; ++n) values[n] = static_cast<float>(next());
+    }
+
 private:
+    // The low 32 bits of each lane's product (SSE2 multiplies two lanes at a time).
+    static __m128i multiplyLow(__m128i a, __m128i b) {
+        const __m128i even = _mm_mul_epu32(a, b);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                                  _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    }
+
     static constexpr uint32_t kMultiplier = 1103515245u;
     static constexpr uint32_t kIncrement = 12345u;
     uint32_t state = 1;
@@ -64,6 +102,13 @@ public:
         for (; position >= 1.0f; position -= 1.0f, ++count) sum += draw();
         // the mean of n draws has 1/n of their power; this rate's share is 1/rateScale
         return sum / static_cast<float>(count) * std::sqrt(static_cast<float>(count) / rateScale);
+    }
+
+    // At 44.1 kHz, where each sample is one draw: the next `count` samples
+    // as next(1) gives them.
+    void drawMany(float* values, int count) {
+        generator.fill(values, count);
+        for (int n = 0; n < count; ++n) values[n] = values[n] * 3.051e-05f - 0.5f;
     }
 
     // At 44.1 kHz, where each sample is one draw: moves on by the draws of a jump.

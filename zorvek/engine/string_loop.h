@@ -211,6 +211,29 @@ struct StringLoop {
     template <Excitation kExcitation, bool kReleased, bool kFretNoise>
     [[gnu::always_inline]] void exciteRun(int frames, FretNoise& fret, float* __restrict excited,
                                           float* __restrict fade) {
+        if constexpr (kExcitation == Excitation::Noise && !kFretNoise) {
+            if (rateScale == 1.0f) {  // a draw a sample: the run's draws first, all at once
+                noise.drawMany(excited, frames);
+                if (!kReleased && env == target) {  // the envelope stays where it is
+                    const __m128 env4 = _mm_set1_ps(env), level4 = _mm_set1_ps(noiseLevel);
+                    int n = 0;
+                    for (; n + 4 <= frames; n += 4)
+                        _mm_storeu_ps(excited + n, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(excited + n), env4), level4));
+                    for (; n < frames; ++n) excited[n] = excited[n] * env * noiseLevel;
+                    return;
+                }
+                for (int n = 0; n < frames; ++n) {
+                    env = moveToward(env, target, envStep);
+                    excited[n] = excited[n] * env * noiseLevel;
+                    if constexpr (kReleased) {
+                        releaseAge += ageStep;
+                        env = moveToward(env, 0.0f, envStep);
+                        fade[n] = env;
+                    }
+                }
+                return;
+            }
+        }
         for (int n = 0; n < frames; ++n) {
             float g = excite<kExcitation>();
             if constexpr (kFretNoise) g = addFretNoise(g, fret);

@@ -310,8 +310,10 @@ StringBank::CallControls StringBank::takeCallControls() {
     return {controls.playMode(), controls.plugType(), fretLevel, sharedGeneration};
 }
 
-bool StringBank::prepare(int j, StringLoop& v, const Glide& glide, const CallControls& call,
-                         StringsRendered& rendered) {
+// Inline in the render's loop over the strings: what the strings of a call
+// share, and what they hand on, then stay in registers.
+[[gnu::always_inline]] inline bool StringBank::prepare(int j, StringLoop& v, const Glide& glide,
+                                                       const CallControls& call, StringsRendered& rendered) {
     StringVoice& s = strings[j];
     s.renderCount += 1;
     if (s.startDelay != 0 || s.releaseAge >= kSilentAge) return false;

@@ -86,9 +86,9 @@ private:
     };
     CallControls takeCallControls();
     // The string's values for this call, and its state copied out; false
-    // when the string is not rendered in this call.
-    bool prepare(int index, StringLoop& loop, const Glide& glide, const CallControls& call,
-                 StringsRendered& rendered);
+    // when the string is not rendered in this call. Inline, in the render.
+    inline bool prepare(int index, StringLoop& loop, const Glide& glide, const CallControls& call,
+                        StringsRendered& rendered);
     struct Tuning;
     void tune(const StringVoice& voice, Tuning& tuning);
     // Stores the state that the call moved back into the string's record.

@@ -670,6 +670,68 @@ void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frame
     loop.endSteady(frames);
 }
 
+// A run of one string alone at 44.1 kHz (set up by beginSteady): its
+// excitation and its inputs computed four samples at a time in the lanes'
+// own loop, the last samples into lane 0's buffers for StringLanes::run().
+template <Excitation kExcitation, bool kReleased, bool kFretNoise>
+void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, int frames,
+                 float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
+    constexpr bool kExcited = kExcitation != Excitation::None || kFretNoise;
+    StringLoop v = loop;  // in locals: the stores cannot touch it
+    FretNoise buzz = fret;
+    const int whole = frames & ~3;
+    lanes.runOne(lowpassTo, out, whole, [&](int n, __m128& scaledIn, __m128& harmonicIn) {
+        if constexpr (kExcited || kReleased)
+            v.template exciteRun<kExcitation, kReleased, kFretNoise>(4, buzz, excitation + n, fade + n);
+        run.four<kExcited, kReleased>(n, scaledIn, harmonicIn);
+    });
+    if constexpr (kExcited || kReleased)
+        v.template exciteRun<kExcitation, kReleased, kFretNoise>(frames - whole, buzz, excitation + whole,
+                                                                 fade + whole);
+    for (int n = whole; n < frames; ++n) run.one<kExcited, kReleased>(n, buffers.scaled[0][n], buffers.harmonic[0][n]);
+    v.endSteady(frames);
+    loop = v;
+    fret = buzz;
+}
+
+template <Excitation kExcitation>
+void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, bool buzzing,
+                 int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
+    if (loop.released) {
+        if (buzzing)
+            renderAlone<kExcitation, true, true>(lanes, loop, run, fret, frames, lowpassTo, out, buffers, excitation,
+                                                 fade);
+        else
+            renderAlone<kExcitation, true, false>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
+                                                  excitation, fade);
+    } else {
+        if (buzzing)
+            renderAlone<kExcitation, false, true>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
+                                                  excitation, fade);
+        else
+            renderAlone<kExcitation, false, false>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
+                                                   excitation, fade);
+    }
+}
+
+void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, bool buzzing,
+                 int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
+    switch (loop.excitation) {
+        case Excitation::None:
+            renderAlone<Excitation::None>(lanes, loop, run, fret, buzzing, frames, lowpassTo, out, buffers,
+                                          excitation, fade);
+            break;
+        case Excitation::Recording:
+            renderAlone<Excitation::Recording>(lanes, loop, run, fret, buzzing, frames, lowpassTo, out, buffers,
+                                               excitation, fade);
+            break;
+        case Excitation::Noise:
+            renderAlone<Excitation::Noise>(lanes, loop, run, fret, buzzing, frames, lowpassTo, out, buffers,
+                                           excitation, fade);
+            break;
+    }
+}
+
 bool alike(const StringLoop& a, const StringLoop& b) {
     return a.excitation == b.excitation && a.released == b.released;
 }
@@ -745,22 +807,14 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         // computed.
         float* __restrict span = out + start;
         SteadyRun single;
-        if (vectors && count == 1 &&
-            beginAtDesignRate(loops[0], frets[0], buzzing, run, ring, readIndex, excitationRows[0], fadeRows[0],
-                              single)) {
-            // one string alone: computed in the lanes' loop, where its work
-            // fills the time the recursions wait; the last samples after
-            const int whole = run & ~3;
-            withRunKind(single, [&](auto excited, auto released) {
-                constexpr bool kExcited = decltype(excited)::value, kReleased = decltype(released)::value;
-                lanes.runOne(lowpassTo[0], span, whole, [&](int n, __m128& scaledIn, __m128& harmonicIn) {
-                    single.four<kExcited, kReleased>(n, scaledIn, harmonicIn);
-                });
-                for (int n = whole; n < run; ++n)
-                    single.one<kExcited, kReleased>(n, laneBuffers.scaled[0][n], laneBuffers.harmonic[0][n]);
-            });
-            loops[0].endSteady(run);
-            lanes.run<1>(laneBuffers, lowpassTo, span, count, run, whole);
+        if (vectors && count == 1 && loops[0].beginSteady(run, ring, readIndex, single)) {
+            // one string alone: its whole sample computed in the lanes' loop,
+            // where its work fills the time the recursions wait
+            if (loops[0].excitation != Excitation::None || buzzing) single.excitation = excitationRows[0];
+            if (loops[0].released) single.fade = fadeRows[0];
+            renderAlone(lanes, loops[0], single, frets[0], buzzing, run, lowpassTo[0], span, laneBuffers,
+                        excitationRows[0], fadeRows[0]);
+            lanes.run<1>(laneBuffers, lowpassTo, span, count, run, run & ~3);
             if (lowpassTo[0] == laneBuffers.lowpass[0]) loops[0].takeLowpass(laneBuffers.lowpass[0], run);
             start += run;
             continue;

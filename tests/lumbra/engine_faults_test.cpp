@@ -174,6 +174,17 @@ TEST_F(EngineFaults, AnEngineThatThrowsOutsideProcessingDoesNotEndTheHost) {
     EXPECT_GT(loudest, 0.0f);  // the engine still plays
 }
 
+// Ten bytes in memory, the position at `position`, seen by an engine through its stream.
+struct TenByteStream {
+    explicit TenByteStream(size_t position) {
+        memory.write("0123456789", 10);
+        memory.seek(position);
+    }
+    lumbra::MemoryStream memory;
+    lumbra::EngineStreamAdapter adapter{memory};
+    EngineStream* s = adapter.stream();
+};
+
 TEST(EngineStream, NothingMayEndBeyondTheLargestChunk) {
     constexpr int64_t kLast = std::numeric_limits<int32_t>::max();
     constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
@@ -197,23 +208,19 @@ TEST(EngineStream, NothingMayEndBeyondTheLargestChunk) {
         {0, 3, kInvalidArgument, 2},
     };
     for (const SeekCase& c : seeks) {
-        lumbra::MemoryStream memory;
-        memory.write("0123456789", 10);
-        memory.seek(2);
-        lumbra::EngineStreamAdapter adapter(memory);
-        EngineStream* s = adapter.stream();
+        TenByteStream stream(2);
+        EngineStream* s = stream.s;
         uint64_t position = 99;
         EXPECT_EQ(s->ops->Seek(s, c.move, c.origin, &position), c.result) << c.move << " " << c.origin;
-        EXPECT_EQ(memory.tell(), c.position) << c.move << " " << c.origin;
+        EXPECT_EQ(stream.memory.tell(), c.position) << c.move << " " << c.origin;
         if (c.result == 0) {
             EXPECT_EQ(position, c.position);
         }
     }
 
-    lumbra::MemoryStream memory;
-    memory.write("0123456789", 10);
-    lumbra::EngineStreamAdapter adapter(memory);
-    EngineStream* s = adapter.stream();
+    TenByteStream stream(10);
+    EngineStream* s = stream.s;
+    lumbra::MemoryStream& memory = stream.memory;
     uint32_t done = 99;
     ASSERT_EQ(s->ops->Seek(s, kLast, 0, nullptr), 0);
     EXPECT_EQ(s->ops->Write(s, "x", 1, &done), kMediumFull);
@@ -229,11 +236,9 @@ TEST(EngineStream, NothingMayEndBeyondTheLargestChunk) {
 
 TEST(EngineStream, ANullBufferIsRefusedUnlessNothingIsAsked) {
     constexpr int32_t kInvalidPointer = static_cast<int32_t>(0x80030009u);
-    lumbra::MemoryStream memory;
-    memory.write("0123456789", 10);
-    memory.seek(2);
-    lumbra::EngineStreamAdapter adapter(memory);
-    EngineStream* s = adapter.stream();
+    TenByteStream stream(2);
+    EngineStream* s = stream.s;
+    lumbra::MemoryStream& memory = stream.memory;
     uint32_t done = 99;
     EXPECT_EQ(s->ops->Read(s, nullptr, 4, &done), kInvalidPointer);
     EXPECT_EQ(done, 0u);

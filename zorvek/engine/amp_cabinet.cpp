@@ -183,8 +183,10 @@ void AmpCabinet::runAmpAtRate(float* left, float* right, int frames, const Pream
 }
 
 AmpCabinet::CallValues AmpCabinet::callValues(const float (&inputs)[kCallInputs]) {
-    const auto [eqLow, eqMid, eqHigh, driveParam, presence, feedbackParam, cabParam, designInvRate, rateScale,
-                loudestLevel] = inputs;
+    // named one by one: the lambdas below capture some of them, which C++17 allows of variables only
+    const float eqLow = inputs[0], eqMid = inputs[1], eqHigh = inputs[2], driveParam = inputs[3];
+    const float presence = inputs[4], feedbackParam = inputs[5], cabParam = inputs[6], designInvRate = inputs[7];
+    const float rateScale = inputs[8], loudestLevel = inputs[9];
     const float eqSum = eqLow + eqMid + eqHigh;
     const float drive = driveParam * 0.5f + 0.25f;
     const float c = lowpassAtRate(presence * presence * presence * 0.9f + 0.05f, rateScale);

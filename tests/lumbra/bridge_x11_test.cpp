@@ -40,21 +40,18 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // A desktop of the test's own: its connection, the host's main window, and
 // a thread that plays the user while the plug-in holds the test's thread in
 // a modal box.
-class BridgeOnX11 : public ::testing::Test {
+class BridgeOnX11 : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        const char* name = x11_test::displayName();
-        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
-        XInitThreads();
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+        XInitThreads();  // before the connection is opened
+        x11_test::DisplayTest::SetUp();
     }
     void TearDown() override {
         plugin.reset();
         if (user.joinable()) user.join();
-        if (!host) return;
-        for (::Window w : made) XDestroyWindow(host, w);
-        XCloseDisplay(host);
+        if (host)
+            for (::Window w : made) XDestroyWindow(host, w);
+        x11_test::DisplayTest::TearDown();
     }
     Atom atom(const char* name) { return XInternAtom(host, name, False); }
 
@@ -258,7 +255,6 @@ protected:
 
     engine_settings::EngineSettings settings{"lumbra-x11-test", engine_settings::EngineLog::Kept};
     const fs::path& dir = settings.folder();
-    Display* host = nullptr;
     std::vector<::Window> made;
     std::unique_ptr<TestHost> plugin;
     std::thread user;

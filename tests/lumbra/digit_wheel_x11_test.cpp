@@ -23,13 +23,11 @@ using namespace lumbra;
 
 constexpr int kPatience = 400;  // × 5 ms
 
-class WheelOnX11 : public ::testing::Test {
+class WheelOnX11 : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        const char* name = x11_test::displayName();
-        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+        x11_test::DisplayTest::SetUp();
+        if (!host) return;
         hostWindow = XCreateSimpleWindow(host, DefaultRootWindow(host), 40, 40, 400, 200, 0, 0, 0);
         XMapWindow(host, hostWindow);
         XSync(host, False);
@@ -51,10 +49,11 @@ protected:
         settle();
     }
     void TearDown() override {
-        if (!host) return;
-        form.destroyWindow();
-        XDestroyWindow(host, hostWindow);
-        XCloseDisplay(host);
+        if (host) {
+            form.destroyWindow();
+            XDestroyWindow(host, hostWindow);
+        }
+        x11_test::DisplayTest::TearDown();
     }
     // Lets the server and the form catch up.
     void settle(int rounds = 20) {
@@ -88,7 +87,6 @@ protected:
         settle(4);
     }
 
-    Display* host = nullptr;
     ::Window hostWindow = 0;
     TDIBmpList digits;
     controls::Form form;

@@ -39,19 +39,14 @@ Menu effects() {
     return menu;
 }
 
-class X11Menus : public ::testing::Test {
+class X11Menus : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        const char* name = x11_test::displayName();
-        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+        x11_test::DisplayTest::SetUp();
+        if (!host) return;
         // Windows listed a moment ago may be gone when they are asked about.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         screen = DefaultScreen(host);
-    }
-    void TearDown() override {
-        if (host) XCloseDisplay(host);
     }
     void key(KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(host, symbol);
@@ -116,7 +111,6 @@ protected:
     }
     static Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-    Display* host = nullptr;
     int screen = 0;
     int hookCalls = 0;
 };

@@ -36,21 +36,20 @@ const std::string kEngineMessage =
     "The engine couldn't be linked, probably because another instance of it is already running, or because it "
     "hasn't been installed properly.";
 
-class X11Desktop : public ::testing::Test {
+class X11Desktop : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        const char* name = x11_test::displayName();
-        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+        x11_test::DisplayTest::SetUp();
+        if (!host) return;
         previousApplicationWindow = applicationWindow();
     }
     void TearDown() override {
-        if (!host) return;
-        setApplicationWindow(previousApplicationWindow);
-        XDeleteProperty(host, DefaultRootWindow(host), atom("_NET_CLIENT_LIST"));
-        for (::Window w : made) XDestroyWindow(host, w);
-        XCloseDisplay(host);
+        if (host) {
+            setApplicationWindow(previousApplicationWindow);
+            XDeleteProperty(host, DefaultRootWindow(host), atom("_NET_CLIENT_LIST"));
+            for (::Window w : made) XDestroyWindow(host, w);
+        }
+        x11_test::DisplayTest::TearDown();
     }
     Atom atom(const char* name) { return XInternAtom(host, name, False); }
 
@@ -153,7 +152,6 @@ protected:
         XSync(host, False);
     }
 
-    Display* host = nullptr;
     std::vector<::Window> made;
     NativeWindow previousApplicationWindow = 0;
 };

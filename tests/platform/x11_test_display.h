@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +35,24 @@ inline Display* openDisplay() {
     }
     return display;
 }
+
+// A test with a connection of its own to the display, skipped without one.
+// A fixture's own set-up calls this first and goes on only when `host` is
+// set; its tear-down ends with this one's, which closes the connection.
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* name = displayName();
+        if (!name) GTEST_SKIP() << kNoDisplay;
+        host = openDisplay();
+        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+    }
+    void TearDown() override {
+        if (host) XCloseDisplay(host);
+        host = nullptr;
+    }
+    Display* host = nullptr;
+};
 
 // A top-level window of the test's own at `area` (left, top, width, height as
 // given), mapped: it waits up to 2.5 s for the server to say so.

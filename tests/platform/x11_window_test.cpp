@@ -34,22 +34,19 @@ struct Recorder : WindowListener {
     std::vector<Point> presses;
 };
 
-class X11Windows : public ::testing::Test {
+class X11Windows : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        const char* name = x11_test::displayName();
-        if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << name;
+        x11_test::DisplayTest::SetUp();
+        if (!host) return;
         owner = XCreateSimpleWindow(host, DefaultRootWindow(host), 10, 10, 100, 100, 0, 0, 0);
         XMapWindow(host, owner);
         XSync(host, False);
     }
     void TearDown() override {
         window.reset();
-        if (!host) return;
-        XDestroyWindow(host, owner);
-        XCloseDisplay(host);
+        if (host) XDestroyWindow(host, owner);
+        x11_test::DisplayTest::TearDown();
     }
     void make(bool popup) {
         WindowOptions options;
@@ -86,7 +83,6 @@ protected:
         return {x, y};
     }
 
-    Display* host = nullptr;
     ::Window owner = 0;
     Recorder recorder;
     std::unique_ptr<platform::Window> window;

@@ -32,13 +32,11 @@ const platform::ResourceTable kResources(kPictures, 1);
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
-class OnXServer : public ::testing::Test {
+class OnXServer : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        const char* display = x11_test::displayName();
-        if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr) << "cannot connect to the X display " << display;
+        x11_test::DisplayTest::SetUp();
+        if (!host) return;
         for (auto& p : wallPixels) p = kGrey;
         hostCalls().clear();
         screen = DefaultScreen(host);
@@ -52,11 +50,12 @@ protected:
         };
     }
     void TearDown() override {
-        if (!host) return;
-        editor->close();
-        if (wall) wall->release();
-        if (hostWindow) XDestroyWindow(host, hostWindow);
-        XCloseDisplay(host);
+        if (host) {
+            editor->close();
+            if (wall) wall->release();
+            if (hostWindow) XDestroyWindow(host, hostWindow);
+        }
+        x11_test::DisplayTest::TearDown();
     }
 
     ::Window makeHostWindow() {
@@ -110,7 +109,6 @@ protected:
     }
     bool logHas(const std::string& entry) { return std::find(log.begin(), log.end(), entry) != log.end(); }
 
-    Display* host = nullptr;
     int screen = 0;
     ::Window hostWindow = 0;
     TestInstrument instrument;

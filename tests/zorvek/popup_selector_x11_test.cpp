@@ -28,12 +28,11 @@ constexpr int kPatience = 500;  // passes of 5 ms
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
-class SelectorOnXServer : public ::testing::Test {
+class SelectorOnXServer : public x11_test::DisplayTest {
 protected:
     void SetUp() override {
-        if (!x11_test::displayName()) GTEST_SKIP() << x11_test::kNoDisplay;
-        host = x11_test::openDisplay();
-        ASSERT_NE(host, nullptr);
+        x11_test::DisplayTest::SetUp();
+        if (!host) return;
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         hostCalls().clear();
         onHostIdle() = nullptr;
@@ -48,11 +47,12 @@ protected:
         };
     }
     void TearDown() override {
-        if (!host) return;
-        onHostIdle() = nullptr;
-        editor->close();
-        XDestroyWindow(host, hostWindow);
-        XCloseDisplay(host);
+        if (host) {
+            onHostIdle() = nullptr;
+            editor->close();
+            XDestroyWindow(host, hostWindow);
+        }
+        x11_test::DisplayTest::TearDown();
     }
     Point origin() {
         int x = 0, y = 0;
@@ -66,7 +66,6 @@ protected:
     }
     void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
 
-    Display* host = nullptr;
     int screen = 0;
     ::Window hostWindow = 0;
     TestInstrument instrument;

@@ -361,7 +361,7 @@ StringBank::CallControls StringBank::takeCallControls() {
                                            : Excitation::Noise;
     v.released = s.gate < 0.5f;
 
-    v.loopLine = lineBase() + 2 * j * kStringLineSize;
+    v.loopLine = linesOf(j);
     v.pickupLine = v.loopLine + kStringLineSize;
     v.writeIndex = s.writeIndex;
     v.env = s.exciteEnv;
@@ -496,7 +496,7 @@ void StringBank::silenceVoice(int j) {
     strings[j].clear();
     harmonic[j] = StateVariableFilter{};
     tunings[j].valid = false;
-    float* line = lineBase() + 2 * j * kStringLineSize;
+    float* line = linesOf(j);
     std::fill(line, line + 2 * kStringLineSize, 0.0f);
 }
 

@@ -58,7 +58,7 @@ public:
 
     const StringVoice& voice(int index) const { return strings[index]; }
     StringVoice& voice(int index) { return strings[index]; }
-    const float* loopLine(int index) const { return lineBase() + 2 * index * kStringLineSize; }
+    const float* loopLine(int index) const { return linesOf(index); }
     const float* pickupLine(int index) const { return loopLine(index) + kStringLineSize; }
 
     // Off, every string renders sample by sample in a loop of its own, the
@@ -98,7 +98,8 @@ private:
     void silenceVoice(int index);
     void renderAll(StringLoop* loops, int count, float* out, int frames, const float* ring, int readStart,
                    FretNoise& fret);
-    float* lineBase() const { return static_cast<float*>(lines.data()); }
+    // A string's two lines, its loop's and then its pickup's.
+    float* linesOf(int index) const { return static_cast<float*>(lines.data()) + 2 * index * kStringLineSize; }
 
     const EngineControls& controls;
     const RateScales& scales;

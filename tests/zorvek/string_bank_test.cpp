@@ -166,7 +166,8 @@ TEST_F(Strings, PickupTypesShapeTheSound) {
 // strings, the fret noise and the feedback ring in play.
 // Six strings played through a chord, a bend (the fret noise), releases and
 // a new note, the feedback ring in play; the strings rendered in pairs or one
-// by one, with wide vectors or not.
+// by one, with wide vectors or not, in calls of many lengths (whole runs of
+// eight, a last four, the odd samples after them).
 struct StringRig {
     StringRig(bool pairs, bool wide) {
         controls.sampleRate = 44100.0f;
@@ -190,9 +191,11 @@ struct StringRig {
             engine.updateStringEnvelopes();
             float left[220] = {}, right[220] = {};
             float* outs[2] = {left, right};
-            engine.renderStrings(outs, 0, 220);
-            engine.renderAmpAndEffects(outs, 0, 220);
-            out.insert(out.end(), left, left + 220);
+            constexpr int kCallLengths[] = {220, 219, 213, 16, 5, 3, 1, 108};
+            const int frames = kCallLengths[slice % 8];
+            engine.renderStrings(outs, 0, frames);
+            engine.renderAmpAndEffects(outs, 0, frames);
+            out.insert(out.end(), left, left + frames);
         }
         return out;
     }

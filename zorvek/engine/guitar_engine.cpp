@@ -67,7 +67,7 @@ void GuitarEngine::renderStrings(float* const* outputs, int offset, int frames) 
     takeStarts();
     playModes.followPlayMode();
     playModes.countRender();
-    rendered = strings.render(outputs, offset, frames, feedback, playModes.glide(), silentCalls >= 4);
+    strings.render(outputs, offset, frames, feedback, playModes.glide(), silentCalls >= 4, rendered);
 }
 
 void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int frames) {

@@ -24,7 +24,7 @@ public:
     struct Jump {
         uint32_t multiplier = 1, increment = 0;
     };
-    static Jump jump(uint32_t count) {
+    static constexpr Jump jump(uint32_t count) {
         Jump total;
         uint32_t multiplier = kMultiplier, increment = kIncrement;  // one step
         while (count > 0) {
@@ -36,6 +36,9 @@ public:
         return total;
     }
     void skip(const Jump& by) { state = state * by.multiplier + by.increment; }
+    static uint32_t skipped(uint32_t from, const Jump& by) { return from * by.multiplier + by.increment; }
+    uint32_t position() const { return state; }
+    void moveTo(uint32_t position) { state = position; }
 
     // The next `count` values as next() gives them one after another, as
     // floats, eight at a time: two vectors of four consecutive states, each
@@ -44,14 +47,15 @@ public:
     void fill(float* values, int count) {
         int n = 0;
         if (count >= 8) {
-            alignas(16) uint32_t first[8];
-            for (uint32_t& f : first) f = state = state * kMultiplier + kIncrement;
+            // the first eight states each straight from the current one, by
+            // jumps of one to eight values: no lane waits on another
+            const __m128i from = _mm_set1_epi32(static_cast<int>(state));
+            __m128i a = _mm_add_epi32(multiplyLow(from, lanes(&Jump::multiplier, 1)), lanes(&Jump::increment, 1));
+            __m128i b = _mm_add_epi32(multiplyLow(from, lanes(&Jump::multiplier, 5)), lanes(&Jump::increment, 5));
             const Jump eight = jump(8);
             const __m128i multiplier = _mm_set1_epi32(static_cast<int>(eight.multiplier));
             const __m128i increment = _mm_set1_epi32(static_cast<int>(eight.increment));
             const __m128i mask = _mm_set1_epi32(32767);
-            __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
-            __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(first + 4));
             for (;;) {
                 _mm_storeu_ps(values + n, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(a, 16), mask)));
                 _mm_storeu_ps(values + n + 4, _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(b, 16), mask)));
@@ -66,6 +70,11 @@ public:
     }
 
 private:
+    // One part of the jumps of `first` to first + 3 values, lane by lane.
+    static __m128i lanes(uint32_t Jump::*part, uint32_t first) {
+        return _mm_setr_epi32(static_cast<int>(jump(first).*part), static_cast<int>(jump(first + 1).*part),
+                              static_cast<int>(jump(first + 2).*part), static_cast<int>(jump(first + 3).*part));
+    }
     // The low 32 bits of each lane's product (SSE2 multiplies two lanes at a time).
     static __m128i multiplyLow(__m128i a, __m128i b) {
         const __m128i even = _mm_mul_epu32(a, b);
@@ -113,6 +122,9 @@ public:
 
     // At 44.1 kHz, where each sample is one draw: moves on by the draws of a jump.
     void skip(const NoiseGenerator::Jump& by) { generator.skip(by); }
+    // Where the draws stand, as one word.
+    uint32_t drawPosition() const { return generator.position(); }
+    void moveDrawsTo(uint32_t draws) { generator.moveTo(draws); }
 
 private:
     float draw() { return static_cast<float>(generator.next()) * 3.051e-05f - 0.5f; }

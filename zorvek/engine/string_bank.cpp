@@ -118,6 +118,8 @@ StringBank::StringBank(const EngineControls& engineControls, const RateScales& r
     : controls(engineControls), scales(rateScales) {
     clearVoices();
     for (int k = 0; k < 128; ++k) pickupSpacing[k] = kPickupPattern[k % 6] * 44100.0f / 44100.0f;
+    std::fill(std::begin(noExcitation), std::end(noExcitation), kAntiDenormal);
+    std::fill(std::begin(noFade), std::end(noFade), 1.0f);
 }
 
 void StringBank::clearVoices() {
@@ -240,9 +242,10 @@ void StringBank::updateEnvelopes() {
     }
 }
 
-StringsRendered StringBank::render(float* const* outputs, int offset, int frames, FeedbackRing& feedback,
-                                   const Glide& glide, bool silenced) {
-    StringsRendered rendered;
+void StringBank::render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide,
+                        bool silenced, StringsRendered& rendered) {
+    rendered.sounded = false;
+    rendered.loudestLevel = 0.0f;
 
     const int32_t sustainWord = controls.sustain();
     if (sustainWord != previousSustainWord) {
@@ -267,10 +270,14 @@ StringsRendered StringBank::render(float* const* outputs, int offset, int frames
     const int readStart = feedback.readIndex;
     if (!silenced) {
         const CallControls call = takeCallControls();
-        StringLoop* loops = callLoops;
+        // each string renders in its tuning's copy of the loop
+        StringLoop* loops[kStringCount];
         int count = 0;
         for (int j = 0; j < kStringCount; ++j)
-            if (prepare(j, loops[count], glide, call, rendered)) loops[count++].ringFraction = feedback.readFraction;
+            if (prepare(j, glide, call, rendered)) {
+                loops[count] = &tunings[j].loop;
+                loops[count++]->ringFraction = feedback.readFraction;
+            }
         if (count > 0) {
             float* out = outputs[0] + offset;
             FretNoise fret{fretNoiseLevel, fretNoisePhase};
@@ -278,8 +285,8 @@ StringsRendered StringBank::render(float* const* outputs, int offset, int frames
             fretNoiseLevel = fret.level;
             fretNoisePhase = fret.phase;
             for (int k = 0; k < count; ++k) {
-                finish(loops[k]);
-                if (!voiceFinite(loops[k].voice)) silenceVoice(loops[k].voice);
+                finish(*loops[k]);
+                if (!voiceFinite(loops[k]->voice)) silenceVoice(loops[k]->voice);
             }
         }
     }
@@ -290,7 +297,6 @@ StringsRendered StringBank::render(float* const* outputs, int offset, int frames
     feedback.readIndex = (readStart + frames) & kFeedbackRingMask;
     std::copy(outputs[0] + offset, outputs[0] + offset + frames, outputs[1] + offset);
     rendered.glidePitch = glidePitchValue;
-    return rendered;
 }
 
 StringBank::CallControls StringBank::takeCallControls() {
@@ -312,8 +318,8 @@ StringBank::CallControls StringBank::takeCallControls() {
 
 // Inline in the render's loop over the strings: what the strings of a call
 // share, and what they hand on, then stay in registers.
-[[gnu::always_inline]] inline bool StringBank::prepare(int j, StringLoop& v, const Glide& glide,
-                                                       const CallControls& call, StringsRendered& rendered) {
+[[gnu::always_inline]] inline bool StringBank::prepare(int j, const Glide& glide, const CallControls& call,
+                                                       StringsRendered& rendered) {
     StringVoice& s = strings[j];
     s.renderCount += 1;
     if (s.startDelay != 0 || s.releaseAge >= kSilentAge) return false;
@@ -343,9 +349,10 @@ StringBank::CallControls StringBank::takeCallControls() {
         t.valid = true;
         tune(s, t);
     }
-    // read from the tuning, not from the copy just written
-    const float level = t.loop.level, ageStep = t.loop.ageStep;
-    v = t.loop;
+    // The call's values and the running state go into the tuning's loop,
+    // over those of the last call; tune() writes only the tuned values.
+    StringLoop& v = t.loop;
+    const float level = v.level, ageStep = v.ageStep;
 
     const int plug = call.plug;
     if (plug != kPlugNoise) {
@@ -523,12 +530,12 @@ namespace {
 // on its own copy in locals (the line stores cannot touch them): the lanes'
 // inputs, the k-th string's in lane firstLane + k.
 template <int K, Excitation kExcitation, bool kReleased, bool kFretNoise, bool kDesignRate>
-void feedStrings(StringLoop* loops, FretNoise* frets, int frames, const float* __restrict ring, int readStart,
+void feedStrings(StringLoop* const* loops, FretNoise* frets, int frames, const float* __restrict ring, int readStart,
                  LaneBuffers& lanes, int firstLane, float (*__restrict picked)[kLaneFrames]) {
     StringLoop v[K];
     FretNoise buzz[K];
     for (int k = 0; k < K; ++k) {
-        v[k] = loops[k];
+        v[k] = *loops[k];
         v[k].runStart = v[k].writeIndex;
         buzz[k] = frets[k];
     }
@@ -546,15 +553,15 @@ void feedStrings(StringLoop* loops, FretNoise* frets, int frames, const float* _
 #pragma GCC unroll 2
         for (int k = 0; k < K; ++k) harmonic[k][n] = v[k].template pickup<kDesignRate>(n, picked[k][n]);
     for (int k = 0; k < K; ++k) {
-        loops[k] = v[k];
+        *loops[k] = v[k];
         frets[k] = buzz[k];
     }
 }
 
 template <int K, bool kReleased, bool kFretNoise, bool kDesignRate>
-void feedWithExcitation(StringLoop* loops, FretNoise* frets, int frames, const float* ring, int readStart,
+void feedWithExcitation(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart,
                         LaneBuffers& lanes, int firstLane, float (*picked)[kLaneFrames]) {
-    switch (loops[0].excitation) {
+    switch (loops[0]->excitation) {
         case Excitation::None:
             feedStrings<K, Excitation::None, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart,
                                                                                  lanes, firstLane, picked);
@@ -572,9 +579,9 @@ void feedWithExcitation(StringLoop* loops, FretNoise* frets, int frames, const f
 }
 
 template <int K, bool kFretNoise, bool kDesignRate>
-void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
+void feedGroup(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
                int firstLane, float (*picked)[kLaneFrames]) {
-    if (loops[0].released)
+    if (loops[0]->released)
         feedWithExcitation<K, true, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart, lanes, firstLane,
                                                              picked);
     else
@@ -583,7 +590,7 @@ void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* rin
 }
 
 template <int K>
-void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
+void feedGroup(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
                int firstLane, float (*picked)[kLaneFrames], bool buzzing, bool designRate) {
     if (buzzing) {
         if (designRate)
@@ -599,8 +606,7 @@ void feedGroup(StringLoop* loops, FretNoise* frets, int frames, const float* rin
 }
 
 template <Excitation kExcitation>
-void exciteRun(StringLoop& loop, bool buzzing, int frames, FretNoise& fret, float* excitation, float* fade) {
-    StringLoop v = loop;  // in locals: the stores cannot touch it
+void exciteRun(StringLoop& v, bool buzzing, int frames, FretNoise& fret, float* excitation, float* fade) {
     if (v.released) {
         if (buzzing)
             v.exciteRun<kExcitation, true, true>(frames, fret, excitation, fade);
@@ -612,33 +618,36 @@ void exciteRun(StringLoop& loop, bool buzzing, int frames, FretNoise& fret, floa
         else
             v.exciteRun<kExcitation, false, false>(frames, fret, excitation, fade);
     }
-    loop = v;
 }
 
-// One run of a string at 44.1 kHz into its lanes' inputs, four or eight
-// samples at a time, its excitation and fade computed sample by sample first.
-// Sets up one run of a string at 44.1 kHz (its excitation and fade computed
-// first); false where an index of it would wrap.
-bool beginAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring,
-                       int readIndex, float* excitation, float* fade, SteadyRun& run) {
-    if (!loop.beginSteady(frames, ring, readIndex, run)) return false;
-    const bool excited = loop.excitation != Excitation::None || buzzing;
-    if (excited || loop.released) {
-        switch (loop.excitation) {
-            case Excitation::None:
-                exciteRun<Excitation::None>(loop, buzzing, frames, fret, excitation, fade);
-                break;
-            case Excitation::Recording:
-                exciteRun<Excitation::Recording>(loop, buzzing, frames, fret, excitation, fade);
-                break;
-            case Excitation::Noise:
-                exciteRun<Excitation::Noise>(loop, buzzing, frames, fret, excitation, fade);
-                break;
-        }
-        if (excited) run.excitation = excitation;
-        if (loop.released) run.fade = fade;
+// A run's excitation and fade, computed sample by sample for a run of an
+// excited or released string at 44.1 kHz.
+void exciteAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, float* excitation, float* fade,
+                        SteadyRun& run) {
+    switch (loop.excitation) {
+        case Excitation::None:
+            exciteRun<Excitation::None>(loop, buzzing, frames, fret, excitation, fade);
+            break;
+        case Excitation::Recording:
+            exciteRun<Excitation::Recording>(loop, buzzing, frames, fret, excitation, fade);
+            break;
+        case Excitation::Noise:
+            exciteRun<Excitation::Noise>(loop, buzzing, frames, fret, excitation, fade);
+            break;
     }
-    return true;
+    if (loop.excitation != Excitation::None || buzzing) run.excitation = excitation;
+    if (loop.released) run.fade = fade;
+}
+
+// Sets up one run of a string at 44.1 kHz that fits its steadyReach(), its
+// excitation and fade computed first. Inline: a held string, the most
+// common, needs no more than the run's values.
+[[gnu::always_inline]] inline void beginAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames,
+                                                     const float* ring, int readIndex, float* excitation, float* fade,
+                                                     SteadyRun& run) {
+    loop.startSteady(ring, readIndex, run);
+    if (loop.excitation != Excitation::None || buzzing || loop.released)
+        exciteAtDesignRate(loop, fret, buzzing, frames, excitation, fade, run);
 }
 
 // The run of a string (beginAtDesignRate) with its kind: whether it takes an
@@ -658,12 +667,12 @@ void withRunKind(const SteadyRun& run, Body&& body) {
     }
 }
 
-// One run of a string at 44.1 kHz into its lanes' inputs, four or eight
-// samples at a time.
+// One run of a string at 44.1 kHz that fits its steadyReach() into its
+// lanes' inputs, four or eight samples at a time.
 void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
                       float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
     SteadyRun run;
-    if (!beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run)) return;
+    beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run);
     withRunKind(run, [&](auto excited, auto released) {
         feedRun<decltype(excited)::value, decltype(released)::value>(run, frames, scaled, harmonic, wide);
     });
@@ -732,6 +741,36 @@ void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, Fre
     }
 }
 
+// A run of several strings at 44.1 kHz, each set up by beginAtDesignRate():
+// their inputs computed eight or four samples at a time in the lanes' own
+// loop (StringLanes::runSideBySide()), the last samples one by one into the
+// lanes' buffers for StringLanes::run().
+template <int kVectors, bool kExcited, bool kReleased>
+void renderSideBySide(StringLanes& lanes, SteadyRun* runs, int count, int frames, float* const* lowpassTo,
+                      float* out, LaneBuffers& buffers) {
+    const int whole = lanes.runSideBySide<kExcited, kReleased>(runs, count, frames, lowpassTo, out);
+    for (int k = 0; k < count; ++k)
+        for (int n = whole; n < frames; ++n)
+            runs[k].one<kExcited, kReleased>(n, buffers.scaled[k][n], buffers.harmonic[k][n]);
+    if (whole < frames) lanes.run<kVectors>(buffers, lowpassTo, out, count, frames, whole);
+}
+
+template <int kVectors>
+void renderSideBySide(StringLanes& lanes, SteadyRun* runs, int count, int frames, float* const* lowpassTo,
+                      float* out, LaneBuffers& buffers, bool excited, bool released) {
+    if (excited) {
+        if (released)
+            renderSideBySide<kVectors, true, true>(lanes, runs, count, frames, lowpassTo, out, buffers);
+        else
+            renderSideBySide<kVectors, true, false>(lanes, runs, count, frames, lowpassTo, out, buffers);
+    } else {
+        if (released)
+            renderSideBySide<kVectors, false, true>(lanes, runs, count, frames, lowpassTo, out, buffers);
+        else
+            renderSideBySide<kVectors, false, false>(lanes, runs, count, frames, lowpassTo, out, buffers);
+    }
+}
+
 bool alike(const StringLoop& a, const StringLoop& b) {
     return a.excitation == b.excitation && a.released == b.released;
 }
@@ -749,7 +788,7 @@ FretNoise buzzAfter(FretNoise fret, const StringLoop& loop, int frames) {
 
 }  // namespace
 
-void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames, const float* ring, int readStart,
+void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring, int readStart,
                            FretNoise& fret) {
     const bool designRate = scales.rateScale == 1.0f;
     // The strings sound as if rendered one after another over the whole call:
@@ -760,29 +799,37 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
     FretNoise frets[kStringCount];
     for (int k = 0; k < count; ++k) {
         frets[k] = fret;
-        if (buzzing && k + 1 < count) fret = buzzAfter(fret, loops[k], frames);
+        if (buzzing && k + 1 < count) fret = buzzAfter(fret, *loops[k], frames);
     }
-    const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
-    // moved on in a local, which stays in registers: copying the member just
-    // after a step stored part of it would wait for that store
-    ResampledNoise drawn = noise;
-    for (int k = 0; k < count; ++k) {
-        if (loops[k].excitation != Excitation::Noise) continue;
-        loops[k].noise = drawn;
-        if (designRate) {
-            drawn.skip(call);  // a value a sample
-        } else {
-            for (int n = 0; n < frames; ++n) drawn.next(loops[k].rateScale);
+    if (designRate) {
+        // a value a sample; moved on as one word: copying the whole noise
+        // just after a step stored part of it would wait for that store
+        const NoiseGenerator::Jump call = NoiseGenerator::jump(static_cast<uint32_t>(frames));
+        uint32_t position = noise.drawPosition();
+        for (int k = 0; k < count; ++k) {
+            if (loops[k]->excitation != Excitation::Noise) continue;
+            loops[k]->noise = noise;
+            loops[k]->noise.moveDrawsTo(position);
+            position = NoiseGenerator::skipped(position, call);
         }
+        noise.moveDrawsTo(position);
+    } else {
+        ResampledNoise drawn = noise;
+        for (int k = 0; k < count; ++k) {
+            if (loops[k]->excitation != Excitation::Noise) continue;
+            loops[k]->noise = drawn;
+            for (int n = 0; n < frames; ++n) drawn.next(loops[k]->rateScale);
+        }
+        noise = drawn;
     }
-    noise = drawn;
 
     for (int k = 0; k < count; ++k)
-        lanes.load(k, loops[k].loopKeep, loops[k].loopLowpass, loops[k].harmonic, loops[k].harmonicFreq,
-                   loops[k].harmonicDamping, loops[k].outputGain);
-    for (int k = count; k < kLaneCount; ++k) lanes.load(k, 0.0f, 0.0f, StateVariableFilter{}, 0.0f, 0.0f, 0.0f);
-    // lanes that no string uses in this call run on zeros
+        lanes.load(k, loops[k]->loopKeep, loops[k]->loopLowpass, loops[k]->harmonic, loops[k]->harmonicFreq,
+                   loops[k]->harmonicDamping, loops[k]->outputGain);
+    // Lanes that no string uses in this call run on zeros, which keep them at
+    // zero: only those that a string used in the last call are cleared.
     for (int k = count; k < filledLanes; ++k) {
+        lanes.load(k, 0.0f, 0.0f, StateVariableFilter{}, 0.0f, 0.0f, 0.0f);
         std::fill(laneBuffers.scaled[k], laneBuffers.scaled[k] + kLaneFrames, 0.0f);
         std::fill(laneBuffers.harmonic[k], laneBuffers.harmonic[k] + kLaneFrames, 0.0f);
     }
@@ -793,38 +840,66 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
     // render as plainly as it is stated) sample by sample.
     const bool vectors = designRate && pairing;
     int limit = kLaneFrames;
-    for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k].longestRun);
+    for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k]->longestRun);
     for (int start = 0; start < frames;) {
         const int readIndex = (readStart + start) & kFeedbackRingMask;
         int run = std::min(limit, frames - start);
         if (vectors)
-            for (int k = 0; k < count; ++k) run = std::min(run, loops[k].steadyReach(readIndex));
+            for (int k = 0; k < count; ++k) run = std::min(run, loops[k]->steadyReach(readIndex));
         float* lowpassTo[kLaneCount];
         for (int k = 0; k < kLaneCount; ++k)
-            lowpassTo[k] = k < count ? loops[k].lowpassTo(run, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
+            lowpassTo[k] = k < count ? loops[k]->lowpassTo(run, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
         // Sample by sample, two neighbouring strings of a kind share one
         // loop, so that their lines are read while the other's excitation is
         // computed.
         float* __restrict span = out + start;
         SteadyRun single;
-        if (vectors && count == 1 && loops[0].beginSteady(run, ring, readIndex, single)) {
+        if (vectors && count == 1 && loops[0]->beginSteady(run, ring, readIndex, single)) {
+            single.broadcast();
             // one string alone: its whole sample computed in the lanes' loop,
             // where its work fills the time the recursions wait
-            if (loops[0].excitation != Excitation::None || buzzing) single.excitation = excitationRows[0];
-            if (loops[0].released) single.fade = fadeRows[0];
-            renderAlone(lanes, loops[0], single, frets[0], buzzing, run, lowpassTo[0], span, laneBuffers,
+            if (loops[0]->excitation != Excitation::None || buzzing) single.excitation = excitationRows[0];
+            if (loops[0]->released) single.fade = fadeRows[0];
+            renderAlone(lanes, *loops[0], single, frets[0], buzzing, run, lowpassTo[0], span, laneBuffers,
                         excitationRows[0], fadeRows[0]);
             lanes.run<1>(laneBuffers, lowpassTo, span, count, run, run & ~3);
-            if (lowpassTo[0] == laneBuffers.lowpass[0]) loops[0].takeLowpass(laneBuffers.lowpass[0], run);
+            if (lowpassTo[0] == laneBuffers.lowpass[0]) loops[0]->takeLowpass(laneBuffers.lowpass[0], run);
+            start += run;
+            continue;
+        }
+        if (vectors && wide && count > 1) {
+            // all strings' runs side by side; the run fits every string's steadyReach()
+            SteadyRun runs[kStringCount];
+            bool excited = false, released = false;
+            for (int k = 0; k < count; ++k) {
+                beginAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex, excitationRows[k], fadeRows[k],
+                                  runs[k]);
+                excited = excited || runs[k].excitation;
+                released = released || runs[k].fade;
+            }
+            // where one string takes an excitation or a fade, the others take
+            // ones that leave their samples as they are
+            for (int k = 0; k < count; ++k) {
+                if (excited && !runs[k].excitation) runs[k].excitation = noExcitation;
+                if (released && !runs[k].fade) runs[k].fade = noFade;
+            }
+            if (count > 4)
+                renderSideBySide<2>(lanes, runs, count, run, lowpassTo, span, laneBuffers, excited, released);
+            else
+                renderSideBySide<1>(lanes, runs, count, run, lowpassTo, span, laneBuffers, excited, released);
+            for (int k = 0; k < count; ++k) {
+                loops[k]->endSteady(run);
+                if (lowpassTo[k] == laneBuffers.lowpass[k]) loops[k]->takeLowpass(laneBuffers.lowpass[k], run);
+            }
             start += run;
             continue;
         }
         for (int k = 0; k < count;) {
             if (vectors) {
-                feedAtDesignRate(loops[k], frets[k], buzzing, run, ring, readIndex, laneBuffers.scaled[k],
+                feedAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex, laneBuffers.scaled[k],
                                  laneBuffers.harmonic[k], excitationRows[k], fadeRows[k], wide);
                 k += 1;
-            } else if (pairing && k + 1 < count && alike(loops[k], loops[k + 1])) {
+            } else if (pairing && k + 1 < count && alike(*loops[k], *loops[k + 1])) {
                 feedGroup<2>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
                              designRate);
                 k += 2;
@@ -839,10 +914,10 @@ void StringBank::renderAll(StringLoop* loops, int count, float* out, int frames,
         else
             lanes.run<1>(laneBuffers, lowpassTo, span, count, run);
         for (int k = 0; k < count; ++k)
-            if (lowpassTo[k] == laneBuffers.lowpass[k]) loops[k].takeLowpass(laneBuffers.lowpass[k], run);
+            if (lowpassTo[k] == laneBuffers.lowpass[k]) loops[k]->takeLowpass(laneBuffers.lowpass[k], run);
         start += run;
     }
-    for (int k = 0; k < count; ++k) lanes.store(k, loops[k].loopLowpass, loops[k].harmonic);
+    for (int k = 0; k < count; ++k) lanes.store(k, loops[k]->loopLowpass, loops[k]->harmonic);
     fret = frets[count - 1];  // as the last string left it
 }
 

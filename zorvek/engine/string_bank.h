@@ -41,8 +41,11 @@ public:
     // Adds the strings into outputs[0][offset..offset+frames) and copies the
     // span to outputs[1], reading the feedback ring from its read position on.
     // While silenced, releases every string and renders none.
-    StringsRendered render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide,
-                           bool silenced);
+    // What was rendered goes to `rendered`, field by field (a returned
+    // record was put together on the stack and read back whole, which waited
+    // on the stores of its parts).
+    void render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide,
+                bool silenced, StringsRendered& rendered);
     // Whether a string started since the last call.
     bool takeStarted() {
         const bool was = started;
@@ -85,10 +88,10 @@ private:
         uint32_t generation;  // of the inputs the tunings depend on besides the string's own
     };
     CallControls takeCallControls();
-    // The string's values for this call, and its state copied out; false
-    // when the string is not rendered in this call. Inline, in the render.
-    inline bool prepare(int index, StringLoop& loop, const Glide& glide, const CallControls& call,
-                        StringsRendered& rendered);
+    // The string's values for this call and its state, into its tuning's
+    // loop; false when the string is not rendered in this call. Inline, in
+    // the render.
+    inline bool prepare(int index, const Glide& glide, const CallControls& call, StringsRendered& rendered);
     struct Tuning;
     void tune(const StringVoice& voice, Tuning& tuning);
     // Stores the state that the call moved back into the string's record.
@@ -96,7 +99,7 @@ private:
     // A string whose loop has gone non-finite is cleared, lines and all.
     bool voiceFinite(int index) const;
     void silenceVoice(int index);
-    void renderAll(StringLoop* loops, int count, float* out, int frames, const float* ring, int readStart,
+    void renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring, int readStart,
                    FretNoise& fret);
     // A string's two lines, its loop's and then its pickup's.
     float* linesOf(int index) const { return static_cast<float*>(lines.data()) + 2 * index * kStringLineSize; }
@@ -131,18 +134,23 @@ private:
         float inputs[kInputs];
         uint32_t generation = 0;  // of the shared inputs
         bool valid = false;
+        // the tuned values; a call renders in it, its values and state
+        // put in by prepare() and the state taken back by finish()
         StringLoop loop;
         int slot;  // the excitation recording for the note, its rate and level
         float rateFactor, gain;
     };
     Tuning tunings[kStringCount];
-    StringLoop callLoops[kStringCount];  // the strings of the current call
     StringLanes lanes;
     LaneBuffers laneBuffers{};
     int filledLanes = 0;                      // how many lanes the last call's strings used
     float picked[kStringCount][kLaneFrames];  // each string's pickup samples of a run
     float excitationRows[kStringCount][kLaneFrames];  // and its excitation
     float fadeRows[kStringCount][kLaneFrames];        // and a released string's fade
+    // What a run takes as the excitation of a string that has none, and as
+    // the fade of one not released: the same samples as without them.
+    float noExcitation[kLaneFrames];
+    float noFade[kLaneFrames];
     bool pairing = true;
     bool keeping = true;
     bool wide = steadyWide();

@@ -29,6 +29,29 @@ struct LaneBuffers {
     float lowpass[kLaneCount][kLaneFrames];   // out, where a run cannot go straight into a loop line
 };
 
+struct SteadyRun;
+
+// Four or eight lanes' values and state, one vector each, and the step of
+// them all: the loop lowpass, the "Harmonic" filter in the order of
+// StateVariableFilter::step(), and its output (gain × low).
+// (vectors of four and eight floats as plain GCC vector types: the SSE and
+// AVX names carry an attribute that a template argument drops)
+using LanesOfFour = float __attribute__((vector_size(16)));
+using LanesOfEight = float __attribute__((vector_size(32)));
+template <class Vector>
+struct LaneState {
+    Vector lowpass, low, band, high;
+    Vector keep, frequency, damping, gain;
+    [[gnu::always_inline]] void step(const Vector& scaled, const Vector& harmonic, Vector& lowpassOut, Vector& out) {
+        lowpass = scaled + keep * lowpass;
+        lowpassOut = lowpass;
+        low = low + frequency * band;
+        high = harmonic - low - damping * band;
+        band = band + frequency * high;
+        out = gain * low;
+    }
+};
+
 // Per lane, the values of the call and the running state.
 struct StringLanes {
     float keep[kLaneCount]{};  // 1 − c of the loop lowpass
@@ -83,6 +106,18 @@ struct StringLanes {
         }
         storeState(state, 0);
     }
+
+    // A run of the first `strings` lanes at 44.1 kHz, all eight lanes in one
+    // 256-bit vector, each string's run set up by StringLoop::startSteady():
+    // the strings' inputs computed eight samples at a time in the lanes' own
+    // loop, between the steps of the eight before, so that their work fills
+    // the time that the recursions wait. The lowpass goes to lowpassTo, the
+    // strings' outputs are added to `out` in lane order. Returns how many
+    // samples it ran: those up to the last multiple of four. Only where the
+    // processor has those vectors (steadyWide()).
+    template <bool kExcited, bool kReleased>
+    __attribute__((target("avx"))) int runSideBySide(SteadyRun* runs, int strings, int frames,
+                                                      float* const* lowpassTo, float* out);
 
     template <int kVectors>
     void run(const LaneBuffers& buffers, float* const* lowpassTo, float* out, int strings, int frames,
@@ -146,18 +181,7 @@ struct StringLanes {
     }
 
 private:
-    struct State {
-        __m128 lowpass, low, band, high;
-        __m128 keep, frequency, damping, gain;
-        [[gnu::always_inline]] void step(__m128 scaled, __m128 harmonic, __m128& lowpassOut, __m128& out) {
-            lowpass = _mm_add_ps(scaled, _mm_mul_ps(keep, lowpass));
-            lowpassOut = lowpass;
-            low = _mm_add_ps(low, _mm_mul_ps(frequency, band));
-            high = _mm_sub_ps(_mm_sub_ps(harmonic, low), _mm_mul_ps(damping, band));
-            band = _mm_add_ps(band, _mm_mul_ps(frequency, high));
-            out = _mm_mul_ps(gain, low);
-        }
-    };
+    using State = LaneState<LanesOfFour>;
     State loadState(int l) const {
         return {_mm_loadu_ps(lowpass + l),  _mm_loadu_ps(low + l),       _mm_loadu_ps(band + l),
                 _mm_loadu_ps(high + l),     _mm_loadu_ps(keep + l),      _mm_loadu_ps(frequency + l),

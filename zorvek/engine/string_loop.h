@@ -10,7 +10,9 @@
 // whether the rate is the design's 44.1 kHz (where every delay is read at
 // whole samples) are fixed for the call and chosen at compile time. At 44.1
 // kHz a run of samples goes four or eight at a time instead (SteadyRun), its
-// excitation computed sample by sample first. Audio thread.
+// excitation computed sample by sample first; with 256-bit vectors, several
+// strings' runs go eight samples at a time inside the lanes' own loop
+// (StringLanes::runSideBySide()). Audio thread.
 #pragma once
 
 #include <emmintrin.h>
@@ -253,14 +255,18 @@ struct StringLoop {
     // with nothing done, where an index would wrap. endSteady() moves the
     // write index on after it.
     bool beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run);
+    // The same for a run already known to fit the string's steadyReach().
+    void startSteady(const float* ring, int readIndex, SteadyRun& run);
     // How many samples from the write index on, and from readIndex on in the
     // feedback ring, a steady run can span before one of its indices wraps.
-    int steadyReach(int readIndex) const {
+    [[gnu::always_inline]] int steadyReach(int readIndex) const {
         const int first = (writeIndex + 1) & kStringLineMask;
-        int reach = kFeedbackRingSize - readIndex;
-        for (int back : {0, periodWhole, periodWhole + 1, farTap.whole, nearTap.whole})
-            reach = std::min(reach, kStringLineSize - ((first - back) & kStringLineMask));
-        return reach;
+        auto toLineEnd = [first](int back) { return kStringLineSize - ((first - back) & kStringLineMask); };
+        // in scalars: a list of the five, made into one vector on the stack,
+        // waited on the stores that made it
+        const int lines = std::min(std::min(std::min(toLineEnd(0), toLineEnd(periodWhole)), toLineEnd(periodWhole + 1)),
+                                   std::min(toLineEnd(farTap.whole), toLineEnd(nearTap.whole)));
+        return std::min(lines, kFeedbackRingSize - readIndex);
     }
     void endSteady(int frames) { writeIndex = (writeIndex + frames) & kStringLineMask; }
     // The whole run of a string held past its excitation into the lanes'
@@ -313,7 +319,9 @@ struct SteadyRun {
     const float* excitation;  // each sample's excitation, where there is one (exciteRun())
     const float* fade;        // each sample's release fade, for a released string (exciteRun())
     float rest, fraction, loopGain, g, fbGain, coeff, direct, fretLevel, low, high, farGain, nearGain;
+    // the same as vectors of four, for four(): made by broadcast()
     __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, fretLevel4, low4, high4, farGain4, nearGain4;
+    void broadcast();
 
     template <bool kExcited, bool kReleased>
     [[gnu::always_inline]] void four(int n, __m128& scaled, __m128& harmonic) const {
@@ -352,6 +360,11 @@ struct SteadyRun {
 
 inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex, SteadyRun& run) {
     if (frames > steadyReach(readIndex)) return false;
+    startSteady(ring, readIndex, run);
+    return true;
+}
+
+[[gnu::always_inline]] inline void StringLoop::startSteady(const float* ring, int readIndex, SteadyRun& run) {
     runStart = writeIndex;
     const int first = (writeIndex + 1) & kStringLineMask;
     run.at = loopLine + ((first - periodWhole) & kStringLineMask);
@@ -374,19 +387,21 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     run.high = clip;
     run.farGain = farGain;
     run.nearGain = nearGain;
-    run.rest4 = _mm_set1_ps(run.rest);
-    run.fraction4 = _mm_set1_ps(run.fraction);
-    run.loopGain4 = _mm_set1_ps(run.loopGain);
-    run.g4 = _mm_set1_ps(run.g);
-    run.fbGain4 = _mm_set1_ps(run.fbGain);
-    run.coeff4 = _mm_set1_ps(run.coeff);
-    run.direct4 = _mm_set1_ps(run.direct);
-    run.fretLevel4 = _mm_set1_ps(run.fretLevel);
-    run.low4 = _mm_set1_ps(run.low);
-    run.high4 = _mm_set1_ps(run.high);
-    run.farGain4 = _mm_set1_ps(run.farGain);
-    run.nearGain4 = _mm_set1_ps(run.nearGain);
-    return true;
+}
+
+inline void SteadyRun::broadcast() {
+    rest4 = _mm_set1_ps(rest);
+    fraction4 = _mm_set1_ps(fraction);
+    loopGain4 = _mm_set1_ps(loopGain);
+    g4 = _mm_set1_ps(g);
+    fbGain4 = _mm_set1_ps(fbGain);
+    coeff4 = _mm_set1_ps(coeff);
+    direct4 = _mm_set1_ps(direct);
+    fretLevel4 = _mm_set1_ps(fretLevel);
+    low4 = _mm_set1_ps(low);
+    high4 = _mm_set1_ps(high);
+    farGain4 = _mm_set1_ps(farGain);
+    nearGain4 = _mm_set1_ps(nearGain);
 }
 
 // The first samples of a run, eight at a time, with 256-bit vectors; returns
@@ -407,8 +422,9 @@ inline bool steadyWide() {
 // A run set up by beginSteady() into the lanes' inputs: eight samples at a
 // time where `wide`, then four, then one.
 template <bool kExcited, bool kReleased>
-void feedRun(const SteadyRun& run, int frames, float* scaled, float* harmonicIn, bool wide) {
+void feedRun(SteadyRun& run, int frames, float* scaled, float* harmonicIn, bool wide) {
     int n = wide ? feedEightAtATime<kExcited, kReleased>(run, frames, scaled, harmonicIn) : 0;
+    if (n + 4 <= frames) run.broadcast();
     for (; n + 4 <= frames; n += 4) {
         __m128 scaledFour, harmonicFour;
         run.four<kExcited, kReleased>(n, scaledFour, harmonicFour);

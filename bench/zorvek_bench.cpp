@@ -4,7 +4,9 @@
 //   plucked-string synth of Debian's dpf-plugins-vst, both loaded through the
 //   project's test host and played the same chord scenario (six notes struck
 //   together and struck again every second, 44.1 kHz, blocks of 512);
-// - the six string voices alone against six textbook plucked strings;
+// - the six string voices alone against six textbook plucked strings (and,
+//   without a reference, alone in blocks of 16: what each of their render
+//   calls costs);
 // - blocks of 16 frames against blocks of 512, per frame;
 // - one instance's resident memory and the time to create one after the first.
 // Programs run at blocks of 512 unless the name's second argument says otherwise.
@@ -157,14 +159,18 @@ struct EnginePatch {
     void play(const std::initializer_list<int>& notes) {
         for (int n : notes) engine->noteOn(n, 0.9f, 0);
     }
-    void slice(bool withAmp) {
+    // One control slice, rendered in calls of `frames` as a host's blocks cut it.
+    void slice(bool withAmp, int frames = kSlice) {
         platform::TruncatingBlockScope truncating;
         engine->updateStringEnvelopes();
         std::fill(left, left + kSlice, 0.0f);
         std::fill(right, right + kSlice, 0.0f);
-        float* outs[2] = {left, right};
-        engine->renderStrings(outs, 0, kSlice);
-        if (withAmp) engine->renderAmpAndEffects(outs, 0, kSlice);
+        for (int offset = 0; offset < kSlice; offset += frames) {
+            const int count = std::min(frames, kSlice - offset);
+            float* outs[2] = {left, right};
+            engine->renderStrings(outs, offset, count);
+            if (withAmp) engine->renderAmpAndEffects(outs, offset, count);
+        }
     }
 
     EngineControls controls;
@@ -172,7 +178,7 @@ struct EnginePatch {
     float left[kSlice], right[kSlice];
 };
 
-void strings(benchmark::State& state, std::initializer_list<int> notes) {
+void strings(benchmark::State& state, std::initializer_list<int> notes, int frames = kSlice) {
     EnginePatch patch(21);  // "BASS Ebass": single notes
     patch.controls.paramValues[kAid] = 0.0f;
     patch.slice(false);
@@ -180,14 +186,17 @@ void strings(benchmark::State& state, std::initializer_list<int> notes) {
     patch.controls.paramValues[kLatch] = 1.0f;
     patch.controls.sustainWord = kLatchBit;
     for (auto _ : state) {
-        patch.slice(false);
+        patch.slice(false, frames);
         benchmark::DoNotOptimize(patch.left[0]);
     }
     reportFrames(state, kSlice, kRate);
 }
 
+constexpr std::initializer_list<int> kSixStrings = {kChord[0], kChord[1], kChord[2], kChord[3], kChord[4], kChord[5]};
 void BM_OneString(benchmark::State& state) { strings(state, {45}); }
-void BM_SixStrings(benchmark::State& state) { strings(state, {kChord[0], kChord[1], kChord[2], kChord[3], kChord[4], kChord[5]}); }
+void BM_SixStrings(benchmark::State& state) { strings(state, kSixStrings); }
+// The same in a host's blocks of 16 frames: what each call of the strings costs.
+void BM_SixStringsSmallBlocks(benchmark::State& state) { strings(state, kSixStrings, kSmallBlock); }
 
 // Six textbook strings on the same pitches (a string sounds an octave below
 // its note's standard frequency), in the same slices and in the same
@@ -269,6 +278,7 @@ double lowest(const std::vector<double>& values) { return *std::min_element(valu
 BENCHMARK(BM_Instances)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_OneString)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixStrings)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_SixStringsSmallBlocks)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixReferenceStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Kars)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, kSmallBlock})->MinTime(0.2)->ComputeStatistics("min", lowest);

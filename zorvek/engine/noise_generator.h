@@ -35,8 +35,8 @@ public:
         }
         return total;
     }
-    void skip(const Jump& by) { state = state * by.multiplier + by.increment; }
     static uint32_t skipped(uint32_t from, const Jump& by) { return from * by.multiplier + by.increment; }
+    void skip(const Jump& by) { state = skipped(state, by); }
     uint32_t position() const { return state; }
     void moveTo(uint32_t position) { state = position; }
 
@@ -120,8 +120,6 @@ public:
         for (int n = 0; n < count; ++n) values[n] = values[n] * 3.051e-05f - 0.5f;
     }
 
-    // At 44.1 kHz, where each sample is one draw: moves on by the draws of a jump.
-    void skip(const NoiseGenerator::Jump& by) { generator.skip(by); }
     // Where the draws stand, as one word.
     uint32_t drawPosition() const { return generator.position(); }
     void moveDrawsTo(uint32_t draws) { generator.moveTo(draws); }

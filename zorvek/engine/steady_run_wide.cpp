@@ -18,7 +18,6 @@ __attribute__((target("avx"))) inline __m256 clampEight(__m256 v, __m256 lo, __m
     return _mm256_max_ps(lo, _mm256_min_ps(hi, v));
 }
 
-
 // Eight samples of a run from n on, as SteadyRun::four() computes four.
 template <bool kExcited, bool kReleased>
 __attribute__((target("avx"), always_inline)) inline void feedEight(const SteadyRun& run, int n, __m256& scaled,

@@ -526,6 +526,32 @@ void StringBank::finish(const StringLoop& v) {
 
 namespace {
 
+// Calls body with a flag of the call as a constant (std::true_type or
+// std::false_type), for the loop templates that fix it at compile time.
+template <class Body>
+void withFlag(bool flag, Body&& body) {
+    if (flag)
+        body(std::true_type{});
+    else
+        body(std::false_type{});
+}
+
+// The same with the string's excitation.
+template <class Body>
+void withExcitation(Excitation excitation, Body&& body) {
+    switch (excitation) {
+        case Excitation::None:
+            body(std::integral_constant<Excitation, Excitation::None>{});
+            break;
+        case Excitation::Recording:
+            body(std::integral_constant<Excitation, Excitation::Recording>{});
+            break;
+        case Excitation::Noise:
+            body(std::integral_constant<Excitation, Excitation::Noise>{});
+            break;
+    }
+}
+
 // One run of K strings in one loop, their excitation and release fixed, each
 // on its own copy in locals (the line stores cannot touch them): the lanes'
 // inputs, the k-th string's in lane firstLane + k.
@@ -558,85 +584,43 @@ void feedStrings(StringLoop* const* loops, FretNoise* frets, int frames, const f
     }
 }
 
-template <int K, bool kReleased, bool kFretNoise, bool kDesignRate>
-void feedWithExcitation(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart,
-                        LaneBuffers& lanes, int firstLane, float (*picked)[kLaneFrames]) {
-    switch (loops[0]->excitation) {
-        case Excitation::None:
-            feedStrings<K, Excitation::None, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart,
-                                                                                 lanes, firstLane, picked);
-            break;
-        case Excitation::Recording:
-            feedStrings<K, Excitation::Recording, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring,
-                                                                                      readStart, lanes, firstLane,
-                                                                                      picked);
-            break;
-        case Excitation::Noise:
-            feedStrings<K, Excitation::Noise, kReleased, kFretNoise, kDesignRate>(loops, frets, frames, ring,
-                                                                                  readStart, lanes, firstLane, picked);
-            break;
-    }
-}
-
-template <int K, bool kFretNoise, bool kDesignRate>
-void feedGroup(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
-               int firstLane, float (*picked)[kLaneFrames]) {
-    if (loops[0]->released)
-        feedWithExcitation<K, true, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart, lanes, firstLane,
-                                                             picked);
-    else
-        feedWithExcitation<K, false, kFretNoise, kDesignRate>(loops, frets, frames, ring, readStart, lanes, firstLane,
-                                                              picked);
-}
-
+// One run of K strings of a kind (alike()) in one loop.
 template <int K>
 void feedGroup(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
                int firstLane, float (*picked)[kLaneFrames], bool buzzing, bool designRate) {
-    if (buzzing) {
-        if (designRate)
-            feedGroup<K, true, true>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
-        else
-            feedGroup<K, true, false>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
-    } else {
-        if (designRate)
-            feedGroup<K, false, true>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
-        else
-            feedGroup<K, false, false>(loops, frets, frames, ring, readStart, lanes, firstLane, picked);
-    }
+    withExcitation(loops[0]->excitation, [&](auto kind) {
+        withFlag(loops[0]->released, [&](auto released) {
+            withFlag(buzzing, [&](auto fretNoise) {
+                withFlag(designRate, [&](auto atDesignRate) {
+                    feedStrings<K, decltype(kind)::value, decltype(released)::value, decltype(fretNoise)::value,
+                                decltype(atDesignRate)::value>(loops, frets, frames, ring, readStart, lanes, firstLane,
+                                                               picked);
+                });
+            });
+        });
+    });
 }
 
-template <Excitation kExcitation>
-void exciteRun(StringLoop& v, bool buzzing, int frames, FretNoise& fret, float* excitation, float* fade) {
-    if (v.released) {
-        if (buzzing)
-            v.exciteRun<kExcitation, true, true>(frames, fret, excitation, fade);
-        else
-            v.exciteRun<kExcitation, true, false>(frames, fret, excitation, fade);
-    } else {
-        if (buzzing)
-            v.exciteRun<kExcitation, false, true>(frames, fret, excitation, fade);
-        else
-            v.exciteRun<kExcitation, false, false>(frames, fret, excitation, fade);
-    }
+// Which of a run's rows of excitation and fade a string takes: an excited
+// string the excitation, a released one the fade.
+void takeRows(const StringLoop& loop, bool buzzing, float* excitation, float* fade, SteadyRun& run) {
+    if (loop.excitation != Excitation::None || buzzing) run.excitation = excitation;
+    if (loop.released) run.fade = fade;
 }
 
 // A run's excitation and fade, computed sample by sample for a run of an
 // excited or released string at 44.1 kHz.
 void exciteAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, float* excitation, float* fade,
                         SteadyRun& run) {
-    switch (loop.excitation) {
-        case Excitation::None:
-            exciteRun<Excitation::None>(loop, buzzing, frames, fret, excitation, fade);
-            break;
-        case Excitation::Recording:
-            exciteRun<Excitation::Recording>(loop, buzzing, frames, fret, excitation, fade);
-            break;
-        case Excitation::Noise:
-            exciteRun<Excitation::Noise>(loop, buzzing, frames, fret, excitation, fade);
-            break;
-    }
-    if (loop.excitation != Excitation::None || buzzing) run.excitation = excitation;
-    if (loop.released) run.fade = fade;
+    withExcitation(loop.excitation, [&](auto kind) {
+        withFlag(loop.released, [&](auto released) {
+            withFlag(buzzing, [&](auto fretNoise) {
+                loop.exciteRun<decltype(kind)::value, decltype(released)::value, decltype(fretNoise)::value>(
+                    frames, fret, excitation, fade);
+            });
+        });
+    });
+    takeRows(loop, buzzing, excitation, fade, run);
 }
 
 // Sets up one run of a string at 44.1 kHz that fits its steadyReach(), its
@@ -650,31 +634,16 @@ void exciteAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int fra
         exciteAtDesignRate(loop, fret, buzzing, frames, excitation, fade, run);
 }
 
-// The run of a string (beginAtDesignRate) with its kind: whether it takes an
-// excitation and whether it is released.
-template <class Body>
-void withRunKind(const SteadyRun& run, Body&& body) {
-    if (run.excitation) {
-        if (run.fade)
-            body(std::true_type{}, std::true_type{});
-        else
-            body(std::true_type{}, std::false_type{});
-    } else {
-        if (run.fade)
-            body(std::false_type{}, std::true_type{});
-        else
-            body(std::false_type{}, std::false_type{});
-    }
-}
-
 // One run of a string at 44.1 kHz that fits its steadyReach() into its
 // lanes' inputs, four or eight samples at a time.
 void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
                       float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
     SteadyRun run;
     beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run);
-    withRunKind(run, [&](auto excited, auto released) {
-        feedRun<decltype(excited)::value, decltype(released)::value>(run, frames, scaled, harmonic, wide);
+    withFlag(run.excitation != nullptr, [&](auto excited) {
+        withFlag(run.fade != nullptr, [&](auto released) {
+            feedRun<decltype(excited)::value, decltype(released)::value>(run, frames, scaled, harmonic, wide);
+        });
     });
     loop.endSteady(frames);
 }
@@ -703,42 +672,16 @@ void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, Fre
     fret = buzz;
 }
 
-template <Excitation kExcitation>
 void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, bool buzzing,
                  int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
-    if (loop.released) {
-        if (buzzing)
-            renderAlone<kExcitation, true, true>(lanes, loop, run, fret, frames, lowpassTo, out, buffers, excitation,
-                                                 fade);
-        else
-            renderAlone<kExcitation, true, false>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
-                                                  excitation, fade);
-    } else {
-        if (buzzing)
-            renderAlone<kExcitation, false, true>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
-                                                  excitation, fade);
-        else
-            renderAlone<kExcitation, false, false>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
-                                                   excitation, fade);
-    }
-}
-
-void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, bool buzzing,
-                 int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
-    switch (loop.excitation) {
-        case Excitation::None:
-            renderAlone<Excitation::None>(lanes, loop, run, fret, buzzing, frames, lowpassTo, out, buffers,
-                                          excitation, fade);
-            break;
-        case Excitation::Recording:
-            renderAlone<Excitation::Recording>(lanes, loop, run, fret, buzzing, frames, lowpassTo, out, buffers,
-                                               excitation, fade);
-            break;
-        case Excitation::Noise:
-            renderAlone<Excitation::Noise>(lanes, loop, run, fret, buzzing, frames, lowpassTo, out, buffers,
-                                           excitation, fade);
-            break;
-    }
+    withExcitation(loop.excitation, [&](auto kind) {
+        withFlag(loop.released, [&](auto released) {
+            withFlag(buzzing, [&](auto fretNoise) {
+                renderAlone<decltype(kind)::value, decltype(released)::value, decltype(fretNoise)::value>(
+                    lanes, loop, run, fret, frames, lowpassTo, out, buffers, excitation, fade);
+            });
+        });
+    });
 }
 
 // A run of several strings at 44.1 kHz, each set up by beginAtDesignRate():
@@ -758,17 +701,12 @@ void renderSideBySide(StringLanes& lanes, SteadyRun* runs, int count, int frames
 template <int kVectors>
 void renderSideBySide(StringLanes& lanes, SteadyRun* runs, int count, int frames, float* const* lowpassTo,
                       float* out, LaneBuffers& buffers, bool excited, bool released) {
-    if (excited) {
-        if (released)
-            renderSideBySide<kVectors, true, true>(lanes, runs, count, frames, lowpassTo, out, buffers);
-        else
-            renderSideBySide<kVectors, true, false>(lanes, runs, count, frames, lowpassTo, out, buffers);
-    } else {
-        if (released)
-            renderSideBySide<kVectors, false, true>(lanes, runs, count, frames, lowpassTo, out, buffers);
-        else
-            renderSideBySide<kVectors, false, false>(lanes, runs, count, frames, lowpassTo, out, buffers);
-    }
+    withFlag(excited, [&](auto takesExcitation) {
+        withFlag(released, [&](auto takesFade) {
+            renderSideBySide<kVectors, decltype(takesExcitation)::value, decltype(takesFade)::value>(
+                lanes, runs, count, frames, lowpassTo, out, buffers);
+        });
+    });
 }
 
 bool alike(const StringLoop& a, const StringLoop& b) {
@@ -849,17 +787,14 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
         float* lowpassTo[kLaneCount];
         for (int k = 0; k < kLaneCount; ++k)
             lowpassTo[k] = k < count ? loops[k]->lowpassTo(run, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
-        // Sample by sample, two neighbouring strings of a kind share one
-        // loop, so that their lines are read while the other's excitation is
-        // computed.
         float* __restrict span = out + start;
-        SteadyRun single;
-        if (vectors && count == 1 && loops[0]->beginSteady(run, ring, readIndex, single)) {
-            single.broadcast();
+        if (vectors && count == 1) {
             // one string alone: its whole sample computed in the lanes' loop,
             // where its work fills the time the recursions wait
-            if (loops[0]->excitation != Excitation::None || buzzing) single.excitation = excitationRows[0];
-            if (loops[0]->released) single.fade = fadeRows[0];
+            SteadyRun single;
+            loops[0]->startSteady(ring, readIndex, single);
+            single.broadcast();
+            takeRows(*loops[0], buzzing, excitationRows[0], fadeRows[0], single);
             renderAlone(lanes, *loops[0], single, frets[0], buzzing, run, lowpassTo[0], span, laneBuffers,
                         excitationRows[0], fadeRows[0]);
             lanes.run<1>(laneBuffers, lowpassTo, span, count, run, run & ~3);
@@ -894,6 +829,9 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
             start += run;
             continue;
         }
+        // Sample by sample, two neighbouring strings of a kind share one
+        // loop, so that their lines are read while the other's excitation is
+        // computed.
         for (int k = 0; k < count;) {
             if (vectors) {
                 feedAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex, laneBuffers.scaled[k],

@@ -31,13 +31,14 @@ struct LaneBuffers {
 
 struct SteadyRun;
 
+// Vectors of four and eight floats as plain GCC vector types: the SSE and
+// AVX names carry an attribute that a template argument drops.
+using LanesOfFour = float __attribute__((vector_size(16)));
+using LanesOfEight = float __attribute__((vector_size(32)));
+
 // Four or eight lanes' values and state, one vector each, and the step of
 // them all: the loop lowpass, the "Harmonic" filter in the order of
 // StateVariableFilter::step(), and its output (gain × low).
-// (vectors of four and eight floats as plain GCC vector types: the SSE and
-// AVX names carry an attribute that a template argument drops)
-using LanesOfFour = float __attribute__((vector_size(16)));
-using LanesOfEight = float __attribute__((vector_size(32)));
 template <class Vector>
 struct LaneState {
     Vector lowpass, low, band, high;
@@ -77,12 +78,6 @@ struct StringLanes {
         filter.high = high[lane];
     }
 
-    // One run of the samples first..frames through the first `kVectors` × 4 lanes.
-    // Per lane: lowpass = scaled + keep × lowpass, the StateVariableFilter's
-    // step on the harmonic input, output = gain × low. The lowpass goes to
-    // each lane's row of `lowpassTo`; the outputs of the first `strings`
-    // lanes are added to `out`, each sample receiving them in lane order.
-    // Both happen here, where they fill the time that the recursions wait.
     // A run of one string alone, in lane 0, the other lanes idle: its
     // inputs four samples at a time from inputs(n, scaled, harmonic), which
     // computes them here, where its work fills the time that the recursions
@@ -119,6 +114,12 @@ struct StringLanes {
     __attribute__((target("avx"))) int runSideBySide(SteadyRun* runs, int strings, int frames,
                                                       float* const* lowpassTo, float* out);
 
+    // One run of the samples first..frames through the first `kVectors` × 4
+    // lanes, their inputs from `buffers`: per lane the step of LaneState.
+    // The lowpass goes to each lane's row of `lowpassTo`; the outputs of the
+    // first `strings` lanes are added to `out`, each sample receiving them in
+    // lane order. Both happen here, where they fill the time that the
+    // recursions wait.
     template <int kVectors>
     void run(const LaneBuffers& buffers, float* const* lowpassTo, float* out, int strings, int frames,
              int first = 0) {

@@ -44,6 +44,13 @@ __attribute__((target("avx"), always_inline)) inline void feedEight(const Steady
     harmonicIn = _mm256_mul_ps(x, _mm256_set1_ps(0.5f));
 }
 
+// Eight lanes' values, written one by one just before (StringLanes::load()):
+// put together in registers, where one vector load across those stores would
+// wait for all of them to reach the cache.
+__attribute__((target("avx"), always_inline)) inline __m256 gatherEight(const float* v) {
+    return _mm256_setr_ps(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+
 // Eight vectors of eight turned around: v[i][j] becomes v[j][i].
 __attribute__((target("avx"), always_inline)) inline void transposeEight(__m256* v) {
     __m256 t[8], u[8];
@@ -86,9 +93,9 @@ template int feedEightAtATime<true, true>(const SteadyRun&, int, float*, float*)
 template <bool kExcited, bool kReleased>
 __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, int strings, int frames,
                                                               float* const* lowpassTo, float* out) {
-    LaneState<LanesOfEight> lanes{_mm256_loadu_ps(lowpass), _mm256_loadu_ps(low),       _mm256_loadu_ps(band),
-                                  _mm256_loadu_ps(high),    _mm256_loadu_ps(keep),      _mm256_loadu_ps(frequency),
-                                  _mm256_loadu_ps(damping), _mm256_loadu_ps(gain)};
+    LaneState<LanesOfEight> lanes{gatherEight(lowpass), gatherEight(low),  gatherEight(band),
+                                  gatherEight(high),    gatherEight(keep), gatherEight(frequency),
+                                  gatherEight(damping), gatherEight(gain)};
     const int whole = frames & ~7;
     // Each string's eight samples (idle lanes at zero), turned around: one
     // vector a sample, a lane a string. The next eight of each string are

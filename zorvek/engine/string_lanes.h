@@ -183,10 +183,12 @@ struct StringLanes {
 
 private:
     using State = LaneState<LanesOfFour>;
+    // lane by lane, as load() wrote them just before: a vector load across
+    // those stores would wait for them to reach the cache
     State loadState(int l) const {
-        return {_mm_loadu_ps(lowpass + l),  _mm_loadu_ps(low + l),       _mm_loadu_ps(band + l),
-                _mm_loadu_ps(high + l),     _mm_loadu_ps(keep + l),      _mm_loadu_ps(frequency + l),
-                _mm_loadu_ps(damping + l),  _mm_loadu_ps(gain + l)};
+        auto four = [l](const float* v) { return _mm_setr_ps(v[l], v[l + 1], v[l + 2], v[l + 3]); };
+        return {four(lowpass), four(low),       four(band),    four(high),
+                four(keep),    four(frequency), four(damping), four(gain)};
     }
     void storeState(const State& state, int l) {
         _mm_storeu_ps(lowpass + l, state.lowpass);

@@ -117,6 +117,15 @@ LoopTuning tuneLoop(float naturalPeriod, float coefficientAt44k, float rateScale
 StringBank::StringBank(const EngineControls& engineControls, const RateScales& rateScales)
     : controls(engineControls), scales(rateScales) {
     clearVoices();
+    for (int j = 0; j < kStringCount; ++j) {
+        StringLoop& loop = tunings[j].loop;
+        loop.loopLine = linesOf(j);
+        loop.pickupLine = loop.loopLine + kStringLineSize;
+        loop.voice = j;
+        loop.writeIndex = 0;
+        loop.harmonic = StateVariableFilter{};
+        clearLoopState(loop);
+    }
     for (int k = 0; k < 128; ++k) pickupSpacing[k] = kPickupPattern[k % 6] * 44100.0f / 44100.0f;
     std::fill(std::begin(noExcitation), std::end(noExcitation), kAntiDenormal);
     std::fill(std::begin(noFade), std::end(noFade), 1.0f);
@@ -127,6 +136,10 @@ void StringBank::clearVoices() {
 }
 
 void StringBank::clearDelayLines() { lines.clear(); }
+
+void StringBank::clearLoopState(StringLoop& loop) {
+    loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = 0.0f;
+}
 
 StringVoice* StringBank::firstSounding(int note) {
     for (auto& s : strings)
@@ -182,14 +195,11 @@ void StringBank::start(int note, float velocity, int detune, int startDelay) {
     s.rampState = kRampAttack;
     s.rampLevel = 0.0f;
     s.rampPhase = 0.0f;
-    s.samplePos = 0.0f;
-    s.exciteLowpass = 0.0f;
-    s.loopLowpass = 0.0f;
+    clearLoopState(tunings[&s - strings].loop);
     s.detuneCents = static_cast<int8_t>(static_cast<uint8_t>(detune & 0xFF));
     s.velocity = velocity;
     s.releaseAge = -1.0f;
     s.renderCount = 0;
-    s.exciteEnv = 0.0f;
     s.startDelay = std::max(startDelay, 0);
     started = true;
 }
@@ -349,8 +359,9 @@ StringBank::CallControls StringBank::takeCallControls() {
         t.valid = true;
         tune(s, t);
     }
-    // The call's values and the running state go into the tuning's loop,
-    // over those of the last call; tune() writes only the tuned values.
+    // The call's values go into the tuning's loop, over those of the last
+    // call, beside the running state it keeps; tune() writes only the tuned
+    // values.
     StringLoop& v = t.loop;
     const float level = v.level, ageStep = v.ageStep;
 
@@ -360,25 +371,15 @@ StringBank::CallControls StringBank::takeCallControls() {
         s.sampleRateFactor = t.rateFactor;
         s.sampleGain = t.gain;
     }
-    v.sampleAmp = level * s.sampleGain * s.exciteEnv * (1.0f / 32768.0f);
+    v.sampleAmp = level * s.sampleGain * v.env * (1.0f / 32768.0f);
     v.sampleInc = ageStep * s.sampleRateFactor;
     v.target = plug != 0 ? 1.0f : s.noiseTarget;
     v.excitation = s.rampState == kRampOff ? Excitation::None
                    : plug != 0             ? Excitation::Recording
                                            : Excitation::Noise;
     v.released = s.gate < 0.5f;
-
-    v.loopLine = linesOf(j);
-    v.pickupLine = v.loopLine + kStringLineSize;
-    v.writeIndex = s.writeIndex;
-    v.env = s.exciteEnv;
-    v.loopLowpass = s.loopLowpass;
-    v.exciteLowpass = s.exciteLowpass;
     v.releaseAge = s.releaseAge;
-    v.samplePos = s.samplePos;
-    v.harmonic = harmonic[j];
     v.playing = true;
-    v.voice = j;
     return true;
 }
 
@@ -494,14 +495,17 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
 }
 
 bool StringBank::voiceFinite(int j) const {
-    const StringVoice& s = strings[j];
-    return allFinite({s.loopLowpass, s.exciteLowpass, s.exciteEnv, s.samplePos, s.releaseAge, harmonic[j].low,
-                      harmonic[j].band, harmonic[j].high});
+    const StringLoop& v = tunings[j].loop;
+    return allFinite({v.loopLowpass, v.exciteLowpass, v.env, v.samplePos, strings[j].releaseAge, v.harmonic.low,
+                      v.harmonic.band, v.harmonic.high});
 }
 
 void StringBank::silenceVoice(int j) {
     strings[j].clear();
-    harmonic[j] = StateVariableFilter{};
+    StringLoop& v = tunings[j].loop;
+    clearLoopState(v);
+    v.writeIndex = 0;
+    v.harmonic = StateVariableFilter{};
     tunings[j].valid = false;
     float* line = linesOf(j);
     std::fill(line, line + 2 * kStringLineSize, 0.0f);
@@ -509,19 +513,8 @@ void StringBank::silenceVoice(int j) {
 
 void StringBank::finish(const StringLoop& v) {
     StringVoice& s = strings[v.voice];
-    s.writeIndex = v.writeIndex;
-    s.loopLowpass = v.loopLowpass;
-    s.exciteLowpass = v.exciteLowpass;
     s.releaseAge = v.releaseAge;
-    s.samplePos = v.samplePos;
-    s.exciteEnv = v.env;
     if (!v.playing) s.rampState = kRampOff;  // the excitation ends with the recording
-    // member by member: the render stored them one by one, and a wider load
-    // across two of those stores would wait for them to reach the cache
-    StateVariableFilter& h = harmonic[v.voice];
-    h.low = v.harmonic.low;
-    h.band = v.harmonic.band;
-    h.high = v.harmonic.high;
 }
 
 namespace {

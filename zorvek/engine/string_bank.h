@@ -94,8 +94,11 @@ private:
     inline bool prepare(int index, const Glide& glide, const CallControls& call, StringsRendered& rendered);
     struct Tuning;
     void tune(const StringVoice& voice, Tuning& tuning);
-    // Stores the state that the call moved back into the string's record.
+    // Stores what the call moved of the string's age and envelope back into
+    // its record (the loop's running state stays in the loop).
     void finish(const StringLoop& loop);
+    // A new note's excitation, envelope and loop lowpass start from zero.
+    static void clearLoopState(StringLoop& loop);
     // A string whose loop has gone non-finite is cleared, lines and all.
     bool voiceFinite(int index) const;
     void silenceVoice(int index);
@@ -119,7 +122,6 @@ private:
     float previousBendRatio = 0.0f;
     float fretNoisePhase = 0.0f;
     ResampledNoise noise;
-    StateVariableFilter harmonic[kStringCount];  // each string's "Harmonic" filter
     // The inputs of the tunings that all strings share (parameters,
     // controllers, rate), compared once per call: a new generation when one
     // of them has changed (bit for bit).
@@ -134,8 +136,10 @@ private:
         float inputs[kInputs];
         uint32_t generation = 0;  // of the shared inputs
         bool valid = false;
-        // the tuned values; a call renders in it, its values and state
-        // put in by prepare() and the state taken back by finish()
+        // the tuned values and the string's running state (write index,
+        // envelope, lowpasses, "Harmonic" filter), which stays here from
+        // call to call; prepare() puts in the call's values, finish() takes
+        // back the string's age
         StringLoop loop;
         int slot;  // the excitation recording for the note, its rate and level
         float rateFactor, gain;

@@ -1,6 +1,8 @@
 // One of the six plucked-string voices: an excitation feeding a recirculating
 // delay line, with a second line of the output history for the pickup taps.
-// The record holds the voice's state; its two lines live with the string bank.
+// The record holds the voice's note, envelope and age; its two lines and the
+// running state of its loop (StringLoop) live with the string bank, where the
+// render works on them in place.
 #pragma once
 
 #include <cstdint>
@@ -27,13 +29,8 @@ struct StringVoice {
     float rampStartLevel;
     float gate;
     uint8_t rampState;
-    float exciteEnv;
     float noiseTarget;
-    int writeIndex;
-    float loopLowpass;
-    float exciteLowpass;
     float releaseAge;
-    float samplePos;
     int renderCount;
     int startDelay;
 

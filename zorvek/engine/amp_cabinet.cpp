@@ -59,14 +59,13 @@ AmpCabinet::AmpCabinet(const EngineControls& engineControls, const RateScales& r
     : controls(engineControls), scales(rateScales) {}
 
 bool AmpCabinet::finite() const {
-    for (const Biquad& b : preamp.tone)
-        if (!b.finite()) return false;
-    for (const Biquad& b : shelves)
-        if (!b.finite()) return false;
-    for (const StateVariableFilter& f : preamp.band)
-        if (!allFinite({f.low, f.band, f.high})) return false;
-    return cabFilter.finite() && allFinite({preamp.dcIn, dcOut, resonator.low, resonator.band, resonator.high}) &&
-           allFinite(preamp.stageLow, 3);
+    // every part checked, without a branch for each (see allFinite())
+    bool finite = cabFilter.finite() & allFinite({preamp.dcIn, dcOut, resonator.low, resonator.band, resonator.high}) &
+                  allFinite(preamp.stageLow, 3);
+    for (const Biquad& b : preamp.tone) finite &= b.finite();
+    for (const Biquad& b : shelves) finite &= b.finite();
+    for (const StateVariableFilter& f : preamp.band) finite &= allFinite({f.low, f.band, f.high});
+    return finite;
 }
 
 void AmpCabinet::clearState() {

@@ -8,16 +8,20 @@
 
 namespace zorvek {
 
+// A value that is not a finite number gives NaN times zero, every other one
+// a zero: the sum of those is zero only where all are finite. One test at the
+// end, where a test of each value would be a branch of its own; checked after
+// every call, for every part that ran.
 inline bool allFinite(std::initializer_list<float> values) {
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
+    float check = 0.0f;
+    for (float v : values) check += v * 0.0f;
+    return check == 0.0f;
 }
 
 inline bool allFinite(const float* values, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(values[i])) return false;
-    return true;
+    float check = 0.0f;
+    for (int i = 0; i < count; ++i) check += values[i] * 0.0f;
+    return check == 0.0f;
 }
 
 // Both channels of a span: a sample that is not a finite number gives NaN

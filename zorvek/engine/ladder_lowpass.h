@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "finite_state.h"
+
 namespace zorvek {
 
 // How the ladder runs at the current rate so that it filters as at 44.1 kHz.
@@ -110,10 +112,7 @@ public:
     }
 
     void reset() { *this = LadderLowpass(limited); }
-    bool finite() const {
-        return std::isfinite(y1) && std::isfinite(y2) && std::isfinite(y3) && std::isfinite(y4) &&
-               std::isfinite(prevIn) && std::isfinite(lastInput) && std::isfinite(allpassOut);
-    }
+    bool finite() const { return allFinite({y1, y2, y3, y4, prevIn, lastInput, allpassOut}); }
 
 private:
     static constexpr float kCubic = 0.01667f;

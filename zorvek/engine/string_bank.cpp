@@ -24,6 +24,9 @@ constexpr float kFretNoiseDecay = 0.9997f;  // per sample at 44.1 kHz
 // new note from the second one.
 constexpr float kSilentAge = 0.2f * 44100.0f;
 constexpr float kStaleAge = 0.3f * 44100.0f;
+// What a run takes as the excitation of a string whose noise rests at zero
+// (StringLoop::restingNoise()) where another string's excitation is taken.
+constexpr float kRestingNoise[kLaneFrames] = {};
 
 struct ExcitationChoice {
     int slot;
@@ -616,15 +619,27 @@ void exciteAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int fra
     takeRows(loop, buzzing, excitation, fade, run);
 }
 
+// Which rows a run set up by beginAtDesignRate() takes (takeRows()).
+struct RowsTaken {
+    bool excitation, fade;
+};
+
 // Sets up one run of a string at 44.1 kHz that fits its steadyReach(), its
 // excitation and fade computed first. Inline: a held string, the most
-// common, needs no more than the run's values.
-[[gnu::always_inline]] inline void beginAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames,
-                                                     const float* ring, int readIndex, float* excitation, float* fade,
-                                                     SteadyRun& run) {
+// common, needs no more than the run's values. The rows it takes are
+// returned, not read back from the run just after it stored them.
+[[gnu::always_inline]] inline RowsTaken beginAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames,
+                                                          const float* ring, int readIndex, float* excitation,
+                                                          float* fade, SteadyRun& run) {
     loop.startSteady(ring, readIndex, run);
-    if (loop.excitation != Excitation::None || buzzing || loop.released)
-        exciteAtDesignRate(loop, fret, buzzing, frames, excitation, fade, run);
+    if (!buzzing && loop.restingNoise()) {
+        run.g = 0.0f;  // the excitation of every sample
+        run.direct = run.g * loop.fretLevel;
+        return {false, false};
+    }
+    const RowsTaken rows{loop.excitation != Excitation::None || buzzing, loop.released};
+    if (rows.excitation || rows.fade) exciteAtDesignRate(loop, fret, buzzing, frames, excitation, fade, run);
+    return rows;
 }
 
 // One run of a string at 44.1 kHz that fits its steadyReach() into its
@@ -632,9 +647,9 @@ void exciteAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int fra
 void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
                       float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
     SteadyRun run;
-    beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run);
-    withFlag(run.excitation != nullptr, [&](auto excited) {
-        withFlag(run.fade != nullptr, [&](auto released) {
+    const RowsTaken rows = beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run);
+    withFlag(rows.excitation, [&](auto excited) {
+        withFlag(rows.fade, [&](auto released) {
             feedRun<decltype(excited)::value, decltype(released)::value>(run, frames, scaled, harmonic, wide);
         });
     });
@@ -800,15 +815,16 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
             SteadyRun runs[kStringCount];
             bool excited = false, released = false;
             for (int k = 0; k < count; ++k) {
-                beginAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex, excitationRows[k], fadeRows[k],
-                                  runs[k]);
-                excited = excited || runs[k].excitation;
-                released = released || runs[k].fade;
+                const RowsTaken rows = beginAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex,
+                                                         excitationRows[k], fadeRows[k], runs[k]);
+                excited = excited || rows.excitation;
+                released = released || rows.fade;
             }
             // where one string takes an excitation or a fade, the others take
             // ones that leave their samples as they are
             for (int k = 0; k < count; ++k) {
-                if (excited && !runs[k].excitation) runs[k].excitation = noExcitation;
+                if (excited && !runs[k].excitation)
+                    runs[k].excitation = runs[k].g == 0.0f ? kRestingNoise : noExcitation;
                 if (released && !runs[k].fade) runs[k].fade = noFade;
             }
             if (count > 4)

@@ -139,6 +139,14 @@ struct StringLoop {
         return g;
     }
 
+    // A noise excitation whose envelope rests at zero, as it does from the
+    // end of a held note's decay on: each sample's excitation is a draw times
+    // zero, a zero (of either sign, which no later sum or product tells from
+    // the other: the samples are the same numbers), so no draw is needed.
+    bool restingNoise() const {
+        return excitation == Excitation::Noise && !released && env == 0.0f && target == 0.0f;
+    }
+
     // The buzz added to the excitation through the excitation lowpass, which
     // runs only while the buzz does.
     [[gnu::always_inline]] float addFretNoise(float g, FretNoise& fret) {

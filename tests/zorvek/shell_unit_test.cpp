@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -210,6 +211,8 @@ TEST_F(Shell, SetBlockSizeKeepsTheScratchBufferWhenTheSizeStays) {
     synth.setBlockSize(512);
     EXPECT_EQ(synth.scratchData(), first);
     EXPECT_EQ(synth.scratchSize(), 512);
+    synth.setBlockSize(INT32_MAX);  // announced, not allocated: longer blocks go piece by piece
+    EXPECT_EQ(synth.scratchSize(), 32768);
     synth.setBlockSize(0);
     EXPECT_EQ(synth.scratchSize(), 0);
     EXPECT_EQ(synth.scratchData(), nullptr);

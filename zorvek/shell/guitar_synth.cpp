@@ -157,8 +157,13 @@ bool GuitarSynth::setBlockSizeAndSampleRate(int32_t frames, float rate) {
     return true;
 }
 
-void GuitarSynth::setBlockSize(int32_t frames) {
-    AudioEffect::setBlockSize(frames);
+void GuitarSynth::setBlockSize(int32_t requested) {
+    AudioEffect::setBlockSize(requested);
+    // A host may announce any size, 2^31 frames too, which would zero 16 GB
+    // here. Blocks longer than the scratch are added piece by piece through
+    // the block driver's own buffer instead.
+    constexpr int32_t kLongestScratch = 32768;
+    const int32_t frames = std::min(requested, kLongestScratch);
     if (frames == scratchFrames) return;
     delete[] scratchBuffer;
     scratchBuffer = frames > 0 ? new (std::nothrow) float[2 * static_cast<size_t>(frames)]() : nullptr;

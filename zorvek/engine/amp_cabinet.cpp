@@ -59,7 +59,7 @@ AmpCabinet::AmpCabinet(const EngineControls& engineControls, const RateScales& r
     : controls(engineControls), scales(rateScales) {}
 
 bool AmpCabinet::finite() const {
-    // every part checked, without a branch for each (see allFinite())
+    // every part checked, without a branch for each part (see allFinite())
     bool finite = cabFilter.finite() & allFinite({preamp.dcIn, dcOut, resonator.low, resonator.band, resonator.high}) &
                   allFinite(preamp.stageLow, 3);
     for (const Biquad& b : preamp.tone) finite &= b.finite();

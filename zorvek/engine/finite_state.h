@@ -4,24 +4,33 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace zorvek {
 
-// A value that is not a finite number gives NaN times zero, every other one
-// a zero: the sum of those is zero only where all are finite. One test at the
-// end, where a test of each value would be a branch of its own; checked after
-// every call, for every part that ran.
+// Whether a value's exponent is all ones (infinity or NaN), from its bits.
+inline uint32_t notFinite(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits << 1) >= 0xFF000000u;  // the sign shifted out
+}
+
+// The values' tests joined with an or and looked at once at the end: checked
+// after every call for every part that ran, a branch for each value, or a
+// chain of sums waiting on each other, would show in small host blocks. The
+// integer or lets the compiler join them in any order.
 inline bool allFinite(std::initializer_list<float> values) {
-    float check = 0.0f;
-    for (float v : values) check += v * 0.0f;
-    return check == 0.0f;
+    uint32_t bad = 0;
+    for (float v : values) bad |= notFinite(v);
+    return bad == 0;
 }
 
 inline bool allFinite(const float* values, int count) {
-    float check = 0.0f;
-    for (int i = 0; i < count; ++i) check += values[i] * 0.0f;
-    return check == 0.0f;
+    uint32_t bad = 0;
+    for (int i = 0; i < count; ++i) bad |= notFinite(values[i]);
+    return bad == 0;
 }
 
 // Both channels of a span: a sample that is not a finite number gives NaN

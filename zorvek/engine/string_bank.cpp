@@ -619,6 +619,16 @@ void exciteAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int fra
     takeRows(loop, buzzing, excitation, fade, run);
 }
 
+// A run of a string whose noise rests at zero (StringLoop::restingNoise())
+// takes a constant zero as every sample's excitation and no rows; true for
+// such a run, set up so.
+bool restAtDesignRate(const StringLoop& loop, bool buzzing, SteadyRun& run) {
+    if (buzzing || !loop.restingNoise()) return false;
+    run.g = 0.0f;  // the excitation of every sample
+    run.direct = run.g * loop.fretLevel;
+    return true;
+}
+
 // Which rows a run set up by beginAtDesignRate() takes (takeRows()).
 struct RowsTaken {
     bool excitation, fade;
@@ -632,11 +642,7 @@ struct RowsTaken {
                                                           const float* ring, int readIndex, float* excitation,
                                                           float* fade, SteadyRun& run) {
     loop.startSteady(ring, readIndex, run);
-    if (!buzzing && loop.restingNoise()) {
-        run.g = 0.0f;  // the excitation of every sample
-        run.direct = run.g * loop.fretLevel;
-        return {false, false};
-    }
+    if (restAtDesignRate(loop, buzzing, run)) return {false, false};
     const RowsTaken rows{loop.excitation != Excitation::None || buzzing, loop.released};
     if (rows.excitation || rows.fade) exciteAtDesignRate(loop, fret, buzzing, frames, excitation, fade, run);
     return rows;
@@ -656,7 +662,7 @@ void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frame
     loop.endSteady(frames);
 }
 
-// A run of one string alone at 44.1 kHz (set up by beginSteady): its
+// A run of one string alone at 44.1 kHz (set up by startSteady()): its
 // excitation and its inputs computed four samples at a time in the lanes'
 // own loop, the last samples into lane 0's buffers for StringLanes::run().
 template <Excitation kExcitation, bool kReleased, bool kFretNoise>
@@ -681,8 +687,9 @@ void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, Fre
 }
 
 void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, bool buzzing,
-                 int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
-    withExcitation(loop.excitation, [&](auto kind) {
+                 bool resting, int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation,
+                 float* fade) {
+    withExcitation(resting ? Excitation::None : loop.excitation, [&](auto kind) {
         withFlag(loop.released, [&](auto released) {
             withFlag(buzzing, [&](auto fretNoise) {
                 renderAlone<decltype(kind)::value, decltype(released)::value, decltype(fretNoise)::value>(
@@ -801,9 +808,10 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
             // where its work fills the time the recursions wait
             SteadyRun single;
             loops[0]->startSteady(ring, readIndex, single);
+            const bool resting = restAtDesignRate(*loops[0], buzzing, single);
             single.broadcast();
-            takeRows(*loops[0], buzzing, excitationRows[0], fadeRows[0], single);
-            renderAlone(lanes, *loops[0], single, frets[0], buzzing, run, lowpassTo[0], span, laneBuffers,
+            if (!resting) takeRows(*loops[0], buzzing, excitationRows[0], fadeRows[0], single);
+            renderAlone(lanes, *loops[0], single, frets[0], buzzing, resting, run, lowpassTo[0], span, laneBuffers,
                         excitationRows[0], fadeRows[0]);
             lanes.run<1>(laneBuffers, lowpassTo, span, count, run, run & ~3);
             if (lowpassTo[0] == laneBuffers.lowpass[0]) loops[0]->takeLowpass(laneBuffers.lowpass[0], run);

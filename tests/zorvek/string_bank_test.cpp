@@ -247,7 +247,7 @@ TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
     for (uint32_t count : {0u, 1u, 2u, 219u, 220u, 1000u, 65537u}) {
         NoiseGenerator drawn, skipped;
         for (uint32_t i = 0; i < count; ++i) drawn.next();
-        skipped.skip(NoiseGenerator::jump(count));
+        skipped.moveTo(NoiseGenerator::skipped(skipped.position(), NoiseGenerator::jump(count)));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(drawn.next(), skipped.next()) << count;
     }
 }

@@ -36,7 +36,6 @@ public:
         return total;
     }
     static uint32_t skipped(uint32_t from, const Jump& by) { return from * by.multiplier + by.increment; }
-    void skip(const Jump& by) { state = skipped(state, by); }
     uint32_t position() const { return state; }
     void moveTo(uint32_t position) { state = position; }
 

@@ -125,9 +125,7 @@ StringBank::StringBank(const EngineControls& engineControls, const RateScales& r
         loop.loopLine = linesOf(j);
         loop.pickupLine = loop.loopLine + kStringLineSize;
         loop.voice = j;
-        loop.writeIndex = 0;
-        loop.harmonic = StateVariableFilter{};
-        clearLoopState(loop);
+        silenceLoop(loop);
     }
     for (int k = 0; k < 128; ++k) pickupSpacing[k] = kPickupPattern[k % 6] * 44100.0f / 44100.0f;
     std::fill(std::begin(noExcitation), std::end(noExcitation), kAntiDenormal);
@@ -142,6 +140,12 @@ void StringBank::clearDelayLines() { lines.clear(); }
 
 void StringBank::clearLoopState(StringLoop& loop) {
     loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = 0.0f;
+}
+
+void StringBank::silenceLoop(StringLoop& loop) {
+    clearLoopState(loop);
+    loop.writeIndex = 0;
+    loop.harmonic = StateVariableFilter{};
 }
 
 StringVoice* StringBank::firstSounding(int note) {
@@ -505,10 +509,7 @@ bool StringBank::voiceFinite(int j) const {
 
 void StringBank::silenceVoice(int j) {
     strings[j].clear();
-    StringLoop& v = tunings[j].loop;
-    clearLoopState(v);
-    v.writeIndex = 0;
-    v.harmonic = StateVariableFilter{};
+    silenceLoop(tunings[j].loop);
     tunings[j].valid = false;
     float* line = linesOf(j);
     std::fill(line, line + 2 * kStringLineSize, 0.0f);
@@ -582,8 +583,8 @@ void feedStrings(StringLoop* const* loops, FretNoise* frets, int frames, const f
 
 // One run of K strings of a kind (alike()) in one loop.
 template <int K>
-void feedGroup(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart, LaneBuffers& lanes,
-               int firstLane, float (*picked)[kLaneFrames], bool buzzing, bool designRate) {
+void feedGroup(StringLoop* const* loops, FretNoise* frets, int frames, const float* ring, int readStart,
+               LaneBuffers& lanes, int firstLane, float (*picked)[kLaneFrames], bool buzzing, bool designRate) {
     withExcitation(loops[0]->excitation, [&](auto kind) {
         withFlag(loops[0]->released, [&](auto released) {
             withFlag(buzzing, [&](auto fretNoise) {
@@ -741,8 +742,8 @@ FretNoise buzzAfter(FretNoise fret, const StringLoop& loop, int frames) {
 
 }  // namespace
 
-void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring, int readStart,
-                           FretNoise& fret) {
+void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring,
+                           int readStart, FretNoise& fret) {
     const bool designRate = scales.rateScale == 1.0f;
     // The strings sound as if rendered one after another over the whole call:
     // the buzz and the noise pass from string to string, each string taking

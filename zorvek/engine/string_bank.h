@@ -99,6 +99,9 @@ private:
     void finish(const StringLoop& loop);
     // A new note's excitation, envelope and loop lowpass start from zero.
     static void clearLoopState(StringLoop& loop);
+    // All of a loop's running state as in a new instance: that of a note,
+    // the write index and the "Harmonic" filter.
+    static void silenceLoop(StringLoop& loop);
     // A string whose loop has gone non-finite is cleared, lines and all.
     bool voiceFinite(int index) const;
     void silenceVoice(int index);

@@ -176,8 +176,9 @@ struct StringRig {
         engine.stringBank().pairStrings(pairs);
         engine.stringBank().useWideVectors(wide);
     }
-    std::vector<float> play(float plug, const std::vector<int>& notes = {40, 45, 50, 55, 59, 64}) {
+    std::vector<float> play(float plug, float pickup = 0.0f, const std::vector<int>& notes = {40, 45, 50, 55, 59, 64}) {
         controls.paramValues[kPlugType] = plug;
+        controls.paramValues[kPickupType] = pickup;
         controls.paramValues[kFeedback] = 1.0f;
         controls.paramValues[kFormant] = 0.9f;
         std::vector<float> out;
@@ -203,19 +204,26 @@ struct StringRig {
     GuitarEngine engine{controls};
 };
 
+// The pickup types: "None", "Single", "Double".
+constexpr float kPickups[] = {0.0f, 0.5f, 1.0f};
+
 TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
-    for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {  // noise, 6String1, 6String3, Fretless
-        StringRig paired(true, true), alone(false, true);
-        const std::vector<float> a = paired.play(plug), b = alone.play(plug);
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "plug " << plug << " sample " << i;
-    }
-    // one string alone (until slice 70), which runs in the lanes' own loop
-    for (float plug : {0.0f, 1.0f / 6.0f}) {
-        StringRig paired(true, true), alone(false, true);
-        const std::vector<float> a = paired.play(plug, {45}), b = alone.play(plug, {45});
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "one string, plug " << plug << " sample " << i;
+    for (float pickup : kPickups) {
+        for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {  // noise, 6String1, 6String3, Fretless
+            StringRig paired(true, true), alone(false, true);
+            const std::vector<float> a = paired.play(plug, pickup), b = alone.play(plug, pickup);
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ(a[i], b[i]) << "pickup " << pickup << " plug " << plug << " sample " << i;
+        }
+        // one string alone (until slice 70), which runs in the lanes' own loop
+        for (float plug : {0.0f, 1.0f / 6.0f}) {
+            StringRig paired(true, true), alone(false, true);
+            const std::vector<float> a = paired.play(plug, pickup, {45}), b = alone.play(plug, pickup, {45});
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ(a[i], b[i]) << "one string, pickup " << pickup << " plug " << plug << " sample " << i;
+        }
     }
 }
 
@@ -223,11 +231,14 @@ TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
 // vectors for it; the samples are those of four at a time.
 TEST(StringVectors, WideGiveTheSamplesOfNarrow) {
     if (!steadyWide()) GTEST_SKIP() << "this processor has no 256-bit vectors";
-    for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
-        StringRig wide(true, true), narrow(true, false);
-        const std::vector<float> a = wide.play(plug), b = narrow.play(plug);
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "plug " << plug << " sample " << i;
+    for (float pickup : kPickups) {
+        for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
+            StringRig wide(true, true), narrow(true, false);
+            const std::vector<float> a = wide.play(plug, pickup), b = narrow.play(plug, pickup);
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ(a[i], b[i]) << "pickup " << pickup << " plug " << plug << " sample " << i;
+        }
     }
 }
 
@@ -260,15 +271,17 @@ TEST(StringRuns, FourOrEightAtATimeGiveTheSamplesOfOneAtATime) {
         int period;
         float fraction;
         int nearTap, farTap;
+        bool pickup;  // or none: both taps' gains 0
         float clip;
         int writeIndex, ringIndex, frames;
     };
     const Case cases[] = {
-        {80, 0.25f, 5, 10, 1.0f, 100, 0, 220},                // taps read samples of the run itself
-        {50, 0.0f, 0, 0, 0.05f, 7000, 32000, 37},             // a clip that cuts; a tail of one sample
-        {1070, 0.7f, 120, 240, 0.9f, 500, 500, 256},          // loop reads behind the line's start
-        {500, 0.5f, 300, 600, 0.3f, 20, 17, 255},             // taps behind the line's start
-        {2, 0.9f, 1, 2, 0.5f, 12000, 3, 2},                   // a short period, a run shorter than four
+        {80, 0.25f, 5, 10, true, 1.0f, 100, 0, 220},          // taps read samples of the run itself
+        {50, 0.0f, 0, 0, false, 0.05f, 7000, 32000, 37},      // a clip that cuts; a tail of one sample
+        {1070, 0.7f, 120, 240, true, 0.9f, 500, 500, 256},    // loop reads behind the line's start
+        {500, 0.5f, 300, 600, true, 0.3f, 20, 17, 255},       // taps behind the line's start
+        {2, 0.9f, 1, 2, true, 0.5f, 12000, 3, 2},             // a short period, a run shorter than four
+        {300, 0.1f, 40, 80, false, 0.8f, 9000, 100, 220},     // no pickup
     };
     platform::TruncatingBlockScope truncating;
     uint32_t seed = 7;
@@ -297,8 +310,8 @@ TEST(StringRuns, FourOrEightAtATimeGiveTheSamplesOfOneAtATime) {
             base.clip = c.clip;
             base.nearTap = LineTap(static_cast<float>(c.nearTap));
             base.farTap = LineTap(static_cast<float>(c.farTap));
-            base.nearGain = -1.0f;
-            base.farGain = 1.0f;
+            base.nearGain = c.pickup ? -1.0f : 0.0f;
+            base.farGain = c.pickup ? 1.0f : 0.0f;
             base.fretLevel = 0.3f;
             base.writeIndex = c.writeIndex;
             StringLoop four = base, one = base;

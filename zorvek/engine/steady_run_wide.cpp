@@ -18,10 +18,18 @@ __attribute__((target("avx"))) inline __m256 clampEight(__m256 v, __m256 lo, __m
     return _mm256_max_ps(lo, _mm256_min_ps(hi, v));
 }
 
-// Eight samples of a run from n on, as SteadyRun::four() computes four.
+// The feedback ring's eight samples from n on, times the strings' gain
+// for it: one product for every string of a call, which all read the ring
+// at the same place with the same gain (that of the "Feedback" parameter).
+__attribute__((target("avx"), always_inline)) inline __m256 fedEight(const SteadyRun& run, int n) {
+    return _mm256_mul_ps(_mm256_loadu_ps(run.returned + n), _mm256_broadcast_ss(&run.fbGain));
+}
+
+// Eight samples of a run from n on, as SteadyRun::four() computes four;
+// `fed` is fedEight(run, n).
 template <bool kExcited, bool kReleased>
-__attribute__((target("avx"), always_inline)) inline void feedEight(const SteadyRun& run, int n, __m256& scaled,
-                                                                    __m256& harmonicIn) {
+__attribute__((target("avx"), always_inline)) inline void feedEight(const SteadyRun& run, int n, __m256 fed,
+                                                                    __m256& scaled, __m256& harmonicIn) {
     const __m256 low = _mm256_broadcast_ss(&run.low), high = _mm256_broadcast_ss(&run.high);
     const __m256 gn = kExcited ? _mm256_loadu_ps(run.excitation + n) : _mm256_broadcast_ss(&run.g);
     const __m256 directn = kExcited ? _mm256_mul_ps(gn, _mm256_broadcast_ss(&run.fretLevel))
@@ -29,19 +37,15 @@ __attribute__((target("avx"), always_inline)) inline void feedEight(const Steady
     const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.rest), _mm256_loadu_ps(run.at + n)),
                                    _mm256_mul_ps(_mm256_broadcast_ss(&run.fraction), _mm256_loadu_ps(run.past + n)));
     const __m256 sum = clampEight(
-        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(y, _mm256_broadcast_ss(&run.loopGain)), gn),
-                      _mm256_mul_ps(_mm256_loadu_ps(run.returned + n), _mm256_broadcast_ss(&run.fbGain))),
-        low, high);
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(y, _mm256_broadcast_ss(&run.loopGain)), gn), fed), low, high);
     scaled = _mm256_mul_ps(sum, _mm256_broadcast_ss(&run.coeff));
     __m256 o = _mm256_add_ps(sum, directn);
     if constexpr (kReleased) o = _mm256_mul_ps(o, _mm256_loadu_ps(run.fade + n));
     o = clampEight(o, low, high);
     _mm256_storeu_ps(run.stored + n, o);
-    const __m256 x = _mm256_add_ps(
-        _mm256_add_ps(_mm256_add_ps(o, _mm256_mul_ps(_mm256_broadcast_ss(&run.farGain), _mm256_loadu_ps(run.far + n))),
-                      _mm256_mul_ps(_mm256_broadcast_ss(&run.nearGain), _mm256_loadu_ps(run.near + n))),
-        _mm256_set1_ps(kAntiDenormal));
-    harmonicIn = _mm256_mul_ps(x, _mm256_set1_ps(0.5f));
+    const __m256 picked =
+        run.pickup ? _mm256_sub_ps(_mm256_add_ps(o, _mm256_loadu_ps(run.far + n)), _mm256_loadu_ps(run.near + n)) : o;
+    harmonicIn = _mm256_mul_ps(_mm256_add_ps(picked, _mm256_set1_ps(kAntiDenormal)), _mm256_set1_ps(0.5f));
 }
 
 // Eight lanes' values, written one by one just before (StringLanes::load()):
@@ -78,7 +82,7 @@ __attribute__((target("avx"))) int feedEightAtATime(const SteadyRun& run, int fr
     int n = 0;
     for (; n + 8 <= frames; n += 8) {
         __m256 scaledEight, harmonicEight;
-        feedEight<kExcited, kReleased>(run, n, scaledEight, harmonicEight);
+        feedEight<kExcited, kReleased>(run, n, fedEight(run, n), scaledEight, harmonicEight);
         _mm256_storeu_ps(scaled + n, scaledEight);
         _mm256_storeu_ps(harmonicIn + n, harmonicEight);
     }
@@ -102,10 +106,11 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
     // computed between the steps of these, where they fill the time that
     // the recursions wait; nothing of them depends on these (runLimit()).
     __m256 scaledIn[kLaneCount], harmonicIn[kLaneCount], scaledNext[kLaneCount], harmonicNext[kLaneCount];
+    const __m256 fedFirst = whole > 0 ? fedEight(runs[0], 0) : _mm256_setzero_ps();
 #pragma GCC unroll 8
     for (int k = 0; k < kLaneCount; ++k) {
         if (k < strings && whole > 0)
-            feedEight<kExcited, kReleased>(runs[k], 0, scaledNext[k], harmonicNext[k]);
+            feedEight<kExcited, kReleased>(runs[k], 0, fedFirst, scaledNext[k], harmonicNext[k]);
         else
             scaledNext[k] = harmonicNext[k] = _mm256_setzero_ps();
     }
@@ -117,11 +122,13 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
         transposeEight(scaledIn);
         transposeEight(harmonicIn);
         const bool more = n + 8 < whole;
+        const __m256 fed = more ? fedEight(runs[0], n + 8) : _mm256_setzero_ps();
         __m256 lowpassOut[8], output[8];
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             lanes.step(scaledIn[i], harmonicIn[i], lowpassOut[i], output[i]);
-            if (more && i < strings) feedEight<kExcited, kReleased>(runs[i], n + 8, scaledNext[i], harmonicNext[i]);
+            if (more && i < strings)
+                feedEight<kExcited, kReleased>(runs[i], n + 8, fed, scaledNext[i], harmonicNext[i]);
         }
         transposeEight(lowpassOut);
         transposeEight(output);

@@ -455,7 +455,9 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     v.harmonicDamping = harmonicSetting.damping;
 
     // The taps are placed in 44.1 kHz samples, as designed, and read as long
-    // ago at other rates (between two samples when that falls there).
+    // ago at other rates (between two samples when that falls there). Their
+    // gains are 1 and −1 or both 0, nothing else: the steady runs add and
+    // take away the taps instead of multiplying (SteadyRun::pickup).
     const int tapOffset = static_cast<int>((controls.param(kPickupPos) + 0.05f) * pickupSpacing[note] * 100.0f);
     int nearTapAt44k = 0;
     int farTapAt44k = 0;

@@ -326,9 +326,15 @@ struct SteadyRun {
     const float* near;
     const float* excitation;  // each sample's excitation, where there is one (exciteRun())
     const float* fade;        // each sample's release fade, for a released string (exciteRun())
-    float rest, fraction, loopGain, g, fbGain, coeff, direct, fretLevel, low, high, farGain, nearGain;
+    float rest, fraction, loopGain, g, fbGain, coeff, direct, fretLevel, low, high;
+    // A pickup's taps have the gains 1 (far) and −1 (near), no pickup's both
+    // 0 (tune()), so a run adds the far tap and takes the near one away, or
+    // reads neither: the same numbers as the products, without them (a zero
+    // of either sign from a gain of 0 changes no sum that the anti-denormal
+    // offset then joins).
+    bool pickup;
     // the same as vectors of four, for four(): made by broadcast()
-    __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, fretLevel4, low4, high4, farGain4, nearGain4;
+    __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, fretLevel4, low4, high4;
     void broadcast();
 
     template <bool kExcited, bool kReleased>
@@ -347,9 +353,8 @@ struct SteadyRun {
         if constexpr (kReleased) o = _mm_mul_ps(o, _mm_loadu_ps(fade + n));
         o = clampFour(o, low4, high4);
         _mm_storeu_ps(stored + n, o);
-        const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(o, _mm_mul_ps(farGain4, _mm_loadu_ps(far + n))),
-                                               _mm_mul_ps(nearGain4, _mm_loadu_ps(near + n))),
-                                    _mm_set1_ps(kAntiDenormal));
+        const __m128 picked = pickup ? _mm_sub_ps(_mm_add_ps(o, _mm_loadu_ps(far + n)), _mm_loadu_ps(near + n)) : o;
+        const __m128 x = _mm_add_ps(picked, _mm_set1_ps(kAntiDenormal));
         harmonic = _mm_mul_ps(x, _mm_set1_ps(0.5f));
     }
     template <bool kExcited, bool kReleased>
@@ -362,7 +367,7 @@ struct SteadyRun {
         float o = sum + directn;
         if constexpr (kReleased) o *= fade[n];
         o = stored[n] = std::clamp(o, low, high);
-        harmonic = (o + farGain * far[n] + nearGain * near[n] + kAntiDenormal) * 0.5f;
+        harmonic = ((pickup ? o + far[n] - near[n] : o) + kAntiDenormal) * 0.5f;
     }
 };
 
@@ -393,8 +398,7 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     run.fretLevel = fretLevel;
     run.low = -clip;
     run.high = clip;
-    run.farGain = farGain;
-    run.nearGain = nearGain;
+    run.pickup = farGain != 0.0f;
 }
 
 inline void SteadyRun::broadcast() {
@@ -408,8 +412,6 @@ inline void SteadyRun::broadcast() {
     fretLevel4 = _mm_set1_ps(fretLevel);
     low4 = _mm_set1_ps(low);
     high4 = _mm_set1_ps(high);
-    farGain4 = _mm_set1_ps(farGain);
-    nearGain4 = _mm_set1_ps(nearGain);
 }
 
 // The first samples of a run, eight at a time, with 256-bit vectors; returns

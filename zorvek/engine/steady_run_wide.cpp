@@ -20,7 +20,9 @@ __attribute__((target("avx"))) inline __m256 clampEight(__m256 v, __m256 lo, __m
 
 // The feedback ring's eight samples from n on, times the strings' gain
 // for it: one product for every string of a call, which all read the ring
-// at the same place with the same gain (that of the "Feedback" parameter).
+// at the same place with the same gain (that of the "Feedback" parameter;
+// should the parameter move while the strings of one call are tuned, the
+// call plays the first string's value and the next call retunes them all).
 __attribute__((target("avx"), always_inline)) inline __m256 fedEight(const SteadyRun& run, int n) {
     return _mm256_mul_ps(_mm256_loadu_ps(run.returned + n), _mm256_broadcast_ss(&run.fbGain));
 }

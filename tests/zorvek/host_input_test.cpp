@@ -186,10 +186,12 @@ TEST(BadParameterValues, ValuesBeyondTheEndsPlayAsTheEnds) {
     EXPECT_EQ(low, allAt(0.0f));
 }
 
-TEST(BadSampleRates, ARateThatIsNotAPositiveNumberIsRefused) {
+// Too low as well: a rate under 200 Hz makes control slices shorter than a
+// sample (a fuzzed host's rate of 0.008 Hz kept one block going for 35 s).
+TEST(BadSampleRates, ARateThatIsNotAPositiveNumberOrTooLowForASliceIsRefused) {
     ZorvekRig reference;
     const std::vector<float> clean = reference.render(22050, {{0, 0x90, 60, 110}});
-    for (float bad : {0.0f, -48000.0f, kNaN, kInf}) {
+    for (float bad : {0.0f, -48000.0f, kNaN, kInf, 199.0f, 1.0f, 1e-3f, 1e-38f}) {
         ZorvekRig rig;
         rig.host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, bad);
         EXPECT_EQ(rig.render(22050, {{0, 0x90, 60, 110}}), clean) << bad;

@@ -4,6 +4,7 @@
 // the audio thread.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "event_queue.h"
@@ -32,6 +33,14 @@ float bendRatioFor(float bendValue);
 
 class BlockDriver {
 public:
+    static constexpr float kSliceSeconds = 0.005f;
+
+    // Whether a sample rate gives control slices of at least one sample.
+    // Below that most slices come out empty, and the driver would update the
+    // envelopes ever more often for each sample it renders: at a thousandth
+    // of a hertz, 200000 times a sample. Either thread.
+    static bool takesRate(float sampleRate) { return std::isfinite(sampleRate) && sampleRate * kSliceSeconds >= 1.0f; }
+
     BlockDriver(EngineControls& controls, EventQueue& queue, SliceTarget& target);
 
     struct Scratch {

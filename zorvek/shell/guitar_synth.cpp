@@ -145,7 +145,7 @@ void GuitarSynth::getParameterName(int32_t index, char* text) { copyName(text, p
 void GuitarSynth::setSampleRate(float rate) {
     // Without a usable rate the engine would cut blocks into empty slices; the
     // instrument keeps the rate it has.
-    if (!std::isfinite(rate) || rate <= 0.0f) return;
+    if (!BlockDriver::takesRate(rate)) return;
     AudioEffect::setSampleRate(rate);
     controls.sampleRate = rate;
     engine.setSampleRate(rate);

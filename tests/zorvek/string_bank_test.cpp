@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/fp_environment.h"
@@ -207,22 +208,27 @@ struct StringRig {
 // The pickup types: "None", "Single", "Double".
 constexpr float kPickups[] = {0.0f, 0.5f, 1.0f};
 
+void expectSameSamples(const std::vector<float>& a, const std::vector<float>& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << what << " sample " << i;
+}
+
+std::string pickupAndPlug(float pickup, float plug) {
+    return "pickup " + std::to_string(pickup) + " plug " + std::to_string(plug);
+}
+
 TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
     for (float pickup : kPickups) {
         for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {  // noise, 6String1, 6String3, Fretless
             StringRig paired(true, true), alone(false, true);
-            const std::vector<float> a = paired.play(plug, pickup), b = alone.play(plug, pickup);
-            ASSERT_EQ(a.size(), b.size());
-            for (size_t i = 0; i < a.size(); ++i)
-                ASSERT_EQ(a[i], b[i]) << "pickup " << pickup << " plug " << plug << " sample " << i;
+            ASSERT_NO_FATAL_FAILURE(
+                expectSameSamples(paired.play(plug, pickup), alone.play(plug, pickup), pickupAndPlug(pickup, plug)));
         }
         // one string alone (until slice 70), which runs in the lanes' own loop
         for (float plug : {0.0f, 1.0f / 6.0f}) {
             StringRig paired(true, true), alone(false, true);
-            const std::vector<float> a = paired.play(plug, pickup, {45}), b = alone.play(plug, pickup, {45});
-            ASSERT_EQ(a.size(), b.size());
-            for (size_t i = 0; i < a.size(); ++i)
-                ASSERT_EQ(a[i], b[i]) << "one string, pickup " << pickup << " plug " << plug << " sample " << i;
+            ASSERT_NO_FATAL_FAILURE(expectSameSamples(paired.play(plug, pickup, {45}), alone.play(plug, pickup, {45}),
+                                                      "one string, " + pickupAndPlug(pickup, plug)));
         }
     }
 }
@@ -234,10 +240,8 @@ TEST(StringVectors, WideGiveTheSamplesOfNarrow) {
     for (float pickup : kPickups) {
         for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
             StringRig wide(true, true), narrow(true, false);
-            const std::vector<float> a = wide.play(plug, pickup), b = narrow.play(plug, pickup);
-            ASSERT_EQ(a.size(), b.size());
-            for (size_t i = 0; i < a.size(); ++i)
-                ASSERT_EQ(a[i], b[i]) << "pickup " << pickup << " plug " << plug << " sample " << i;
+            ASSERT_NO_FATAL_FAILURE(
+                expectSameSamples(wide.play(plug, pickup), narrow.play(plug, pickup), pickupAndPlug(pickup, plug)));
         }
     }
 }

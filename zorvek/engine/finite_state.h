@@ -3,7 +3,6 @@
 // resets what has gone that way.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>

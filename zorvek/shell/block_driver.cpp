@@ -9,7 +9,6 @@ namespace zorvek {
 
 namespace {
 
-constexpr float kSliceSeconds = BlockDriver::kSliceSeconds;
 constexpr float kActivitySeconds = 0.2f;
 
 // First n of each semitone step of the bend wheel, from −12 to +12.

@@ -291,6 +291,20 @@ std::string zorvekKey(int program, int frames) {
     return "BM_Zorvek/" + std::to_string(program) + "/" + std::to_string(frames);
 }
 
+// A block of B frames costs perFrame + perCall / B per frame: the two parts from
+// the figures at two block sizes.
+struct CallCost {
+    double perCall, perFrame;
+};
+CallCost splitCallCost(double smallCost, int smallBlock, double largeCost, int largeBlock) {
+    const double perCall = (smallCost - largeCost) / (1.0 / smallBlock - 1.0 / largeBlock);
+    return {perCall, largeCost - perCall / largeBlock};
+}
+// The most a call may cost for the small block to be within `goal` times the large one.
+double allowedPerCall(double perFrame, int smallBlock, int largeBlock, double goal) {
+    return (goal - 1.0) * perFrame / (1.0 / smallBlock - goal / largeBlock);
+}
+
 const char* verdict(double ratio, double goal) { return ratio <= goal ? "ok" : "MISSED"; }
 
 void printSummary(const bench::RatioSummary& summary) {
@@ -333,10 +347,16 @@ void printSummary(const bench::RatioSummary& summary) {
 
     const double small = summary.value(zorvekKey(kDefaultProgram, kSmallBlock), kPerFrame);
     const double large = summary.value(zorvekKey(kDefaultProgram, kBlock), kPerFrame);
-    if (!std::isnan(small) && !std::isnan(large))
+    if (!std::isnan(small) && !std::isnan(large)) {
         std::printf("default program, block %d: %.1f ns per frame, block %d: %.1f: %.2f x [<= %.1f %s]\n",
                     kSmallBlock, small, kBlock, large, small / large, kSmallBlockGoal,
                     verdict(small / large, kSmallBlockGoal));
+        const CallCost split = splitCallCost(small, kSmallBlock, large, kBlock);
+        std::printf("  that is %.0f ns per call and %.1f ns per frame; at that cost per frame the goal allows %.0f ns "
+                    "per call\n",
+                    split.perCall, split.perFrame,
+                    allowedPerCall(split.perFrame, kSmallBlock, kBlock, kSmallBlockGoal));
+    }
 
     const double created = summary.value("BM_Instances", "resident_mb_created");
     const double playing = summary.value("BM_Instances", "resident_mb_playing");

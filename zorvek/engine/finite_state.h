@@ -32,16 +32,11 @@ inline bool allFinite(const float* values, int count) {
     return bad == 0;
 }
 
-// Both channels of a span: a sample that is not a finite number gives NaN
-// times zero; four running checks, so that the check does not wait on
-// itself from sample to sample.
+// Both channels of a span, tested as the values above.
 inline bool allFinite(const float* left, const float* right, int frames) {
-    float check[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    int n = 0;
-    for (; n + 4 <= frames; n += 4)
-        for (int k = 0; k < 4; ++k) check[k] += (left[n + k] + right[n + k]) * 0.0f;
-    for (; n < frames; ++n) check[0] += (left[n] + right[n]) * 0.0f;
-    return check[0] + check[1] + check[2] + check[3] == 0.0f;
+    uint32_t bad = 0;
+    for (int n = 0; n < frames; ++n) bad |= notFinite(left[n]) | notFinite(right[n]);
+    return bad == 0;
 }
 
 }  // namespace zorvek

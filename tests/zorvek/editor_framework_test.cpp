@@ -74,26 +74,19 @@ protected:
     int destroyed = 0;
 };
 
-TEST_F(Framework, EditorBecomesTheInstrumentsEditorAndAnswersTheRectRequest) {
-    EXPECT_EQ(instrument.getEditor(), editor);
-    EXPECT_TRUE(instrument.getAeffect()->flags & vst::effFlagsHasEditor);
-    vst::ERect* rect = nullptr;
-    EXPECT_EQ(instrument.dispatcher(vst::effEditGetRect, 0, 0, &rect, 0.0f), 1);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right, 40);
-    EXPECT_EQ(rect->bottom, 30);
-    EXPECT_EQ(instrument.dispatcher(vst::effSetEditKnobMode, 0, 2, nullptr, 0.0f), 1);
+TEST_F(Framework, EditorAnswersItsSizeAndKeepsTheKnobMode) {
+    EXPECT_EQ(editor->getRect(), (Rect{0, 0, 40, 30}));
+    EXPECT_TRUE(editor->setKnobMode(2));
     EXPECT_EQ(zorvek::WindowedEditor::knobMode, 2);
 }
 
 TEST_F(Framework, RequestsWithoutAFrameAnswerUnhandled) {
-    vst::VstKeyCode key{'a', 0, 0};
+    zorvek::KeyCode key{'a', 0, 0};
     EXPECT_EQ(editor->onKeyDown(key), -1);
     EXPECT_EQ(editor->onKeyUp(key), -1);
     EXPECT_FALSE(editor->onWheel(1.0f));
     editor->repaint(nullptr);
     editor->idle();  // before open, as some hosts do
-    EXPECT_EQ(instrument.dispatcher(vst::effEditKeyDown, 'a', 0, nullptr, 0.0f), -1);
 }
 
 TEST_F(Framework, FrameWindowIsAChildOfTheHostWindowWithTheLibrarysClass) {
@@ -314,8 +307,8 @@ TEST_F(Framework, KeysGoToFocusThenModalThenTheWidgetsFromTheTop) {
     frame.setModalWidget(modal);
     frame.setFocusWidget(focus);
     takeLog();
-    vst::VstKeyCode key{'x', 0, 0};
-    EXPECT_EQ(instrument.dispatcher(vst::effEditKeyDown, 'x', 0, nullptr, 0.0f), -1);
+    zorvek::KeyCode key{'x', 0, 0};
+    EXPECT_EQ(editor->onKeyDown(key), -1);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"focus:key 120", "modal:key 120", "focus:key 120",
                                                    "modal:key 120", "high:key 120", "low:key 120"}));
     high->keyAnswer = 1;

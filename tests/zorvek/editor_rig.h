@@ -1,5 +1,5 @@
-// What the editor framework's tests share: an instrument whose host records
-// its callbacks, an editor that builds a frame in the host's window, widgets
+// What the editor framework's tests share: an instrument that records what
+// the editor asks of it, an editor that builds a frame in the host's window, widgets
 // that paint a solid colour and log what reaches them, and a clock the test
 // moves by hand.
 #pragma once
@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_window.h"
-#include "vst/aeffect.h"
-#include "vst/audio_effect.h"
 #include "zorvek/editor/canvas.h"
 #include "zorvek/editor/editor_frame.h"
 #include "zorvek/editor/picture.h"
@@ -28,33 +26,31 @@ using zorvek::EditorFrame;
 using zorvek::Point;
 using zorvek::Rect;
 
-// Host callbacks seen by every TestInstrument, in order: "idle", "begin 3", "end 3".
+// Host calls seen by every TestInstrument, in order: "idle", "begin 3", "end 3".
 inline std::vector<std::string>& hostCalls() {
     static std::vector<std::string> calls;
     return calls;
 }
-// Runs inside the host's idle callback (a host that sends effEditIdle from there, say).
+// Runs inside the host's idle (a host that sends its editor idle from there, say).
 inline std::function<void()>& onHostIdle() {
     static std::function<void()> action;
     return action;
 }
 
-inline intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float) {
-    switch (opcode) {
-        case vst::audioMasterVersion: return 2400;
-        case vst::audioMasterIdle:
-            hostCalls().push_back("idle");
-            if (onHostIdle()) onHostIdle()();
-            return 1;
-        case vst::audioMasterBeginEdit: hostCalls().push_back("begin " + std::to_string(index)); return 1;
-        case vst::audioMasterEndEdit: hostCalls().push_back("end " + std::to_string(index)); return 1;
-        default: return 0;
-    }
-}
-
-class TestInstrument : public vst::AudioEffectX {
+// The instrument as the framework sees it: it records what the editor asks
+// of it and, as a plug-in does, owns and deletes its editor.
+class TestInstrument : public zorvek::EditorHandler {
 public:
-    TestInstrument() : AudioEffectX(recordingHost, 1, 1) {}
+    void beginEdit(int tag) override { hostCalls().push_back("begin " + std::to_string(tag)); }
+    void endEdit(int tag) override { hostCalls().push_back("end " + std::to_string(tag)); }
+    void requestIdle() override {
+        hostCalls().push_back("idle");
+        if (onHostIdle()) onHostIdle()();
+    }
+    void adopt(zorvek::WindowedEditor* made) { editor.reset(made); }
+
+private:
+    std::unique_ptr<zorvek::WindowedEditor> editor;
 };
 
 // A clock that moves only when the code under test sleeps or the test says so.
@@ -144,9 +140,10 @@ private:
 // background picture when one is given.
 class TestEditor : public zorvek::WindowedEditor {
 public:
-    TestEditor(vst::AudioEffectX* owner, int width, int height)
+    TestEditor(TestInstrument* owner, int width, int height)
         : WindowedEditor(owner), frameWidth(width), frameHeight(height) {
-        rect = {0, 0, int16_t(height), int16_t(width)};
+        rect = {0, 0, width, height};
+        if (owner) owner->adopt(this);
     }
     ~TestEditor() override { close(); }
 
@@ -191,8 +188,8 @@ protected:
 
     // The window of the frame opened last.
     platform::HeadlessWindow& window() { return *windows.lastWindow(); }
-    // The host's idle time, as effEditIdle brings it.
-    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
+    // The host's idle time for its editor.
+    void hostIdle() { editor->idle(); }
 
     int frameWidth;
     int frameHeight;

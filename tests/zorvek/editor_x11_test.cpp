@@ -67,7 +67,7 @@ protected:
         editor->open(reinterpret_cast<void*>(hostWindow));
         return *editor->getFrame();
     }
-    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
+    void hostIdle() { editor->idle(); }
     template <class Condition>
     bool idleUntil(Condition done) {
         for (int i = 0; i < kPatience; ++i) {

@@ -4,7 +4,9 @@
 // and its life between open and close.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "zorvek/editor/popup_selector.h"
 #include "zorvek/editor/rotary_knob.h"
 #include "zorvek/shell/factory_bank.h"
+#include "zorvek/resources/editor_pictures.h"
 #include "zorvek/shell/guitar_synth_edit.h"
 
 namespace {
@@ -129,7 +132,7 @@ protected:
 
 TEST_F(GuitarEditorTest, IsTheInstrumentsEditorFromTheStart) {
     EXPECT_FALSE(synth.editorFailed);
-    EXPECT_EQ(synth.getEditor(), editor);
+    EXPECT_NE(synth.getEditor(), nullptr);  // the editor's VST face
     EXPECT_EQ(synth.getAeffect()->flags, 0x111);
     vst::ERect* rect = nullptr;
     ASSERT_EQ(synth.dispatcher(vst::effEditGetRect, 0, 0, &rect, 0.0f), 1);
@@ -407,3 +410,75 @@ TEST_F(GuitarEditorTest, OpeningTwiceKeepsOneWindow) {
 }
 
 }  // namespace
+
+// The editor as another plug-in format hosts it: through its handler alone, no VST object.
+class RecordingHandler : public GuitarEditorHandler {
+public:
+    float parameterValue(int index) override { return values[std::size_t(index)]; }
+    void parameterDisplay(int index, char* text, int size) override {
+        std::snprintf(text, std::size_t(size), "shown %d", index);
+    }
+    void valueChanged(int tag, float controlValue) override {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.6g", double(controlValue));
+        calls.push_back("value " + std::to_string(tag) + " " + value);
+    }
+    void beginEdit(int tag) override { calls.push_back("begin " + std::to_string(tag)); }
+    void endEdit(int tag) override { calls.push_back("end " + std::to_string(tag)); }
+    void requestIdle() override {}
+    int32_t programKey(int virtualKey) override {
+        calls.push_back("key " + std::to_string(virtualKey));
+        return 1;
+    }
+
+    std::array<float, kParameterCount> values{};
+    std::vector<std::string> calls;
+};
+
+TEST(GuitarEditorAlone, ShowsItsHandlersValuesAndSendsItTheUsersChanges) {
+    platform::HeadlessWindowSystem windows;
+    platform::useWindowSystem(&windows);
+    RecordingHandler handler;
+    for (int i = 0; i < kParameterCount; ++i) handler.values[std::size_t(i)] = 0.25f;
+    {
+        GuitarEditor editor(handler, editorPictures());
+        EXPECT_EQ(editor.getRect(), (Rect{0, 0, 396, 530}));
+        ASSERT_TRUE(editor.open(reinterpret_cast<void*>(windows.makeParent())));
+        windows.lastWindow()->postExpose({0, 0, 396, 530});
+        editor.idle();
+        int knob = -1, display = -1;
+        for (int i = 0; i < layout::kWidgetCount; ++i) {
+            const layout::WidgetEntry& entry = layout::kWidgets[std::size_t(i)];
+            if (knob < 0 && entry.kind == layout::WidgetKind::Knob) knob = i;
+            if (display < 0 && entry.kind == layout::WidgetKind::Display) display = i;
+        }
+        ASSERT_GE(knob, 0);
+        ASSERT_GE(display, 0);
+        EXPECT_EQ(static_cast<ValueWidget*>(editor.getWidget(knob))->getValue(), 0.25f);
+        const int shownParameter = layout::kWidgets[std::size_t(display)].parameter;
+        EXPECT_EQ(dynamic_cast<LcdText*>(editor.getWidget(display))->getText().rfind(
+                      "shown " + std::to_string(shownParameter), 0),
+                  0u);
+
+        // A click on the "Latch" switch: one change in its bracket.
+        for (int i = 0; i < layout::kWidgetCount; ++i) {
+            const layout::WidgetEntry& entry = layout::kWidgets[std::size_t(i)];
+            if (entry.kind != layout::WidgetKind::LatchSwitch) continue;
+            const Point centre{(entry.bounds.left + entry.bounds.right) / 2,
+                               (entry.bounds.top + entry.bounds.bottom) / 2};
+            windows.lastWindow()->setPointer(centre);
+            windows.lastWindow()->setButtons(platform::kLeftButton);
+            windows.lastWindow()->postButtonPress(platform::MouseButton::Left, centre);
+            editor.idle();
+            windows.lastWindow()->setButtons(0);
+            editor.idle();
+            const std::string tag = std::to_string(entry.tag);
+            EXPECT_EQ(handler.calls, (std::vector<std::string>{"begin " + tag, "value " + tag + " 1", "end " + tag}));
+        }
+        KeyCode right{0, kKeyRight, 0};
+        EXPECT_EQ(editor.onKeyDown(right), 1);
+        EXPECT_EQ(handler.calls.back(), "key 13");
+        editor.close();
+    }
+    platform::useWindowSystem(nullptr);
+}

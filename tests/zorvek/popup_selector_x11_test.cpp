@@ -64,7 +64,7 @@ protected:
         XTestFakeMotionEvent(host, screen, onScreen.x, onScreen.y, CurrentTime);
         XSync(host, False);
     }
-    void hostIdle() { instrument.dispatcher(vst::effEditIdle, 0, 0, nullptr, 0.0f); }
+    void hostIdle() { editor->idle(); }
 
     int screen = 0;
     ::Window hostWindow = 0;

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "vst/audio_effect.h"
 #include "zorvek/editor/canvas.h"
 #include "zorvek/editor/picture.h"
 #include "zorvek/editor/windowed_editor.h"
@@ -250,11 +249,11 @@ void EditorFrame::getPointerPosition(Point& position) {
 }
 
 void EditorFrame::beginEdit(int tag) {
-    if (editor && editor->getInstrument()) editor->getInstrument()->beginEdit(tag);
+    if (editor && editor->getHandler()) editor->getHandler()->beginEdit(tag);
 }
 
 void EditorFrame::endEdit(int tag) {
-    if (editor && editor->getInstrument()) editor->getInstrument()->endEdit(tag);
+    if (editor && editor->getHandler()) editor->getHandler()->endEdit(tag);
 }
 
 void EditorFrame::dispatchWindowEvents(platform::EventScope scope) {

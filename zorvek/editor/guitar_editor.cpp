@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "vst/audio_effect.h"
 #include "zorvek/editor/about_overlay.h"
 #include "zorvek/editor/buttons.h"
 #include "zorvek/editor/editor_frame.h"
@@ -38,10 +37,9 @@ int displayOf(int parameter) {
 }
 }  // namespace
 
-GuitarEditor::GuitarEditor(vst::AudioEffectX* owningInstrument, GuitarEditorHandler& owner,
-                           const platform::ResourceTable& pictureTable)
-    : WindowedEditor(owningInstrument), handler(owner), resources(pictureTable) {
-    rect = {0, 0, int16_t(layout::kEditorHeight), int16_t(layout::kEditorWidth)};
+GuitarEditor::GuitarEditor(GuitarEditorHandler& owner, const platform::ResourceTable& pictureTable)
+    : WindowedEditor(&owner), handler(owner), resources(pictureTable) {
+    rect = {0, 0, layout::kEditorWidth, layout::kEditorHeight};
 }
 
 GuitarEditor::~GuitarEditor() { close(); }
@@ -81,7 +79,7 @@ bool GuitarEditor::open(void* window) {
     Picture* face = getPicture(layout::kFacePicture);
     faceWidth = face ? face->getWidth() : 0;
     faceHeight = face ? face->getHeight() : 0;
-    if (faceHeight > 0) rect.bottom = int16_t(faceHeight);
+    if (faceHeight > 0) rect.bottom = faceHeight;
 
     WindowedEditor::open(window);
     const Rect whole{0, 0, layout::kEditorWidth, layout::kEditorHeight};
@@ -165,7 +163,7 @@ void GuitarEditor::giveFirstValue(const layout::WidgetEntry& entry, Widget* widg
         case WidgetKind::PickupSlider: {
             auto* control = static_cast<ValueWidget*>(widget);
             valueControls[std::size_t(entry.parameter)] = control;
-            control->setValue(effect->getParameter(entry.parameter));
+            control->setValue(handler.parameterValue(entry.parameter));
             break;
         }
         case WidgetKind::Led:
@@ -175,16 +173,16 @@ void GuitarEditor::giveFirstValue(const layout::WidgetEntry& entry, Widget* widg
             (entry.kind == WidgetKind::Led ? pair.led : pair.hotspot) = static_cast<ToggleButton*>(widget);
             const layout::ChoiceList& choices = layout::kLists[std::size_t(list)];
             if (entry.kind == WidgetKind::Hotspot && entry.entry == choices.count - 1)
-                selectEntry(list, entryOf(effect->getParameter(choices.parameter), choices.count));
+                selectEntry(list, entryOf(handler.parameterValue(choices.parameter), choices.count));
             break;
         }
         case WidgetKind::Display:
             displays[std::size_t(displayOf(entry.parameter))].text = static_cast<LcdText*>(widget);
-            showChoice(displayOf(entry.parameter), effect->getParameter(entry.parameter));
+            showChoice(displayOf(entry.parameter), handler.parameterValue(entry.parameter));
             break;
         case WidgetKind::Menu:
             displays[std::size_t(displayOf(entry.parameter))].menu = static_cast<HiddenSelector*>(widget);
-            showChoice(displayOf(entry.parameter), effect->getParameter(entry.parameter));
+            showChoice(displayOf(entry.parameter), handler.parameterValue(entry.parameter));
             break;
         case WidgetKind::StepButton:
             break;
@@ -217,7 +215,7 @@ void GuitarEditor::idle() {
     WindowedEditor::idle();
 }
 
-int32_t GuitarEditor::onKeyDown(vst::VstKeyCode& key) { return handler.programKey(key.virt); }
+int32_t GuitarEditor::onKeyDown(const KeyCode& key) { return handler.programKey(key.virt); }
 
 void GuitarEditor::setParameter(int index, float value) {
     if (index < 0 || index >= kParameterCount) return;
@@ -255,7 +253,7 @@ void GuitarEditor::showChoice(int display, float value) {
     const int parameter = layout::kDisplays[std::size_t(display)].parameter;
     if (pair.text) {
         char text[kDisplayTextSize] = {};
-        effect->getParameterDisplay(parameter, text);
+        handler.parameterDisplay(parameter, text, kDisplayTextSize);
         pair.text->setText(text);
     }
     if (pair.menu) pair.menu->setCurrent(entryOf(value, kParameters[parameter].choiceCount), true);

@@ -29,13 +29,19 @@ class Picture;
 class ToggleButton;
 class ValueWidget;
 
-// What the editor hands its instrument besides reading the parameters: the
-// user's changes by the tag of the control, and the program keys.
-// User-interface thread.
-class GuitarEditorHandler {
+// The guitar editor's one view of the instrument, which the plug-in shell of
+// each format implements: the values and display texts it shows, the user's
+// changes by the tag of the control, the edit brackets around a gesture, the
+// program keys. User-interface thread.
+class GuitarEditorHandler : public EditorHandler {
 public:
+    // The parameter's value, 0..1.
+    virtual float parameterValue(int index) = 0;
+    // The parameter's display text, zero-terminated within `size` bytes.
+    virtual void parameterDisplay(int index, char* text, int size) = 0;
+    // The user set the control of `tag` to `controlValue` (a menu: the entry chosen).
     virtual void valueChanged(int tag, float controlValue) = 0;
-    // 1 when the key was used, −1 otherwise.
+    // A key the host handed on (VirtualKey): 1 when it stepped the program, −1 otherwise.
     virtual int32_t programKey(int virtualKey) = 0;
 
 protected:
@@ -44,9 +50,8 @@ protected:
 
 class GuitarEditor : public WindowedEditor {
 public:
-    // Becomes the instrument's editor. The pictures are looked up in `pictures` when the editor opens.
-    GuitarEditor(vst::AudioEffectX* owningInstrument, GuitarEditorHandler& handler,
-                 const platform::ResourceTable& pictures);
+    // Shows and changes the instrument through `handler`. The pictures are looked up in `pictures` when the editor opens.
+    GuitarEditor(GuitarEditorHandler& handler, const platform::ResourceTable& pictures);
     ~GuitarEditor() override;
 
     // Builds the frame and its widgets in the host's window from the
@@ -59,7 +64,7 @@ public:
     // Shows the parameter changes made on other threads, then the framework's idle work.
     void idle() override;
     // The arrow keys step through the programs; the keys do not reach the widgets.
-    int32_t onKeyDown(vst::VstKeyCode& key) override;
+    int32_t onKeyDown(const KeyCode& key) override;
     // Either thread: the control bound to the parameter shows the value. On
     // the user-interface thread (the one that opened the editor) at once;
     // from any other thread the value waits, touching no widget, until the

@@ -1,6 +1,5 @@
 #include "zorvek/editor/windowed_editor.h"
 
-#include "vst/audio_effect.h"
 #include "zorvek/editor/editor_frame.h"
 
 namespace zorvek {
@@ -11,12 +10,10 @@ constexpr std::uint32_t kIdleIntervalMs = 100;
 constexpr std::uint32_t kIdleEarlyMs = 50;  // idle work runs this long before it is due
 }  // namespace
 
-int WindowedEditor::knobMode = 0;
+std::atomic<int> WindowedEditor::knobMode{0};
 
-WindowedEditor::WindowedEditor(vst::AudioEffectX* owner)
-    : AEffEditor(owner), instrument(owner), clock(&platform::systemClock()) {
+WindowedEditor::WindowedEditor(EditorHandler* handler) : editorHandler(handler), clock(&platform::systemClock()) {
     nextIdleTime = clock->now();
-    if (owner) owner->setEditor(this);
 }
 
 WindowedEditor::~WindowedEditor() {
@@ -41,11 +38,6 @@ void WindowedEditor::destroyFrame() {
 void WindowedEditor::setClock(platform::TickClock& newClock) {
     clock = &newClock;
     nextIdleTime = clock->now();
-}
-
-bool WindowedEditor::getRect(vst::ERect** area) {
-    *area = &rect;
-    return true;
 }
 
 bool WindowedEditor::open(void* window) {
@@ -78,9 +70,9 @@ void WindowedEditor::idle() {
     }
 }
 
-int32_t WindowedEditor::onKeyDown(vst::VstKeyCode& key) { return frame ? frame->onKeyPress(key) : -1; }
+int32_t WindowedEditor::onKeyDown(const KeyCode& key) { return frame ? frame->onKeyPress(key) : -1; }
 
-int32_t WindowedEditor::onKeyUp(vst::VstKeyCode& key) { return frame ? frame->onKeyRelease(key) : -1; }
+int32_t WindowedEditor::onKeyUp(const KeyCode& key) { return frame ? frame->onKeyRelease(key) : -1; }
 
 bool WindowedEditor::setKnobMode(int32_t mode) {
     knobMode = mode;
@@ -115,7 +107,7 @@ void WindowedEditor::doIdleWork() {
     }
     nextIdleTime = now + kIdleIntervalMs;
     inIdle = true;
-    if (instrument) instrument->masterIdle();
+    if (editorHandler) editorHandler->requestIdle();
     inIdle = false;
 }
 

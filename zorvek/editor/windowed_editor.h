@@ -1,59 +1,60 @@
-// The editor base class: answers the host's editor requests, owns the frame
-// while the editor is open and paces the idle work that runs while a control
-// follows the mouse. User-interface thread, except setParameter, which the
-// instrument calls on whichever thread changed the parameter, and the update
-// flag (postUpdate, isUpdatePending) that it raises.
+// The editor base class: answers the editor requests that a plug-in shell
+// hands on (open, close, idle, keys), owns the frame while the editor is open
+// and paces the idle work that runs while a control follows the mouse. It
+// knows no plug-in format: the shell of each format maps its requests onto
+// these calls and answers the EditorHandler. User-interface thread, except
+// setParameter, which the instrument calls on whichever thread changed the
+// parameter, and the update flag (postUpdate, isUpdatePending) that it raises.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/tick_clock.h"
-#include "vst/aeff_editor.h"
+#include "zorvek/editor/editor_handler.h"
 #include "zorvek/editor/geometry.h"
-
-namespace vst {
-class AudioEffectX;
-}
 
 namespace zorvek {
 
 class EditorFrame;
 
-class WindowedEditor : public vst::AEffEditor {
+class WindowedEditor {
 public:
-    // Becomes the instrument's editor (the instrument owns and deletes it) and
-    // sets the instrument's has-editor flag.
-    explicit WindowedEditor(vst::AudioEffectX* instrument);
-    ~WindowedEditor() override;
+    // The handler may be none (an editor that reports to nobody).
+    explicit WindowedEditor(EditorHandler* handler);
+    virtual ~WindowedEditor();
+    WindowedEditor(const WindowedEditor&) = delete;
+    WindowedEditor& operator=(const WindowedEditor&) = delete;
 
-    // Hands out the editor's rectangle; true.
-    bool getRect(vst::ERect** area) override;
+    // The editor's size, from (0, 0).
+    const Rect& getRect() const { return rect; }
     // Remembers the host's window and asks for an update; the derived editor builds the frame.
-    bool open(void* window) override;
-    void close() override {}
+    virtual bool open(void* window);
+    virtual void close() {}
+    bool isOpen() const { return systemWindow != nullptr; }
     // The host's idle time: the window's events, a pending update, then the repaint of what changed.
-    void idle() override;
-    void update() override {}
+    virtual void idle();
+    virtual void update() {}
     // Either thread: the update runs at the next idle.
-    void postUpdate() override { updateFlag.store(true, std::memory_order_relaxed); }
+    void postUpdate() { updateFlag.store(true, std::memory_order_relaxed); }
     // Offered to the frame's widgets; −1 without a frame.
-    int32_t onKeyDown(vst::VstKeyCode& key) override;
-    int32_t onKeyUp(vst::VstKeyCode& key) override;
+    virtual int32_t onKeyDown(const KeyCode& key);
+    virtual int32_t onKeyUp(const KeyCode& key);
     // Stored in knobMode; true.
-    bool setKnobMode(int32_t mode) override;
+    bool setKnobMode(int32_t mode);
     // The frame's scroll, at no particular point; false without a frame.
-    bool onWheel(float distance) override;
+    bool onWheel(float distance);
     // Either thread: asks for an update at the next idle.
     virtual void setParameter(int index, float value);
     // Paints the whole frame now (the area is not used); nothing without a frame.
     virtual void repaint(const Rect* area);
     // Called by controls on every pass of their mouse loops: about every 50 ms
-    // it repaints what changed, draws what the window asks for and gives the
-    // host its idle call; otherwise it sleeps 4 ms.
+    // it repaints what changed, draws what the window asks for and asks the
+    // host for its idle time; otherwise it sleeps 4 ms.
     virtual void doIdleWork();
 
     EditorFrame* getFrame() const { return frame; }
-    vst::AudioEffectX* getInstrument() const { return instrument; }
+    EditorHandler* getHandler() const { return editorHandler; }
     void* getSystemWindow() const { return systemWindow; }
     std::uint32_t getNextIdleTime() const { return nextIdleTime; }
     bool isInIdle() const { return inIdle; }
@@ -62,7 +63,7 @@ public:
     void setClock(platform::TickClock& clock);
 
     // The last value given to setKnobMode by any editor of the library; no control reads it.
-    static int knobMode;
+    static std::atomic<int> knobMode;
 
 protected:
     // Destroys the frame the derived editor made (its widgets with it); see closesLater.
@@ -73,8 +74,11 @@ protected:
     // from there: true. False when the frame can go now.
     bool closesLater();
 
-    vst::AudioEffectX* instrument;
-    vst::ERect rect{};
+    EditorHandler* editorHandler;
+    void* systemWindow = nullptr;
+    // Raised from any thread (a parameter changed on the audio thread), taken at idle.
+    std::atomic<bool> updateFlag{false};
+    Rect rect{};
     EditorFrame* frame = nullptr;
     std::uint32_t nextIdleTime;
     bool inIdle = false;

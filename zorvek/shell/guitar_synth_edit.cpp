@@ -1,20 +1,38 @@
 #include "zorvek/shell/guitar_synth_edit.h"
 
+#include <cstring>
 #include <new>
 
 #include "zorvek/resources/editor_pictures.h"
+#include "zorvek/shell/vst_editor.h"
 
 namespace zorvek {
 
+namespace {
+// Room for any display text the parameter table writes.
+constexpr int kDisplayBufferSize = 64;
+}  // namespace
+
+void GuitarSynthEdit::EditorHandler::parameterDisplay(int index, char* text, int size) {
+    if (size <= 0) return;
+    char display[kDisplayBufferSize] = {};
+    synth.getParameterDisplay(index, display);
+    std::strncpy(text, display, std::size_t(size - 1));
+    text[size - 1] = '\0';
+}
+
 GuitarSynthEdit::GuitarSynthEdit(vst::HostCallback host) : GuitarSynth(host) {
-    // The editor makes itself the instrument's editor and sets the has-editor flag.
-    editorPart = new (std::nothrow) GuitarEditor(this, editorHandler, editorPictures());
-    editorFailed = editorPart == nullptr;
+    editorPart.reset(new (std::nothrow) GuitarEditor(editorHandler, editorPictures()));
+    // The VST face becomes the instrument's editor and sets the has-editor flag.
+    vst::AEffEditor* face = editorPart ? new (std::nothrow) VstEditor(this, *editorPart) : nullptr;
+    if (face) setEditor(face);
+    editorFailed = face == nullptr;
 }
 
 GuitarSynthEdit::~GuitarSynthEdit() {
-    // The window goes while the whole instrument still exists; the base class deletes the editor.
+    // The window goes while the whole instrument still exists.
     if (editorPart) editorPart->close();
+    editorPart.reset();
 }
 
 void GuitarSynthEdit::showParameter(int32_t index, float value) {

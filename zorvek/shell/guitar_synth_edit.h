@@ -2,6 +2,8 @@
 // editor, and the entry itself.
 #pragma once
 
+#include <memory>
+
 #include "zorvek/editor/guitar_editor.h"
 #include "zorvek/shell/guitar_synth.h"
 
@@ -16,7 +18,7 @@ public:
     // Audio thread: handed on to the editor.
     void setIndicator(int index, float value) override;
 
-    GuitarEditor* guitarEditor() const { return editorPart; }
+    GuitarEditor* guitarEditor() const { return editorPart.get(); }
 
     bool editorFailed = false;
 
@@ -26,11 +28,16 @@ protected:
     void showParameter(int32_t index, float value) override;
 
 private:
-    // The user's changes and keys, from the editor.
+    // The instrument as the editor sees it. User-interface thread.
     class EditorHandler : public GuitarEditorHandler {
     public:
         explicit EditorHandler(GuitarSynth& owner) : synth(owner) {}
+        float parameterValue(int index) override { return synth.getParameter(index); }
+        void parameterDisplay(int index, char* text, int size) override;
         void valueChanged(int tag, float controlValue) override { synth.valueChanged(tag, controlValue); }
+        void beginEdit(int tag) override { synth.beginEdit(tag); }
+        void endEdit(int tag) override { synth.endEdit(tag); }
+        void requestIdle() override { synth.masterIdle(); }
         int32_t programKey(int virtualKey) override { return synth.programKey(virtualKey); }
 
     private:
@@ -38,7 +45,9 @@ private:
     };
 
     EditorHandler editorHandler{*this};
-    GuitarEditor* editorPart = nullptr;  // owned, as `editor`, by the base class
+    // The editor goes with this object, while the whole instrument still
+    // exists; the base class owns and deletes only its VST face.
+    std::unique_ptr<GuitarEditor> editorPart;
 };
 
 // The library entry: the instrument's descriptor, or none.

@@ -1,0 +1,21 @@
+// What the widget framework asks of whoever hosts an editor: the plug-in
+// shell of one format or a test. The framework never sees the instrument
+// itself. User-interface thread.
+#pragma once
+
+namespace zorvek {
+
+class EditorHandler {
+public:
+    // The user starts and ends changing the parameter of a control's tag
+    // (a drag, a menu), so that the host records one gesture.
+    virtual void beginEdit(int tag) = 0;
+    virtual void endEdit(int tag) = 0;
+    // The host is asked for its idle time now (its idle calls to every plug-in).
+    virtual void requestIdle() = 0;
+
+protected:
+    ~EditorHandler() = default;
+};
+
+}  // namespace zorvek

@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <csignal>
+#include <chrono>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -84,6 +88,18 @@ protected:
     // lumbra finds the sample engine through the settings file in the scratch folder
     std::string withEngine() const { return "XDG_CONFIG_HOME=" + (out / "config").string(); }
     std::string withoutEngine() const { return "XDG_CONFIG_HOME=" + (out / "no-config").string(); }
+    // The names in the scratch folder that the renderer's temporary files would have.
+    std::vector<std::string> temporaryFiles() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(out))
+            if (entry.path().filename().string().find(".vosk-render-") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+    std::string contents(const fs::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     const std::string zorvek = ZORVEK_PATH;
     const std::string lumbra = LUMBRA_PATH;
     const std::string song = DEMO_SONG_PATH;
@@ -229,6 +245,103 @@ TEST_F(Renderer, ErrorsAreOneLineWithAFailingStatus) {
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
     EXPECT_FALSE(fs::exists(wav));
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(Renderer, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+    const std::string songCopy = write("song.mid", midiFile({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const std::string original = contents(songCopy);
+    fs::create_symlink(songCopy, out / "link.wav");
+    fs::create_hard_link(songCopy, out / "hard.wav");
+    fs::create_symlink(zorvek, out / "plugin.wav");
+    const struct {
+        std::string output;
+        const char* message;
+    } cases[] = {
+        {(out / "link.wav").string(), "is the song"},
+        {(out / "hard.wav").string(), "is the song"},
+        {(out / "." / "link.wav").string(), "is the song"},
+        {(out / "plugin.wav").string(), "is the plug-in"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r = run(zorvek + " " + songCopy + " " + c.output);
+        EXPECT_EQ(r.status, 1) << c.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(contents(songCopy), original) << c.output;
+    }
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(Renderer, ThroughALinkTheFileItNamesIsReplacedAndTheLinkStays) {
+    const std::string shortSong = write("short.mid", midiFile({0x00, 0x90, 48, 90, 0x60, 0x80, 48, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    std::ofstream(out / "real.wav") << "old";
+    fs::create_symlink(out / "real.wav", out / "link.wav");
+    const CommandResult r = run(zorvek + " " + shortSong + " " + (out / "link.wav").string() + " --tail 0.5");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::is_symlink(out / "link.wav"));
+    EXPECT_EQ(readSoundFile(out / "real.wav").info.frames, 44100);
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+// Each failure of the write leaves an existing output as it was, no temporary
+// file, and a failing status with the system's reason.
+TEST_F(Renderer, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+    const struct {
+        const char* prefix;  // the shell's limits for the renderer
+        const char* output;
+        const char* reason;
+    } cases[] = {
+        // a full disk, as a limit on the file's size (the signal it raises ignored, so that the write fails)
+        {"ulimit -f 64; trap '' XFSZ;", "out.wav", "File too large"},
+        {"ulimit -f 64; trap '' XFSZ;", "out.flac", "File too large"},
+        {"", "/dev/full", "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        const bool device = c.output[0] == '/';
+        const fs::path output = device ? fs::path(c.output) : out / c.output;
+        if (!device) std::ofstream(output) << "the old take";
+        const CommandResult r = run(zorvek + " " + song + " " + output.string(), c.prefix);
+        EXPECT_EQ(r.status, 1) << c.output;
+        EXPECT_EQ(r.output, "vosk-render: cannot write " + output.string() + ": " + c.reason + "\n");
+        if (!device) {
+            EXPECT_EQ(contents(output), "the old take");
+        }
+        EXPECT_TRUE(temporaryFiles().empty()) << c.output;
+    }
+}
+
+TEST_F(Renderer, AnInterruptedRenderLeavesTheOldFileOrNone) {
+    const fs::path output = out / "take.wav";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool existed : {true, false}) {
+            if (existed) std::ofstream(output) << "the old take";
+            // in blocks of one sample a long tail takes far longer than the test waits
+            const pid_t child = fork();
+            if (child == 0) {
+                execl(VOSK_RENDER_PATH, VOSK_RENDER_PATH, "--quiet", "--block", "1", "--tail", "3000", ZORVEK_PATH,
+                      DEMO_SONG_PATH, output.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            ASSERT_GT(child, 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            int status = 0;
+            while (temporaryFiles().empty() && std::chrono::steady_clock::now() < deadline)
+                if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the renderer ended on its own: " << status;
+                else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_FALSE(temporaryFiles().empty());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // well into the render
+            kill(child, signal);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_TRUE(temporaryFiles().empty()) << signal;
+            if (existed) {
+                EXPECT_EQ(contents(output), "the old take");
+            } else {
+                EXPECT_FALSE(fs::exists(output));
+            }
+            fs::remove(output);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cmath>
@@ -51,7 +52,10 @@ int soundFileFormat(const std::string& path, SampleFormat format, int64_t frames
         }
         return SF_FORMAT_FLAC | subtype(format);
     }
-    if (!endsWith(path, ".wav")) {
+    // a device or a pipe has no name that tells the container: it gets a WAV
+    struct stat existing {};
+    const bool stream = stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode);
+    if (!endsWith(path, ".wav") && !stream) {
         error = "the output must end in .wav or .flac: " + path;
         return 0;
     }

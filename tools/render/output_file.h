@@ -12,7 +12,8 @@ enum class SampleFormat { pcm16, pcm24, float32 };
 // "16", "24" or "float"; false for anything else.
 bool parseSampleFormat(const std::string& text, SampleFormat& format);
 
-// The libsndfile format for `path` (.wav or .flac, any case) holding `frames`
+// The libsndfile format for `path` (.wav or .flac, any case; a WAV for a
+// device or pipe of another name) holding `frames`
 // frames of `channels` channels. A WAV whose data would not fit the 32-bit
 // sizes of its header becomes RF64. Returns 0 with the reason in `error`
 // when the combination cannot be written.

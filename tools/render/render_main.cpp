@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "midi_file.h"
 #include "output_file.h"
+#include "pending_file.h"
 #include "plugin_host.h"
 
 namespace {
@@ -119,6 +121,17 @@ Options parseArguments(int argc, char** argv) {
     return o;
 }
 
+// The song or the plug-in given as the output (also through a link) would be
+// overwritten by the render.
+void refuseOverwritingAnInput(const Options& o) {
+    const std::pair<const std::string*, const char*> inputs[] = {{&o.song, "song"}, {&o.plugin, "plug-in"}};
+    for (const auto& [input, what] : inputs) {
+        std::error_code failed;
+        if (std::filesystem::equivalent(o.output, *input, failed))
+            fail("the output " + o.output + " is the " + what + " " + *input + " itself: choose another output file");
+    }
+}
+
 void chooseProgram(render::PluginHost& host, const std::string& wanted) {
     double number = 0;
     if (parseNumber(wanted, number) && number == std::floor(number)) {
@@ -154,6 +167,15 @@ std::string describeSeconds(double seconds) {
     else if (seconds < 86400 * 2) std::snprintf(text, sizeof text, "%.1f hours", seconds / 3600);
     else if (seconds < 86400 * 365.25 * 2) std::snprintf(text, sizeof text, "%.1f days", seconds / 86400);
     else std::snprintf(text, sizeof text, "%.1f years", seconds / (86400 * 365.25));
+    return text;
+}
+
+// libsndfile's text for a failed system call, without its "System error : " and full stop.
+std::string soundFileError(SNDFILE* file) {
+    std::string text = sf_strerror(file);
+    constexpr const char* kSystemPrefix = "System error : ";
+    if (text.rfind(kSystemPrefix, 0) == 0) text.erase(0, std::strlen(kSystemPrefix));
+    if (!text.empty() && text.back() == '.') text.pop_back();
     return text;
 }
 
@@ -199,6 +221,7 @@ private:
 
 int main(int argc, char** argv) {
     const Options o = parseArguments(argc, argv);
+    refuseOverwritingAnInput(o);
     std::string error;
     // checked for a stereo file now, for the real channel count once the plug-in is loaded
     if (!render::soundFileFormat(o.output, o.format, 0, 2, error)) fail(error);
@@ -210,6 +233,11 @@ int main(int argc, char** argv) {
         fail("the render would last " + describeSeconds(seconds) + ", longer than --max-length " +
              describeSeconds(o.maxLength) + " allows");
     const int64_t total = static_cast<int64_t>(std::ceil(seconds * o.rate));
+
+    // created before the plug-in is loaded, while no other thread can take the signals
+    render::PendingFile::removeOnSignals();
+    render::PendingFile pending;
+    if (!pending.open(o.output, error)) fail(error);
 
     render::PluginHost host;
     if (!host.load(o.plugin, error)) fail(error);
@@ -225,8 +253,8 @@ int main(int argc, char** argv) {
     info.channels = channels;
     info.format = render::soundFileFormat(o.output, o.format, total, channels, error);
     if (!info.format) fail(error);
-    SNDFILE* file = sf_open(o.output.c_str(), SFM_WRITE, &info);
-    if (!file) fail("cannot write " + o.output + ": " + sf_strerror(nullptr));
+    SNDFILE* file = sf_open_fd(pending.descriptor(), SFM_WRITE, &info, SF_FALSE);
+    if (!file) fail("cannot write " + o.output + ": " + soundFileError(nullptr));
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     constexpr double kLongRenderSeconds = 20;
@@ -257,12 +285,14 @@ int main(int argc, char** argv) {
         }
         meter.add(interleaved.data(), frames, channels);
         if (sf_writef_float(file, interleaved.data(), frames) != frames) {
+            const std::string why = soundFileError(file);
             sf_close(file);
-            fail("cannot write " + o.output + ": the disk refused the data");
+            fail("cannot write " + o.output + ": " + why);
         }
         progress.update(position + frames);
     }
-    if (sf_close(file) != 0) fail("cannot finish " + o.output);
+    if (sf_close(file) != 0) fail("cannot finish " + o.output + ": " + soundFileError(nullptr));
+    if (!pending.commit(error)) fail(error);
     reportLevels(meter, o.format, o.rate, o.plugin);
     return 0;
 }

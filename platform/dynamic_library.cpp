@@ -20,6 +20,11 @@ std::string loadedLibraryPath(const std::string& name) {
 
 LibraryHandle loadLibrary(const std::string& name) { return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); }
 
+std::string lastLoadError() {
+    const char* why = dlerror();
+    return why ? why : "";
+}
+
 void* librarySymbol(LibraryHandle library, const char* name) { return library ? dlsym(library, name) : nullptr; }
 
 void unloadLibrary(LibraryHandle library) {

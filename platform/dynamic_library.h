@@ -14,6 +14,8 @@ std::string loadedLibraryPath(const std::string& name);
 // Loads the library (RTLD_NOW | RTLD_LOCAL); nullptr on failure. A name with a
 // slash is a path, a bare name goes through the system's library search.
 LibraryHandle loadLibrary(const std::string& name);
+// The loader's reason for the last failed load on this thread ("" when none).
+std::string lastLoadError();
 void* librarySymbol(LibraryHandle library, const char* name);
 void unloadLibrary(LibraryHandle library);
 bool fileExists(const std::string& path);

@@ -53,4 +53,27 @@ std::optional<std::string> readSetting(const std::string& keyPath, const std::st
     return value;
 }
 
+SettingPlace findSetting(const std::string& keyPath, const std::string& name) {
+    SettingPlace place;
+    std::ifstream file(settingsFile(keyPath));
+    place.fileExists = file.is_open();
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || equals == 0) continue;
+        if (equals == name.size() && line.compare(0, equals, name) == 0) {
+            if (!place.line) place.line = number;
+            continue;
+        }
+        const size_t first = line.find_first_not_of(" \t");
+        const size_t last = line.find_last_not_of(" \t", equals - 1);
+        if (first != std::string::npos && last != std::string::npos && first <= last &&
+            line.compare(first, last - first + 1, name) == 0 && last - first + 1 == name.size() && !place.lineWithSpaces)
+            place.lineWithSpaces = number;
+    }
+    if (place.line) place.lineWithSpaces = 0;
+    return place;
+}
+
 }  // namespace platform

@@ -17,4 +17,14 @@ std::optional<std::string> readSetting(const std::string& keyPath, const std::st
 // not fit with its terminator is not read at all (none), never cut.
 std::optional<std::string> readSetting(const std::string& keyPath, const std::string& name, size_t bufferSize);
 
+// Where a value comes from, for messages that say why it was not used: the
+// number of the line that holds it (0 when none does), and the number of a
+// line that would hold it but for spaces around its name or the "=" (0 when none).
+struct SettingPlace {
+    bool fileExists = false;
+    int line = 0;
+    int lineWithSpaces = 0;
+};
+SettingPlace findSetting(const std::string& keyPath, const std::string& name);
+
 }  // namespace platform

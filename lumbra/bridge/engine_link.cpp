@@ -54,34 +54,71 @@ platform::LibraryHandle loadEngineCandidate(const std::string& name) {
 
 namespace {
 
-int32_t createEngine(platform::LibraryHandle library, HostInstance* host, EngineInstance** engine) {
-    auto create = reinterpret_cast<CreatePlumoInstanceFunction>(platform::librarySymbol(library, "CreatePlumoInstance"));
-    if (!create) return -1;
-    try {
-        return create(host, engine);
-    } catch (...) {
-        *engine = nullptr;  // whatever it stored before throwing is not an engine to use
+constexpr const char* kEntryName = "CreatePlumoInstance";
+
+int32_t createEngine(platform::LibraryHandle library, const std::string& file, HostInstance* host,
+                     EngineInstance** engine, std::string& whyNone) {
+    auto create = reinterpret_cast<CreatePlumoInstanceFunction>(platform::librarySymbol(library, kEntryName));
+    if (!create) {
+        whyNone = file + " was loaded but has no entry point " + kEntryName;
         return -1;
     }
+    int32_t result = -1;
+    try {
+        result = create(host, engine);
+    } catch (...) {
+        *engine = nullptr;  // whatever it stored before throwing is not an engine to use
+        whyNone = file + ": " + kEntryName + " failed with an exception";
+        return -1;
+    }
+    if (!*engine) whyNone = file + ": " + kEntryName + " answered " + std::to_string(result) + " and made no engine";
+    return result;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Why the settings file gave no engine path: the file, the line, a near miss.
+std::string whySettingsGaveNone(const std::string& file, const platform::SettingPlace& place) {
+    const std::string wanted = quoted(std::string(kEngineSettingsValue) + "=/full/path/to/" + kEngineFileName);
+    if (!place.fileExists) return "there is no settings file " + file + " (with a line " + wanted + ")";
+    if (place.lineWithSpaces)
+        return file + " line " + std::to_string(place.lineWithSpaces) + " has spaces around the name or the \"=\" (write " +
+               wanted + ")";
+    if (place.line) return file + " line " + std::to_string(place.line) + " is longer than a path may be";
+    return file + " has no line " + wanted;
 }
 
 }  // namespace
 
-int32_t linkEngine(HostInstance* host, EngineInstance** engine, platform::LibraryHandle* library) {
+int32_t linkEngine(HostInstance* host, EngineInstance** engine, platform::LibraryHandle* library,
+                   std::string& whyNone) {
     *library = loadEngineCandidate(kEngineFileName);
-    if (*library) return createEngine(*library, host, engine);
+    if (*library) return createEngine(*library, kEngineFileName, host, engine, whyNone);
+    const std::string searched = std::string(kEngineFileName) + " is not in the library search path";
 
+    const std::string settings = platform::settingsFile(kEngineSettingsKey);
     const std::optional<std::string> path =
         platform::readSetting(kEngineSettingsKey, kEngineSettingsValue, kSettingBufferSize);
-    if (!path) return -1;
-    const std::string file = path->substr(0, path->find('\0'));
-    if (file.empty()) return -1;
+    const platform::SettingPlace place = platform::findSetting(kEngineSettingsKey, kEngineSettingsValue);
+    const std::string file = path ? path->substr(0, path->find('\0')) : "";
+    if (file.empty()) {
+        whyNone = searched + ", and " +
+                  (path ? settings + " line " + std::to_string(place.line) + " names no file"
+                        : whySettingsGaveNone(settings, place));
+        return -1;
+    }
     // The engine's folder becomes the process's current directory (engines may
     // rely on it), but only when an engine comes of it.
     const platform::SavedCurrentDirectory previousDirectory;
     platform::changeCurrentDirectory(platform::directoryOf(file));
     *library = loadEngineCandidate(file);
-    const int32_t result = *library ? createEngine(*library, host, engine) : -1;
+    const std::string loadError = *library ? "" : platform::lastLoadError();
+    const int32_t result = *library ? createEngine(*library, file, host, engine, whyNone) : -1;
+    if (!*library) {
+        const bool spaced = file.front() == ' ' || file.back() == ' ';
+        whyNone = searched + ", and " + settings + " line " + std::to_string(place.line) + " names " + quoted(file) +
+                  (spaced ? " (with spaces around the path)" : "") + ", which cannot be loaded: " + loadError;
+    }
     if (!*engine) previousDirectory.restore();
     return result;
 }

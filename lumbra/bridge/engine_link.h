@@ -37,6 +37,8 @@ platform::LibraryHandle loadEngineCandidate(const std::string& name);
 // store (whose folder becomes the current directory when an engine comes of
 // it); then its entry point. Answers the entry's result, or −1 when there is
 // no library, no entry, or the entry throws (the engine pointer is then null).
-int32_t linkEngine(HostInstance* host, EngineInstance** engine, platform::LibraryHandle* library);
+// Without an engine, `whyNone` says what was looked for where and what failed.
+int32_t linkEngine(HostInstance* host, EngineInstance** engine, platform::LibraryHandle* library,
+                   std::string& whyNone);
 
 }  // namespace lumbra

@@ -1,6 +1,7 @@
 #include "test_plug.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -63,18 +64,26 @@ TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback
     const platform::FloatingPointReset floatingPoint;
     floatingPoint.apply();
     EngineInstance* linked = nullptr;
-    linkEngine(&host->instance, &linked, &engineLibrary);
+    std::string whyNone;
+    linkEngine(&host->instance, &linked, &engineLibrary, whyNone);
     if (linked) {
         // a throw belongs to creation like one from the entry: no engine, and the host lives on
         try {
             linked->ops->Control(linked, kControlCreated, 0, 1);
-            if (linked->ops->Control(linked, kControlOutputPairs, 0, kOutputs / 2) == 0) linked = nullptr;
+            if (linked->ops->Control(linked, kControlOutputPairs, 0, kOutputs / 2) == 0) {
+                linked = nullptr;
+                whyNone = "the engine refused to play on " + std::to_string(kOutputs / 2) + " output pairs";
+            }
         } catch (...) {
             linked = nullptr;
+            whyNone = "the engine failed with an exception when it was set up";
         }
     }
     engine = linked;
     floatingPoint.apply();
+    // One line for whoever reads the host's error output: a silent instrument
+    // otherwise gives no clue.
+    if (!linked) std::fprintf(stderr, "lumbra: no engine, so no sound: %s\n", whyNone.c_str());
 }
 
 TTestPlug::~TTestPlug() {

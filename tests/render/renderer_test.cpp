@@ -187,14 +187,139 @@ TEST_F(Renderer, SampleFormatsAndContainers) {
     }
 }
 
-TEST_F(Renderer, ASilentRenderIsWrittenWithAWarning) {
+TEST_F(Renderer, ASilentRenderIsWrittenWithAWarningThatNamesTheLikelyCause) {
     const std::string short_song = write("short.mid", midiFile({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const std::string noNotes = write("none.mid", midiFile({0x60, 0xFF, 0x2F, 0x00}));
     const fs::path file = out / "silent.wav";
     const CommandResult r = run(lumbra + " " + short_song + " " + file.string() + " --tail 0.5", withoutEngine());
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.output.find("warning: the whole render is silent"), std::string::npos) << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    // the bridge's own line says what it missed, the renderer's names it as the likely cause
+    EXPECT_NE(r.output.find("lumbra: no engine, so no sound:"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("warning: the whole render is silent: " + lumbra +
+                            " made no sound for the song's 1 notes; most likely it lacks something outside itself "
+                            "(Lumbra: its engine"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
     EXPECT_EQ(readSoundFile(file).info.frames, 44100);
+
+    const CommandResult empty = run(zorvek + " " + noNotes + " " + file.string());
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.output, "vosk-render: warning: the whole render is silent: the song plays no notes\n");
+}
+
+// Lumbra says on one line of the host's error output what it looked for, where, and what failed.
+TEST_F(Renderer, LumbraWithoutAnEngineSaysWhatItLookedForAndWhere) {
+    const std::string short_song = write("short.mid", midiFile({0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const fs::path settings = out / "cases" / "Orbalux" / "Shared" / "Paths.conf";
+    const std::string searched = "lumbra: no engine, so no sound: PTEngine.so is not in the library search path, and ";
+    const struct {
+        const char* contents;  // nullptr: no settings file
+        std::string message;
+    } cases[] = {
+        {nullptr, "there is no settings file " + settings.string() + " (with a line \"PT Studio engine=/full/path/to/PTEngine.so\")"},
+        {"Other=1\n", settings.string() + " has no line \"PT Studio engine=/full/path/to/PTEngine.so\""},
+        {"# engine\nPT Studio engine = /x/PTEngine.so\n",
+         settings.string() + " line 2 has spaces around the name or the \"=\" (write \"PT Studio engine=/full/path/to/PTEngine.so\")"},
+        {"PT Studio engine=/no/such/PTEngine.so\n",
+         settings.string() + " line 1 names \"/no/such/PTEngine.so\", which cannot be loaded: /no/such/PTEngine.so: "
+                             "cannot open shared object file: No such file or directory"},
+        {"PT Studio engine=/etc/hostname\n", settings.string() + " line 1 names \"/etc/hostname\", which cannot be loaded: "},
+        {"PT Studio engine=\n", settings.string() + " line 1 names no file"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(out / "cases");
+        if (c.contents) {
+            fs::create_directories(settings.parent_path());
+            std::ofstream(settings) << c.contents;
+        }
+        const CommandResult r = run(lumbra + " " + short_song + " " + (out / "x.wav").string() + " --tail 0",
+                                    "XDG_CONFIG_HOME=" + (out / "cases").string());
+        EXPECT_EQ(r.status, 0);
+        const std::string firstLine = r.output.substr(0, r.output.find('\n'));
+        EXPECT_EQ(firstLine.rfind(searched + c.message, 0), 0u) << firstLine << "\nwanted: " << searched + c.message;
+    }
+}
+
+TEST_F(Renderer, TheSongsProgramChangesAreNamedWhenTheyReplaceTheChosenProgramOrAreLeftOut) {
+    // a program change at 0.5 s, then a note
+    const std::string changing = write("changing.mid", midiFile({0x60, 0xC0, 0, 0x00, 0x90, 40, 100, 0x60, 0x80, 40, 0,
+                                                                 0x00, 0xFF, 0x2F, 0x00}));
+    auto render = [&](const std::string& name, const std::string& options) {
+        const CommandResult r = run(zorvek + " " + changing + " " + (out / name).string() + " --tail 0.5 " + options);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return std::make_pair(r.output, readSoundFile(out / name).samples);
+    };
+    const auto [slapOutput, slap] = render("slap.wav", "--program \"BASS Slap\"");
+    const auto [metal, metalSamples] = render("metal.wav", "--program 0");
+    const auto [keptOutput, kept] = render("kept.wav", "--program \"BASS Slap\" --ignore-program-changes");
+    EXPECT_EQ(slapOutput, "vosk-render: warning: the song changes programs 1 times (at 0.5 s), which replaces --program; "
+                          "--ignore-program-changes keeps them\n");
+    EXPECT_EQ(slap, metalSamples);  // the song chose program 0 either way
+    EXPECT_EQ(keptOutput, "");
+    EXPECT_NE(kept, slap);
+    const auto [paramOutput, parameter] = render("param.wav", "--param Drive=0.9");
+    EXPECT_NE(paramOutput.find("which replaces --param;"), std::string::npos) << paramOutput;
+    EXPECT_EQ(render("plain.wav", "").first, "");  // the song's own programs are wanted
+}
+
+TEST_F(Renderer, NamesAreMatchedWithoutRegardToCaseAndAnUnknownOneOffersTheNearOnes) {
+    const std::string shortSong = write("short.mid", midiFile({0x00, 0x90, 48, 90, 0x60, 0x80, 48, 0, 0x00, 0xFF, 0x2F, 0x00}));
+    const std::string wav = (out / "x.wav").string();
+    for (const char* options : {"--program \"bass slap\"", "--param \"drive=0.3\"", "--param \"FX PAR1=0.3\""}) {
+        const CommandResult r = run(zorvek + " " + shortSong + " " + wav + " --tail 0 " + options);
+        EXPECT_EQ(r.status, 0) << options << ": " << r.output;
+    }
+    const std::string listing = " (vosk-render --list " + zorvek + " lists them all)\n";
+    const std::pair<const char*, std::string> refused[] = {
+        {"--program \"bas slap\"", "unknown program \"bas slap\": did you mean \"BASS Slap\", \"BASS Slap2\" or \"BASS Slap3\"?"},
+        {"--param Drvie=0.5", "unknown parameter \"Drvie\": did you mean \"Drive\"?"},
+        {"--param Loudness=0.5", "unknown parameter \"Loudness\""},
+    };
+    for (const auto& [options, message] : refused) {
+        const CommandResult r = run(zorvek + " " + shortSong + " " + wav + " " + options);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, "vosk-render: " + message + listing);
+    }
+}
+
+TEST_F(Renderer, ListShowsEveryParameterWithItsDisplayAndEveryProgram) {
+    const CommandResult z = run("--list " + zorvek);
+    EXPECT_EQ(z.status, 0) << z.output;
+    for (const char* line : {"Zorvek by Vosk", "28 parameters, 64 programs", "   13  Drive                    35%",
+                             "   12  Amp type                 ", "   24  Aid                      ", "    0  POWER Metal",
+                             "   63  "})
+        EXPECT_NE(z.output.find(line), std::string::npos) << line << "\n" << z.output;
+    const CommandResult l = run("--list " + lumbra, withEngine());
+    EXPECT_EQ(l.status, 0) << l.output;
+    for (const char* line : {"Plumotrack VSTi (multi) by Orbalux", "    0  Default",
+                             "sounds chosen by a MIDI program change in the song (channel 1):", "    0  Sine Lead",
+                             "    7  Sub Bass"})
+        EXPECT_NE(l.output.find(line), std::string::npos) << line << "\n" << l.output;
+    // plugin_info prints the same
+    FILE* pipe = popen((std::string(PLUGIN_INFO_PATH) + " " + zorvek + " 2>&1").c_str(), "r");
+    std::string info;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) info += buffer;
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(info, z.output);
+}
+
+TEST_F(Renderer, AUsageErrorNamesTheWrongArgumentBeforeTheUsage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"--bogus " + zorvek + " " + song + " x.wav", "unknown option --bogus"},
+        {zorvek + " " + song + " x.wav --rate", "option --rate needs a value"},
+        {zorvek + " " + song, "missing the output after \"" + zorvek + "\" \"" + song + "\""},
+        {"", "missing the plug-in, the song and the output"},
+        {zorvek + " " + song + " x.wav y.wav", "one plug-in, one song and one output are wanted, not 4 files"},
+        {"--list " + zorvek + " " + song, "--list wants one plug-in, not 2 files"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const CommandResult r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.output.rfind("vosk-render: " + message, 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("\nusage: vosk-render"), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(Renderer, RendersLongerThanTheMaximumAreRefusedBeforeAnythingIsWritten) {
@@ -227,13 +352,18 @@ TEST_F(Renderer, ErrorsAreOneLineWithAFailingStatus) {
         {zorvek + " /nonexistent.mid " + wav, "cannot read"},
         {zorvek + " " + noTracks + " " + wav, "empty.mid: no tracks"},
         {zorvek + " " + song + " " + wav + " --program \"No Such Program\"", "unknown program"},
-        {zorvek + " " + song + " " + wav + " --program 64", "unknown program"},
+        {zorvek + " " + song + " " + wav + " --program 64", "program 64 is out of range 0–63"},
+        {zorvek + " " + song + " " + wav + " --param 28=0.5", "parameter 28 is out of range 0–27"},
+        {zorvek + " " + song + " " + wav + " --block 100000", "block size 100000 is out of range 1–65536"},
+        {zorvek + " " + song + " " + wav + " --block 2.5", "block size 2.5 is not a whole number"},
+        {zorvek + " " + song + " " + wav + " --block many", "block size \"many\" is not a number"},
+        {zorvek + " " + song + " " + wav + " --tail 3601", "tail 3601 is out of range 0–3600 seconds"},
         {zorvek + " " + song + " " + wav + " --param \"Bogus=0.5\"", "unknown parameter"},
         {zorvek + " " + song + " " + wav + " --param \"Drive=7\"", "from 0 to 1"},
         {zorvek + " " + song + " " + wav + " --rate 44100.5", "must be a whole number of hertz"},
-        {zorvek + " " + song + " " + wav + " --rate 1000", "bad sample rate"},
+        {zorvek + " " + song + " " + wav + " --rate 1000", "sample rate 1000 is out of range 8000–384000 Hz"},
         {zorvek + " " + song + " " + wav + " --format 32", "--format wants 16, 24 or float"},
-        {zorvek + " " + song + " " + wav + " --max-length 0", "bad maximum length"},
+        {zorvek + " " + song + " " + wav + " --max-length 0", "maximum length 0 must be more than 0 seconds"},
         {zorvek + " " + song + " " + (out / "x.flac").string() + " --format float", "FLAC holds no float samples"},
         {zorvek + " " + song + " /nonexistent/dir/x.wav", "cannot write"},
         {zorvek + " " + song + " " + (out / "x.mp3").string(), ".wav or .flac"},

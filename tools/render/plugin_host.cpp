@@ -87,6 +87,34 @@ std::string PluginHost::parameterName(int32_t index) {
     return text;
 }
 
+std::string PluginHost::parameterDisplay(int32_t index) {
+    const std::string display = text(vst::effGetParamDisplay, index);
+    const std::string label = text(vst::effGetParamLabel, index);
+    return label.empty() ? display : display + " " + label;
+}
+
+std::string PluginHost::text(int32_t opcode, int32_t index) {
+    char buffer[256] = {};
+    effect->dispatcher(effect, opcode, index, 0, buffer, 0.0f);
+    buffer[sizeof buffer - 1] = 0;
+    return buffer;
+}
+
+std::vector<std::string> PluginHost::midiProgramNames(int32_t channel) {
+    std::vector<std::string> names;
+    vst::MidiProgramName record{};
+    const intptr_t count = effect->dispatcher(effect, vst::effGetMidiProgramName, channel, 0, &record, 0.0f);
+    constexpr intptr_t kMidiPrograms = 128;
+    for (int32_t p = 0; p < std::min(count, kMidiPrograms); ++p) {
+        record = {};
+        record.thisProgramIndex = p;
+        effect->dispatcher(effect, vst::effGetMidiProgramName, channel, 0, &record, 0.0f);
+        record.name[sizeof record.name - 1] = 0;
+        names.push_back(record.name);
+    }
+    return names;
+}
+
 std::string PluginHost::programName(int32_t index) {
     char text[256] = {};
     effect->dispatcher(effect, vst::effGetProgramNameIndexed, index, 0, text, 0.0f);

@@ -28,7 +28,13 @@ public:
     int32_t parameterCount() const { return effect->numParams; }
     int32_t programCount() const { return effect->numPrograms; }
     std::string parameterName(int32_t index);
+    std::string parameterDisplay(int32_t index);  // the value as the plug-in shows it, with its unit
     std::string programName(int32_t index);
+    // The names of the MIDI programs a channel offers (empty when the plug-in names none).
+    std::vector<std::string> midiProgramNames(int32_t channel);
+    // A text request of the dispatcher (effGetEffectName and the like).
+    std::string text(int32_t opcode, int32_t index = 0);
+    const vst::AEffect& descriptor() const { return *effect; }
     void setProgram(int32_t index);
     void setParameter(int32_t index, float value);
 

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +14,20 @@
 #include <vector>
 
 #include "midi_file.h"
+#include "name_matching.h"
 #include "output_file.h"
 #include "pending_file.h"
 #include "plugin_host.h"
+#include "plugin_listing.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: vosk-render [options] <plugin.so> <song.mid> <output.wav|output.flac>\n"
+    "       vosk-render --list <plugin.so>   (its parameters, programs and sounds)\n"
     "  --program N|NAME     the plug-in program to use, by number or name\n"
     "  --param NAME=VALUE   set a parameter (by name or index) to a value from 0 to 1; repeatable\n"
+    "  --ignore-program-changes  leave out the song's program changes (they replace --program and --param)\n"
     "  --rate HZ            sample rate, a whole number (default 44100)\n"
     "  --block N            block size in samples (default 512)\n"
     "  --tail SECONDS       audio rendered after the last MIDI event (default 2)\n"
@@ -32,6 +37,8 @@ constexpr const char* kUsage =
     "  --quiet              no progress bar\n";
 
 struct Options {
+    bool list = false;
+    bool ignoreProgramChanges = false;
     std::string plugin, song, output;
     std::optional<std::string> program;
     std::vector<std::string> parameters;
@@ -62,60 +69,91 @@ std::string resolved(const std::string& path) {
     return absolute.string();
 }
 
+// A mistake in the command line itself: which argument, then how to write one.
+[[noreturn]] void usageError(const std::string& message) {
+    std::fprintf(stderr, "vosk-render: %s\n%s", message.c_str(), kUsage);
+    std::exit(2);
+}
+
+// An option's number within its range, with the range in the message when it is not.
+double numberInRange(const std::string& text, const char* what, double lowest, double highest, const char* unit) {
+    double number = 0;
+    if (!parseNumber(text, number)) fail(std::string(what) + " \"" + text + "\" is not a number");
+    if (number < lowest || number > highest) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%g–%g%s%s", lowest, highest, *unit ? " " : "", unit);
+        fail(std::string(what) + " " + text + " is out of range " + range);
+    }
+    return number;
+}
+
 Options parseArguments(int argc, char** argv) {
     Options o;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
-            if (i + 1 >= argc) fail("option " + a + " needs a value");
+            if (i + 1 >= argc) usageError("option " + a + " needs a value");
             return argv[++i];
         };
-        double number = 0;
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        } else if (a == "--list") {
+            o.list = true;
         } else if (a == "--program") {
             o.program = next();
         } else if (a == "--param") {
             o.parameters.push_back(next());
+        } else if (a == "--ignore-program-changes") {
+            o.ignoreProgramChanges = true;
         } else if (a == "--rate") {
             const std::string text = next();
-            if (!parseNumber(text, number) || number < 8000 || number > 384000) fail("bad sample rate " + text);
+            const double number = numberInRange(text, "sample rate", 8000, 384000, "Hz");
             if (number != std::floor(number))
                 fail("the sample rate must be a whole number of hertz, not " + text + " (the file header holds no fraction)");
             o.rate = number;
         } else if (a == "--block") {
-            if (!parseNumber(next(), number) || number < 1 || number > 65536 || number != std::floor(number))
-                fail("bad block size");
+            const std::string text = next();
+            const double number = numberInRange(text, "block size", 1, 65536, "");
+            if (number != std::floor(number)) fail("block size " + text + " is not a whole number of samples");
             o.block = static_cast<int>(number);
         } else if (a == "--tail") {
-            if (!parseNumber(next(), number) || number < 0 || number > 3600) fail("bad tail length");
-            o.tail = number;
+            o.tail = numberInRange(next(), "tail", 0, 3600, "seconds");
         } else if (a == "--format") {
             const std::string text = next();
             if (!render::parseSampleFormat(text, o.format)) fail("--format wants 16, 24 or float, not \"" + text + "\"");
         } else if (a == "--max-length") {
             // the upper end keeps the frame count far inside 64 bits at any rate
-            if (!parseNumber(next(), number) || number <= 0 || number > 1e9) fail("bad maximum length");
-            o.maxLength = number;
+            const std::string text = next();
+            o.maxLength = numberInRange(text, "maximum length", 0, 1e9, "seconds");
+            if (o.maxLength <= 0) fail("maximum length " + text + " must be more than 0 seconds");
         } else if (a == "--all-outputs") {
             o.allOutputs = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a.rfind("--", 0) == 0) {
-            fail("unknown option " + a);
+            usageError("unknown option " + a);
         } else {
             positional.push_back(a);
         }
     }
-    if (positional.size() != 3) {
-        std::fputs(kUsage, stderr);
-        std::exit(2);
+    const size_t wanted = o.list ? 1 : 3;
+    if (positional.size() != wanted) {
+        std::string given;
+        for (const std::string& p : positional) given += " \"" + p + "\"";
+        if (o.list) usageError("--list wants one plug-in, not " + std::to_string(positional.size()) + " files:" + given);
+        usageError(positional.size() < wanted
+                       ? "missing " + std::string(positional.empty() ? "the plug-in, the song and the output"
+                                                  : positional.size() == 1 ? "the song and the output" : "the output") +
+                             (given.empty() ? "" : " after" + given)
+                       : "one plug-in, one song and one output are wanted, not " + std::to_string(positional.size()) +
+                             " files:" + given);
     }
     // Loading a plug-in may change the current directory (the bridge moves to
     // its engine's folder), so every path is made absolute first.
     o.plugin = resolved(positional[0]);
+    if (o.list) return o;
     o.song = resolved(positional[1]);
     o.output = resolved(positional[2]);
     return o;
@@ -132,33 +170,84 @@ void refuseOverwritingAnInput(const Options& o) {
     }
 }
 
-void chooseProgram(render::PluginHost& host, const std::string& wanted) {
+std::string unknownName(const char* what, const std::string& wanted, const std::vector<std::string>& names,
+                        const std::string& plugin) {
+    const std::vector<std::string> near = render::nearMatches(wanted, names);
+    return std::string("unknown ") + what + " \"" + wanted + "\"" +
+           (near.empty() ? "" : ": did you mean " + render::listOfNames(near) + "?") + " (vosk-render --list " +
+           plugin + " lists them all)";
+}
+
+void chooseProgram(render::PluginHost& host, const std::string& wanted, const std::string& plugin) {
     double number = 0;
     if (parseNumber(wanted, number) && number == std::floor(number)) {
-        if (number < 0 || number >= host.programCount()) fail("unknown program " + wanted);
+        if (number < 0 || number >= host.programCount())
+            fail("program " + wanted + " is out of range 0–" + std::to_string(host.programCount() - 1));
         host.setProgram(static_cast<int32_t>(number));
         return;
     }
+    std::vector<std::string> names;
+    for (int32_t p = 0; p < host.programCount(); ++p) names.push_back(host.programName(p));
     for (int32_t p = 0; p < host.programCount(); ++p)
-        if (host.programName(p) == wanted) return host.setProgram(p);
-    fail("unknown program \"" + wanted + "\"");
+        if (render::sameName(names[static_cast<size_t>(p)], wanted)) return host.setProgram(p);
+    fail(unknownName("program", wanted, names, plugin));
 }
 
-void setParameter(render::PluginHost& host, const std::string& assignment) {
+void setParameter(render::PluginHost& host, const std::string& assignment, const std::string& plugin) {
     const size_t equals = assignment.rfind('=');
     if (equals == std::string::npos) fail("--param wants NAME=VALUE, not \"" + assignment + "\"");
     const std::string name = assignment.substr(0, equals);
     double value = 0;
     if (!parseNumber(assignment.substr(equals + 1), value) || value < 0 || value > 1)
-        fail("the value of parameter \"" + name + "\" must be a number from 0 to 1");
+        fail("the value of parameter \"" + name + "\" must be a number from 0 to 1, not \"" +
+             assignment.substr(equals + 1) + "\"");
+    std::vector<std::string> names;
+    for (int32_t p = 0; p < host.parameterCount(); ++p) names.push_back(host.parameterName(p));
     double number = 0;
     int32_t index = -1;
-    if (parseNumber(name, number) && number == std::floor(number) && number >= 0 && number < host.parameterCount())
+    if (parseNumber(name, number) && number == std::floor(number)) {
+        if (number < 0 || number >= host.parameterCount())
+            fail(host.parameterCount() == 0 ? "the plug-in has no parameters"
+                                            : "parameter " + name + " is out of range 0–" +
+                                                  std::to_string(host.parameterCount() - 1));
         index = static_cast<int32_t>(number);
+    }
     for (int32_t p = 0; p < host.parameterCount() && index < 0; ++p)
-        if (!name.empty() && host.parameterName(p) == name) index = p;
-    if (index < 0) fail("unknown parameter \"" + name + "\"");
+        if (!name.empty() && render::sameName(names[static_cast<size_t>(p)], name)) index = p;
+    if (index < 0) fail(unknownName("parameter", name, names, plugin));
     host.setParameter(index, static_cast<float>(value));
+}
+
+constexpr uint8_t kProgramChange = 0xC0;
+constexpr uint8_t kNoteOn = 0x90;
+bool isProgramChange(const render::TimedMessage& m) { return (m.bytes[0] & 0xF0) == kProgramChange; }
+
+// The song's own program changes replace the program (and with it every
+// parameter) that the command line chose: say when, or take them out.
+void handleProgramChanges(render::MidiSong& song, const Options& o) {
+    if (o.ignoreProgramChanges) {
+        song.messages.erase(std::remove_if(song.messages.begin(), song.messages.end(), isProgramChange),
+                            song.messages.end());
+        return;
+    }
+    if (!o.program && o.parameters.empty()) return;
+    std::vector<double> times;
+    for (const render::TimedMessage& m : song.messages)
+        if (isProgramChange(m)) times.push_back(m.seconds);
+    if (times.empty()) return;
+    constexpr size_t kTimesShown = 5;
+    std::string when;
+    for (size_t i = 0; i < std::min(times.size(), kTimesShown); ++i) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%s%.1f s", i == 0 ? "" : ", ", times[i]);
+        when += t;
+    }
+    if (times.size() > kTimesShown) when += " and " + std::to_string(times.size() - kTimesShown) + " more times";
+    std::fprintf(stderr,
+                 "vosk-render: warning: the song changes programs %zu times (at %s), which replaces %s; "
+                 "--ignore-program-changes keeps them\n",
+                 times.size(), when.c_str(),
+                 o.program && !o.parameters.empty() ? "--program and --param" : o.program ? "--program" : "--param");
 }
 
 std::string describeSeconds(double seconds) {
@@ -181,9 +270,17 @@ std::string soundFileError(SNDFILE* file) {
 
 double decibels(float level) { return 20.0 * std::log10(std::max(level, 1e-30f)); }
 
-void reportLevels(const render::LevelMeter& meter, render::SampleFormat format, double rate, const std::string& plugin) {
+void reportLevels(const render::LevelMeter& meter, render::SampleFormat format, double rate, const std::string& plugin,
+                  size_t notes) {
     if (meter.silent()) {
-        std::fprintf(stderr, "vosk-render: warning: the whole render is silent (%s made no sound)\n", plugin.c_str());
+        if (notes == 0)
+            std::fprintf(stderr, "vosk-render: warning: the whole render is silent: the song plays no notes\n");
+        else
+            std::fprintf(stderr,
+                         "vosk-render: warning: the whole render is silent: %s made no sound for the song's %zu notes; "
+                         "most likely it lacks something outside itself (Lumbra: its engine, as its message above "
+                         "says), else a program or parameter mutes it\n",
+                         plugin.c_str(), notes);
         return;
     }
     if (meter.samplesOverFullScale() == 0) return;
@@ -221,13 +318,22 @@ private:
 
 int main(int argc, char** argv) {
     const Options o = parseArguments(argc, argv);
-    refuseOverwritingAnInput(o);
     std::string error;
+    if (o.list) {
+        render::PluginHost host;
+        if (!host.load(o.plugin, error)) fail(error);
+        render::printPluginListing(host, stdout);
+        return 0;
+    }
+    refuseOverwritingAnInput(o);
     // checked for a stereo file now, for the real channel count once the plug-in is loaded
     if (!render::soundFileFormat(o.output, o.format, 0, 2, error)) fail(error);
 
     render::MidiSong song;
     if (!render::readMidiFile(o.song, song, error)) fail(error);
+    const size_t notes = static_cast<size_t>(std::count_if(song.messages.begin(), song.messages.end(), [](const auto& m) {
+        return (m.bytes[0] & 0xF0) == kNoteOn && m.bytes[2] > 0;
+    }));
     const double seconds = song.lengthSeconds + o.tail;
     if (seconds > o.maxLength)
         fail("the render would last " + describeSeconds(seconds) + ", longer than --max-length " +
@@ -242,8 +348,9 @@ int main(int argc, char** argv) {
     render::PluginHost host;
     if (!host.load(o.plugin, error)) fail(error);
     host.start(static_cast<float>(o.rate), o.block);
-    if (o.program) chooseProgram(host, *o.program);
-    for (const std::string& p : o.parameters) setParameter(host, p);
+    if (o.program) chooseProgram(host, *o.program, o.plugin);
+    for (const std::string& p : o.parameters) setParameter(host, p, o.plugin);
+    handleProgramChanges(song, o);
 
     const int outputs = host.outputs();
     if (outputs <= 0) fail(o.plugin + " has no audio outputs");
@@ -293,6 +400,6 @@ int main(int argc, char** argv) {
     }
     if (sf_close(file) != 0) fail("cannot finish " + o.output + ": " + soundFileError(nullptr));
     if (!pending.commit(error)) fail(error);
-    reportLevels(meter, o.format, o.rate, o.plugin);
+    reportLevels(meter, o.format, o.rate, o.plugin, notes);
     return 0;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame_counters.h"
-#include "lumbra/bridge/test_plug.h"
+#include "lumbra/bridge/bridge_plugin.h"
 #include "vst/midi_event_list.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumbra/bridge/test_plug.h"
+#include "lumbra/bridge/bridge_plugin.h"
 #include "vst/aeffect.h"
 #include "zorvek/engine/engine_controls.h"
 

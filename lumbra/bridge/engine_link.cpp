@@ -2,7 +2,7 @@
 
 #include "platform/application_window.h"
 #include "platform/settings_store.h"
-#include "test_plug.h"
+#include "bridge_plugin.h"
 
 namespace lumbra {
 

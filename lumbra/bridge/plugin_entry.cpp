@@ -1,6 +1,6 @@
 // The library's entries. Hosts call one of them once per instance, on their
 // user-interface thread.
-#include "test_plug.h"
+#include "bridge_plugin.h"
 
 extern "C" {
 

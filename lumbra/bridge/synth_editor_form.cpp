@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "strip_layout.h"
 #include "synth_res_module.h"
-#include "test_plug.h"
+#include "bridge_plugin.h"
 
 namespace lumbra {
 

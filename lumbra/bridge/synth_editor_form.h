@@ -7,7 +7,7 @@
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/quick_button.h"
 #include "lumbra/components/wallpaper_panel.h"
-#include "platform/controls/form.h"
+#include "lumbra/controls/form.h"
 #include "platform/modal_loop.h"
 
 namespace lumbra {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/controls/color.h"
+#include "lumbra/controls/color.h"
 
 namespace lumbra {
 

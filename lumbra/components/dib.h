@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "palette_manager.h"
-#include "platform/controls/color.h"
-#include "platform/controls/geometry.h"
-#include "platform/controls/graphic.h"
-#include "platform/controls/pixel_view.h"
+#include "lumbra/controls/color.h"
+#include "lumbra/controls/geometry.h"
+#include "lumbra/controls/graphic.h"
+#include "lumbra/controls/pixel_view.h"
 
 namespace lumbra {
 

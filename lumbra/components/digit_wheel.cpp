@@ -6,8 +6,8 @@
 
 #include "lumbra/components/pixel_blend.h"
 #include "lumbra/components/scratch_bitmap.h"
-#include "platform/controls/cursors.h"
-#include "platform/controls/form.h"
+#include "lumbra/controls/cursors.h"
+#include "lumbra/controls/form.h"
 #include "platform/text_renderer.h"
 
 namespace lumbra {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/controls/control.h"
+#include "lumbra/controls/control.h"
 
 namespace lumbra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lumbra/components/scratch_bitmap.h"
-#include "platform/controls/form.h"
+#include "lumbra/controls/form.h"
 
 namespace lumbra {
 

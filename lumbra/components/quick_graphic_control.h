@@ -7,7 +7,7 @@
 
 #include "dibmp.h"
 #include "notify_event.h"
-#include "platform/controls/control.h"
+#include "lumbra/controls/control.h"
 
 namespace lumbra {
 

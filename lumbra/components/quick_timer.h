@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/controls/timer_ticks.h"
 #include "quick_list.h"
 
 namespace lumbra {

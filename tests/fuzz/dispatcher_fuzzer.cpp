@@ -10,7 +10,7 @@
 #include "vst/midi_event_list.h"
 
 #if defined(FUZZ_LUMBRA)
-#include "lumbra/bridge/test_plug.h"
+#include "lumbra/bridge/bridge_plugin.h"
 vst::AEffect* createPlugin(vst::HostCallback host) {
     setenv("XDG_CONFIG_HOME", "/nonexistent-fuzz-config", 1);  // no engine: the bridge alone
     return lumbra::createBridge(host);

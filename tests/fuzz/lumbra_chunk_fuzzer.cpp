@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "lumbra/bridge/test_plug.h"
+#include "lumbra/bridge/bridge_plugin.h"
 
 namespace {
 intptr_t host(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {

@@ -14,9 +14,9 @@
 
 #include "lumbra/bridge/synth_editor_form.h"
 #include "lumbra/bridge/synth_res_module.h"
-#include "lumbra/bridge/test_editor.h"
-#include "lumbra/bridge/test_plug.h"
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/bridge/bridge_editor.h"
+#include "lumbra/bridge/bridge_plugin.h"
+#include "lumbra/controls/timer_ticks.h"
 #include "platform/headless_window.h"
 #include "platform/message_box.h"
 #include "platform/message_dialog.h"

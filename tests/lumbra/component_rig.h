@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/controls/form.h"
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/controls/form.h"
+#include "lumbra/controls/timer_ticks.h"
 #include "platform/headless_window.h"
 
 namespace component_rig {

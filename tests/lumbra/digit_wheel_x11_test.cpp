@@ -10,7 +10,7 @@
 
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
-#include "platform/controls/form.h"
+#include "lumbra/controls/form.h"
 #include "tests/lumbra/time_offset_wheel.h"
 #include "tests/platform/x11_test_display.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "lumbra/bridge/test_plug.h"
+#include "lumbra/bridge/bridge_plugin.h"
 #include "tests/lumbra/engine_settings.h"
 #include "vst/midi_event_list.h"
 

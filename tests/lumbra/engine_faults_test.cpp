@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "lumbra/bridge/engine_stream.h"
-#include "lumbra/bridge/test_plug.h"
+#include "lumbra/bridge/bridge_plugin.h"
 #include "platform/message_box.h"
 #include "tests/lumbra/engine_settings.h"
 #include "vst/midi_event_list.h"

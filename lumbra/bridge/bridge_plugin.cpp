@@ -1,4 +1,4 @@
-#include "test_plug.h"
+#include "bridge_plugin.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "engine_stream.h"
 #include "platform/fp_environment.h"
 #include "platform/message_box.h"
-#include "test_editor.h"
+#include "bridge_editor.h"
 
 namespace lumbra {
 

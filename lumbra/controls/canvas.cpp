@@ -1,4 +1,4 @@
-#include "platform/controls/canvas.h"
+#include "lumbra/controls/canvas.h"
 
 #include <algorithm>
 

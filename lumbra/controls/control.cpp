@@ -1,11 +1,11 @@
-#include "platform/controls/control.h"
+#include "lumbra/controls/control.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
 
-#include "platform/controls/form.h"
+#include "lumbra/controls/form.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/controls/timer_ticks.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/controls/cursors.h"
+#include "lumbra/controls/cursors.h"
 
 #include <X11/Xlib.h>
 

@@ -1,8 +1,8 @@
-#include "platform/controls/form.h"
+#include "lumbra/controls/form.h"
 
 #include <algorithm>
 
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/controls/timer_ticks.h"
 #include "platform/pixel_surface.h"
 
 namespace controls {

@@ -1,4 +1,4 @@
-#include "platform/controls/pixel_view.h"
+#include "lumbra/controls/pixel_view.h"
 
 #include <cstring>
 

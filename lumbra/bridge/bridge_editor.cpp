@@ -1,8 +1,8 @@
-#include "test_editor.h"
+#include "bridge_editor.h"
 
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/controls/timer_ticks.h"
 #include "synth_editor_form.h"
-#include "test_plug.h"
+#include "bridge_plugin.h"
 
 namespace lumbra {
 

@@ -1,4 +1,4 @@
-#include "platform/controls/graphic.h"
+#include "lumbra/controls/graphic.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "platform/controls/popup.h"
+#include "lumbra/controls/popup.h"
 
-#include "platform/controls/form.h"
-#include "platform/controls/timer_ticks.h"
+#include "lumbra/controls/form.h"
+#include "lumbra/controls/timer_ticks.h"
 
 namespace controls {
 

@@ -1,6 +1,6 @@
 # Installs the build into a scratch prefix and checks that both plug-ins land
 # in <prefix>/lib/vst, where Linux hosts look for them, and the sample engine
-# in <prefix>/lib.
+# in <prefix>/lib, and the LV2 bundles in <prefix>/lib/lv2.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result)
@@ -10,6 +10,12 @@ endif()
 foreach(plugin zorvek.so lumbra.so)
   if(NOT EXISTS "${PREFIX}/lib/vst/${plugin}")
     message(FATAL_ERROR "${plugin} is not in ${PREFIX}/lib/vst")
+  endif()
+endforeach()
+# the LV2 bundles, whole, in <prefix>/lib/lv2
+foreach(file zorvek.lv2/manifest.ttl zorvek.lv2/zorvek.ttl zorvek.lv2/presets.ttl zorvek.lv2/zorvek_dsp.so)
+  if(NOT EXISTS "${PREFIX}/lib/lv2/${file}")
+    message(FATAL_ERROR "${file} is not in ${PREFIX}/lib/lv2")
   endif()
 endforeach()
 # the sample engine and its twin, outside the folder that hosts scan

@@ -90,6 +90,11 @@ float GuitarSynth::getParameter(int32_t index) {
     return loadRelaxed(currentProgram().values[index]);
 }
 
+float GuitarSynth::programValue(int32_t program, int32_t index) const {
+    if (program < 0 || program >= kProgramCount || index < 0 || index >= kParameterCount || !programs) return 0.0f;
+    return loadRelaxed(programs[program].values[index]);
+}
+
 void GuitarSynth::setProgram(int32_t program) {
     if (program < 0 || program >= kProgramCount || !programs) return;
     curProgram = program;

@@ -28,6 +28,9 @@ public:
     void setParameter(int32_t index, float value) override;
     float getParameter(int32_t index) override;
     void setProgram(int32_t program) override;
+    // A value of any program in the bank, without selecting it (0 outside the
+    // bank): what a host's saving of the whole bank reads.
+    float programValue(int32_t program, int32_t index) const;
 
     // audio thread
     void process(float** inputs, float** outputs, int32_t frames) override;

@@ -1,0 +1,22 @@
+# Checks the build's LV2 bundles with Debian's lilv tools: lv2ls lists every
+# plug-in and lv2info describes each with nothing on its error output.
+#   cmake -DBUNDLES=<build>/lv2 -DURIS=uri;uri... -P lv2_tools_check.cmake
+set(ENV{LV2_PATH} "${BUNDLES}:/usr/lib/lv2")
+execute_process(COMMAND lv2ls RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
+  message(FATAL_ERROR "lv2ls failed (${result}): ${errors}")
+endif()
+foreach(uri ${URIS})
+  string(FIND "${listed}" "${uri}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "lv2ls does not list ${uri}:\n${listed}")
+  endif()
+  execute_process(COMMAND lv2info ${uri} RESULT_VARIABLE result OUTPUT_VARIABLE described ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "lv2info ${uri} (${result}) says:\n${errors}")
+  endif()
+  string(FIND "${described}" "Instrument Plugin" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "lv2info does not describe ${uri} as an instrument:\n${described}")
+  endif()
+endforeach()

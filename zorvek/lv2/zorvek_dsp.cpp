@@ -1,0 +1,246 @@
+// The guitar instrument as an LV2 plug-in: a thin shell over the same
+// instrument object as the VST 2 plug-in. The shell gives the object a host
+// callback of its own (lv2shell::InstrumentHost), turns the host's control
+// ports into setParameter, its atom events into processEvents and
+// time information, and runs processReplacing on stretches of the block.
+// The state extension keeps what a VST 2 host keeps of the instrument: the
+// current program and the whole bank.
+#include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "lv2/block_events.h"
+#include "lv2/instrument_host.h"
+#include "lv2/lv2_uris.h"
+#include "lv2_ports.h"
+#include "zorvek/shell/guitar_synth.h"
+
+namespace zorvek::lv2 {
+
+namespace {
+
+constexpr int32_t kDefaultBlockLength = 4096;
+constexpr size_t kBankBytes = sizeof(ProgramRecord) * kProgramCount;
+
+// Bytes of the bank in the VST 2 order, little-endian whatever the machine.
+void putFloat(unsigned char* to, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) to[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+float getFloat(const unsigned char* from) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(from[i]) << (8 * i);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+int32_t blockLengthFrom(const LV2_Options_Option* options, const lv2shell::Uris& uris) {
+    if (!options) return kDefaultBlockLength;
+    for (const LV2_Options_Option* o = options; o->key; ++o) {
+        if (o->key == uris.maxBlockLength && o->type == uris.atomInt && o->size == sizeof(int32_t)) {
+            const int32_t frames = *static_cast<const int32_t*>(o->value);
+            if (frames > 0) return frames;
+        }
+    }
+    return kDefaultBlockLength;
+}
+
+}  // namespace
+
+class GuitarPlugin {
+public:
+    // Instantiation thread.
+    GuitarPlugin(double rate, LV2_URID_Map* map, const LV2_Options_Option* options)
+        : uris(map),
+          programKey(map->map(map->handle, kProgramStateUri)),
+          bankKey(map->map(map->handle, kBankStateUri)) {
+        for (float& v : lastPortValue) v = std::nanf("");
+        host.setSampleRate(rate);
+        host.setMaxBlockLength(blockLengthFrom(options, uris));
+        synth.setSampleRate(static_cast<float>(rate));
+        synth.setBlockSize(blockLengthFrom(options, uris));
+        host.attach(synth.getAeffect());
+    }
+
+    bool ready() const { return synth.hasBank() && synth.hasEngineMemory(); }
+
+    // Instantiation thread (connect also from the audio thread between runs).
+    void connect(uint32_t port, void* data) {
+        if (port < kEventsPort)
+            controlPorts[port] = static_cast<const float*>(data);
+        else if (port == kEventsPort)
+            eventsPort = static_cast<const LV2_Atom_Sequence*>(data);
+        else if (port == kLeftPort)
+            outputs[0] = static_cast<float*>(data);
+        else if (port == kRightPort)
+            outputs[1] = static_cast<float*>(data);
+    }
+    void activate() { synth.resume(); }
+    void deactivate() { synth.suspend(); }
+
+    // Audio thread: nothing here allocates, locks or waits.
+    void run(uint32_t frames) {
+        takeControlPorts();
+        int64_t start = 0;
+        if (eventsPort) {
+            LV2_ATOM_SEQUENCE_FOREACH(eventsPort, ev) {
+                const int64_t at = std::min<int64_t>(std::max<int64_t>(ev->time.frames, start), frames);
+                if (ev->body.type == uris.midiEvent) {
+                    events.add(static_cast<int32_t>(at - start), reinterpret_cast<const uint8_t*>(ev + 1),
+                               ev->body.size);
+                } else if (lv2shell::isObjectOf(&ev->body, uris, uris.timePosition)) {
+                    // the time information changes here: what came before plays with the old one
+                    renderStretch(start, at);
+                    start = at;
+                    host.transport().read(reinterpret_cast<const LV2_Atom_Object*>(&ev->body), uris);
+                }
+            }
+        }
+        renderStretch(start, frames);
+    }
+
+    // The thread of the host's save, which may run beside run(): reads the
+    // bank without selecting any program.
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle) {
+        const int32_t program = synth.getProgram();
+        unsigned char bank[kBankBytes] = {};
+        for (int p = 0; p < kProgramCount; ++p) {
+            unsigned char* record = bank + p * sizeof(ProgramRecord);
+            char name[kProgramNameSize] = {};
+            synth.getProgramNameIndexed(0, p, name);
+            std::memcpy(record, name, kProgramNameSize);
+            for (int i = 0; i < kParameterCount; ++i)
+                putFloat(record + kProgramNameSize + 4 * i, synth.programValue(p, i));
+        }
+        const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        LV2_State_Status status = store(handle, programKey, &program, sizeof program, uris.atomInt, flags);
+        if (status != LV2_STATE_SUCCESS) return status;
+        return store(handle, bankKey, bank, sizeof bank, uris.atomChunk, flags);
+    }
+
+    // Instantiation thread (never beside run()): the bank program by program,
+    // as a VST 2 host restores one, then the current program. A state without
+    // the instrument's keys (a preset of port values only) changes nothing.
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) {
+        size_t size = 0;
+        uint32_t type = 0;
+        uint32_t flags = 0;
+        const void* bank = retrieve(handle, bankKey, &size, &type, &flags);
+        const bool bankFits = bank && type == uris.atomChunk && size == kBankBytes;
+        const void* program = retrieve(handle, programKey, &size, &type, &flags);
+        const bool programFits = program && type == uris.atomInt && size == sizeof(int32_t);
+        if (!bankFits && !programFits) return bank || program ? LV2_STATE_ERR_BAD_TYPE : LV2_STATE_SUCCESS;
+        if (bankFits) {
+            const auto* bytes = static_cast<const unsigned char*>(bank);
+            for (int p = 0; p < kProgramCount; ++p) {
+                const unsigned char* record = bytes + p * sizeof(ProgramRecord);
+                char name[kProgramNameSize] = {};
+                std::memcpy(name, record, kProgramNameSize - 1);  // the terminator stays
+                synth.setProgram(p);
+                synth.setProgramName(name);
+                for (int i = 0; i < kParameterCount; ++i)
+                    synth.setParameter(i, getFloat(record + kProgramNameSize + 4 * i));
+            }
+        }
+        const int32_t current = programFits ? *static_cast<const int32_t*>(program) : 0;
+        synth.setProgram(current >= 0 && current < kProgramCount ? current : 0);
+        // The instrument now holds what was saved; the ports' values that the
+        // host sets with it (or has set before) are taken as they stand, so
+        // that they do not write over the program that the state chose.
+        adoptPorts = true;
+        return LV2_STATE_SUCCESS;
+    }
+
+private:
+    // A control port that moved since the last run sets its parameter, as a
+    // host's automation does through setParameter.
+    void takeControlPorts() {
+        for (int i = 0; i < kParameterCount; ++i) {
+            if (!controlPorts[i]) continue;
+            const float value = *controlPorts[i];
+            if (value == lastPortValue[i]) continue;
+            lastPortValue[i] = value;
+            if (!adoptPorts) synth.setParameter(i, value);
+        }
+        adoptPorts = false;
+    }
+
+    void renderStretch(int64_t from, int64_t to) {
+        if (to <= from) return;
+        if (!events.empty()) synth.processEvents(events.events());
+        events.clear();
+        float* stretch[2] = {outputs[0] + from, outputs[1] + from};
+        synth.processReplacing(nullptr, stretch, static_cast<int32_t>(to - from));
+        host.transport().advance(to - from);
+    }
+
+    lv2shell::Uris uris;
+    LV2_URID programKey;
+    LV2_URID bankKey;
+    lv2shell::InstrumentHost host;
+    GuitarSynth synth{&lv2shell::InstrumentHost::callback};
+    lv2shell::BlockEvents events;
+    const float* controlPorts[kParameterCount] = {};
+    float lastPortValue[kParameterCount];
+    bool adoptPorts = false;
+    const LV2_Atom_Sequence* eventsPort = nullptr;
+    float* outputs[2] = {nullptr, nullptr};
+};
+
+namespace {
+
+GuitarPlugin* plugin(LV2_Handle handle) { return static_cast<GuitarPlugin*>(handle); }
+
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
+    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(lv2shell::findFeature(features, LV2_URID__map)));
+    if (!map || !BlockDriver::takesRate(static_cast<float>(rate))) return nullptr;
+    const auto* options = static_cast<const LV2_Options_Option*>(lv2shell::findFeature(features, LV2_OPTIONS__options));
+    auto* made = new (std::nothrow) GuitarPlugin(rate, map, options);
+    if (made && !made->ready()) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+void connectPort(LV2_Handle handle, uint32_t port, void* data) { plugin(handle)->connect(port, data); }
+void activate(LV2_Handle handle) { plugin(handle)->activate(); }
+void run(LV2_Handle handle, uint32_t frames) { plugin(handle)->run(frames); }
+void deactivate(LV2_Handle handle) { plugin(handle)->deactivate(); }
+void cleanup(LV2_Handle handle) { delete plugin(handle); }
+
+LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
+                      const LV2_Feature* const*) {
+    return plugin(handle)->save(store, state);
+}
+LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
+                         uint32_t, const LV2_Feature* const*) {
+    return plugin(handle)->restore(retrieve, state);
+}
+
+const void* extensionData(const char* uri) {
+    static const LV2_State_Interface state{save, restore};
+    if (std::strcmp(uri, LV2_STATE__interface) == 0) return &state;
+    return nullptr;
+}
+
+const LV2_Descriptor kDescriptor{kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup,
+                                 extensionData};
+
+}  // namespace
+
+}  // namespace zorvek::lv2
+
+// The library's entry: hosts call it on any thread, for index 0 upwards.
+extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+    return index == 0 ? &zorvek::lv2::kDescriptor : nullptr;
+}

@@ -2,7 +2,6 @@
 
 #include "lumbra/controls/timer_ticks.h"
 #include "synth_editor_form.h"
-#include "bridge_plugin.h"
 
 namespace lumbra {
 
@@ -13,7 +12,7 @@ constexpr int16_t kInitialHeight = 211;
 constexpr const char* kFormClassName = "TSynthEditorForm";
 }  // namespace
 
-TTestEditor::TTestEditor(TTestPlug* bridge) : TBaseVSTEditor(bridge), owner(bridge) {
+TTestEditor::TTestEditor(TBaseVSTPlug* owningPlug, EditorBridge* bridge) : TBaseVSTEditor(owningPlug), owner(bridge) {
     EditorRect.top = 0;
     EditorRect.left = 0;
     EditorRect.bottom = kInitialHeight;

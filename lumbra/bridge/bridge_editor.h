@@ -6,15 +6,16 @@
 #include <atomic>
 
 #include "base_vst_editor.h"
+#include "editor_bridge.h"
 
 namespace lumbra {
 
-class TTestPlug;
 class TSynthEditorForm;
 
 class TTestEditor : public TBaseVSTEditor {
 public:
-    explicit TTestEditor(TTestPlug* bridge);
+    // The editor of `owningPlug`, whose bridge side is `bridge` (the same object).
+    TTestEditor(TBaseVSTPlug* owningPlug, EditorBridge* bridge);
     ~TTestEditor() override;
 
     void CreateForm(void* parentWindow) override;
@@ -34,7 +35,7 @@ public:
 private:
     void ShowLoadedTimeOffset();
 
-    TTestPlug* owner;
+    EditorBridge* owner;
     std::atomic<bool> timeOffsetPending{false};
 };
 

@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
+#include "bridge_editor.h"
 #include "engine_stream.h"
 #include "platform/fp_environment.h"
 #include "platform/message_box.h"
-#include "bridge_editor.h"
 
 namespace lumbra {
 
@@ -130,7 +130,7 @@ int32_t TTestPlug::fxIdle() {
     return 1;
 }
 
-vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this); }
+vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this, this); }
 
 intptr_t TTestPlug::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (opcode == vst::effEditIdle && onUserInterfaceThread()) platform::showPostedMessageBoxes();

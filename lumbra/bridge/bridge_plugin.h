@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "base_vst_plug.h"
+#include "editor_bridge.h"
 #include "engine_interface.h"
 #include "engine_link.h"
 #include "platform/dynamic_library.h"
 
 namespace lumbra {
 
-class TTestPlug : public TBaseVSTPlug {
+class TTestPlug : public TBaseVSTPlug, public EditorBridge, public EngineCallbacks {
 public:
     static constexpr int kOutputs = 32;
     static constexpr int kChannels = 16;
@@ -57,7 +58,7 @@ public:
     int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
     // The editor's show button (user-interface thread): the engine's
     // Command(2); false without an engine.
-    bool showEngine();
+    bool showEngine() override;
 
     // either thread, as the host's requests come; at effEditIdle (user-interface
     // thread) it first shows the messages that blocks posted
@@ -67,23 +68,23 @@ public:
     // one that opened its editor since. Message boxes and the editor's controls
     // belong to it; a host may send effIdle from another. Any thread asks; the
     // editor tells it when its form opens.
-    bool onUserInterfaceThread() const { return std::this_thread::get_id() == userInterfaceThread.load(); }
-    void userInterfaceIsHere() { userInterfaceThread = std::this_thread::get_id(); }
+    bool onUserInterfaceThread() const override { return std::this_thread::get_id() == userInterfaceThread.load(); }
+    void userInterfaceIsHere() override { userInterfaceThread = std::this_thread::get_id(); }
 
     // The engine's Notify with code 0 (any thread).
-    void programNamesChanged();
+    void programNamesChanged() override;
     // The engine's MidiOut (any thread): queued only when it comes from the
     // block that is being processed, on its thread; dropped otherwise.
-    void engineMidiOut(uint32_t data, int32_t deltaFrames);
+    void engineMidiOut(uint32_t data, int32_t deltaFrames) override;
 
     // Any thread: the engine in use (none once it failed), the instance it was
     // given, the time offset and the sync threshold (fixed at construction).
     EngineInstance* engineInstance() const { return engine.load(); }
     const BridgeHostInstance& hostInstance() const { return *host; }
-    int32_t timeOffset() const { return TimeOffset.load(std::memory_order_relaxed); }
+    int32_t timeOffset() const override { return TimeOffset.load(std::memory_order_relaxed); }
     int32_t syncThreshold() const { return SyncThreshold; }
     // User-interface thread: the editor's wheel.
-    void setTimeOffset(int32_t offset) { TimeOffset.store(offset, std::memory_order_relaxed); }
+    void setTimeOffset(int32_t offset) override { TimeOffset.store(offset, std::memory_order_relaxed); }
 
 private:
     void syncTime(const vst::VstTimeInfo* time);

@@ -2,7 +2,6 @@
 
 #include "platform/application_window.h"
 #include "platform/settings_store.h"
-#include "bridge_plugin.h"
 
 namespace lumbra {
 
@@ -28,7 +27,7 @@ constexpr HostOps kHostOps = {notify, midiOut};
 
 }  // namespace
 
-BridgeHostInstance::BridgeHostInstance(TTestPlug* plug, const std::string& hostProduct)
+BridgeHostInstance::BridgeHostInstance(EngineCallbacks* plug, const std::string& hostProduct)
     : instance{}, title("communication plugin"), owner(plug) {
     if (!hostProduct.empty()) title += " in " + hostProduct;
     instance.ops = &kHostOps;

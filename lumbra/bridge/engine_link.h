@@ -11,7 +11,18 @@
 
 namespace lumbra {
 
-class TTestPlug;
+// What the engine's calls back reach of the bridge. Any thread: the engine
+// calls whenever it likes.
+class EngineCallbacks {
+public:
+    // The engine's Notify with code 0: its program names changed.
+    virtual void programNamesChanged() = 0;
+    // The engine's MidiOut: one event at a sample offset of the current block.
+    virtual void engineMidiOut(uint32_t data, int32_t deltaFrames) = 0;
+
+protected:
+    ~EngineCallbacks() = default;
+};
 
 constexpr const char* kEngineFileName = "PTEngine.so";
 constexpr const char* kEngineSettingsKey = "Software\\Orbalux\\Shared\\Paths";
@@ -22,9 +33,9 @@ constexpr const char* kEngineSettingsValue = "PT Studio engine";
 struct BridgeHostInstance {
     HostInstance instance;
     std::string title;
-    TTestPlug* owner;
+    EngineCallbacks* owner;
 
-    BridgeHostInstance(TTestPlug* plug, const std::string& hostProduct);
+    BridgeHostInstance(EngineCallbacks* plug, const std::string& hostProduct);
     BridgeHostInstance(const BridgeHostInstance&) = delete;
     BridgeHostInstance& operator=(const BridgeHostInstance&) = delete;
 };

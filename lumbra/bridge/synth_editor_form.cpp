@@ -3,7 +3,6 @@
 #include "platform/message_box.h"
 #include "strip_layout.h"
 #include "synth_res_module.h"
-#include "bridge_plugin.h"
 
 namespace lumbra {
 
@@ -13,7 +12,7 @@ constexpr const char* kButtonFont = "Sans";
 constexpr controls::Color kWheelTextColor = 13025463;  // red 183, green 192, blue 198
 }  // namespace
 
-TSynthEditorForm::TSynthEditorForm(TTestPlug* plug) : Plug(plug) {
+TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
     setBounds(0, 0, kClientWidth, kClientHeight);
     color = controls::clBtnFace;
     font = controls::Font{"Sans", -11, controls::clBlack};

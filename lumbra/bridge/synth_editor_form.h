@@ -3,6 +3,7 @@
 // User-interface thread.
 #pragma once
 
+#include "editor_bridge.h"
 #include "editor_form.h"
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/quick_button.h"
@@ -12,7 +13,6 @@
 
 namespace lumbra {
 
-class TTestPlug;
 class TSynthResModule;
 
 class TSynthEditorForm : public controls::Form, public EditorForm, private platform::ModalIdleHandler {
@@ -24,14 +24,14 @@ public:
         "Error|The engine couldn't be linked, probably because another instance of it is already running, or "
         "because it hasn't been installed properly.";
 
-    explicit TSynthEditorForm(TTestPlug* plug);
+    explicit TSynthEditorForm(EditorBridge* plug);
     ~TSynthEditorForm() override;
 
     TWPControl SynthPanel;
     TQuickBtn ShowBtn;
     TDigiWheel TimeOfsSelect;
     TQuickBtn LogoBtn;
-    TTestPlug* Plug;
+    EditorBridge* Plug;
 
     void FormCreate();
     void ShowBtnClick();

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "lumbra/bridge/synth_editor_form.h"
-#include "lumbra/bridge/synth_res_module.h"
 #include "lumbra/bridge/bridge_editor.h"
 #include "lumbra/bridge/bridge_plugin.h"
+#include "lumbra/bridge/synth_editor_form.h"
+#include "lumbra/bridge/synth_res_module.h"
 #include "lumbra/controls/timer_ticks.h"
 #include "platform/headless_window.h"
 #include "platform/message_box.h"

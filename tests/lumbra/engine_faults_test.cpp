@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "lumbra/bridge/engine_stream.h"
 #include "lumbra/bridge/bridge_plugin.h"
+#include "lumbra/bridge/engine_stream.h"
 #include "platform/message_box.h"
 #include "tests/lumbra/engine_settings.h"
 #include "vst/midi_event_list.h"

@@ -136,7 +136,7 @@ protected:
         if (fx < kFxMstChorus)
             amp.process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()), rig.strings);
         else
-            master->process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()), rig.strings.sounded);
+            master->process(fx, l.data(), r.data(), 0, static_cast<int>(l.size()));
     }
     static std::vector<float> impulse(size_t n) {
         std::vector<float> x(n, 0.0f);
@@ -194,7 +194,7 @@ TEST_F(Effects, MultitapAtTempoZeroUsesTheShortestLength) {
         fresh.controls.tempo = tempo;
         MasterEffects effect(fresh.controls, fresh.scales, fresh.effects);
         std::vector<float> l = impulse(256), r = impulse(256);
-        effect.process(kFxMstMultitap, l.data(), r.data(), 0, 256, true);
+        effect.process(kFxMstMultitap, l.data(), r.data(), 0, 256);
         l.insert(l.end(), r.begin(), r.end());
         return l;
     };
@@ -264,18 +264,60 @@ TEST_F(Effects, HarmonizerAtZeroZeroPassesTheSignal) {
     EXPECT_EQ(r, x);
 }
 
-TEST_F(Effects, WhichEffectsRunWithoutStrings) {
-    rig.strings.sounded = false;
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
-    for (int fx = 1; fx < kFxCount; ++fx) {
-        rig.set(kFxPar1, 0.5f);
-        rig.set(kFxPar2, 0.5f);
-        std::vector<float> x(1024);
-        for (float& v : x) v = u(random);
-        std::vector<float> l = x, r = x;
-        run(fx, l, r);
-        EXPECT_EQ(l == x && r == x, !kRunsWithoutStrings[fx]) << fx;
+// After the last string every effect, with the amplifier, rings on from
+// silence until what it gives out has died away below −120 dBFS; only then
+// does the engine let them stand still, and its output is exactly zero.
+TEST(EffectTails, EveryEffectRingsOnUntilItsTailHasDiedAway) {
+    constexpr int kSlice = 220;
+    constexpr float kQuiet = 1e-6f;  // −120 dBFS
+    for (int fx = 0; fx < kFxCount; ++fx) {
+        SCOPED_TRACE(kEffectNames[fx]);
+        EngineControls controls;
+        GuitarEngine engine(controls);
+        engine.reset();
+        const float patch[][2] = {{kPlugType, 1.0f / 6.0f}, {kAid, 0.0f},        {kAmpType, 1.0f / 3.0f},
+                                  {kCabType, 1.0f / 3.0f},  {kFeedback, 0.0f},   {kLatch, 0.0f},
+                                  {kFxPar1, 0.5f},          {kFxPar2, 0.5f},     {kEqLow, 0.5f},
+                                  {kEqMid, 0.5f},           {kEqHigh, 0.5f},     {kDrive, 0.5f},
+                                  {kFx, (static_cast<float>(fx) + 0.5f) / 15.99f}};
+        for (const auto& [index, value] : patch) controls.paramValues[static_cast<int>(index)] = value;
+        ASSERT_EQ(controls.effect(), fx);
+        EXPECT_TRUE(engine.idle());  // nothing has sounded yet
+        std::vector<float> out;
+        std::vector<bool> idleAfter;  // per slice
+        auto slice = [&] {
+            engine.updateStringEnvelopes();
+            float left[kSlice] = {}, right[kSlice] = {};
+            float* outs[2] = {left, right};
+            engine.renderStrings(outs, 0, kSlice);
+            engine.renderAmpAndEffects(outs, 0, kSlice);
+            for (int n = 0; n < kSlice; ++n) out.push_back(std::max(std::fabs(left[n]), std::fabs(right[n])));
+            idleAfter.push_back(engine.idle());
+        };
+        slice();
+        engine.noteOn(52, 1.0f, 0);
+        for (int i = 0; i < 40; ++i) slice();
+        EXPECT_FALSE(engine.idle());
+        engine.noteOff(52, 0.0f);
+        int lastStringSlice = -1;
+        for (int i = 0; i < 20 * 200 && !engine.idle(); ++i) {
+            slice();
+            if (engine.stringsRendered().sounded) lastStringSlice = static_cast<int>(idleAfter.size()) - 1;
+        }
+        ASSERT_TRUE(engine.idle()) << "still running after 20 s";
+        const int idleSlice = static_cast<int>(idleAfter.size()) - 1;
+        for (int i = 0; i < 200; ++i) slice();  // a second more
+        // the chain ran on after the strings, for at least the amplifier's hold
+        EXPECT_GE(idleSlice - lastStringSlice, 4);
+        // it stood still only after its output had stayed quiet for 20 ms
+        for (size_t n = static_cast<size_t>(idleSlice + 1) * kSlice - 882; n < out.size(); ++n)
+            ASSERT_LT(out[n], kQuiet) << n;
+        for (size_t n = static_cast<size_t>(idleSlice + 1) * kSlice; n < out.size(); ++n) ASSERT_EQ(out[n], 0.0f) << n;
+        for (size_t i = static_cast<size_t>(idleSlice); i < idleAfter.size(); ++i) ASSERT_TRUE(idleAfter[i]);
+        // nothing fell to exact zero from an audible level on the way
+        for (size_t n = 1; n < out.size(); ++n) {
+            ASSERT_FALSE(out[n] == 0.0f && out[n - 1] >= 1e-3f) << "cut at sample " << n;
+        }
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 using namespace zorvek;
 
 struct Call {
-    enum Kind { NoteOn, NoteOff, Program, Envelopes, Render, Indicator } kind;
+    enum Kind { NoteOn, NoteOff, Program, Envelopes, Render, Indicator, Fade } kind;
     long at;  // absolute sample position since the first block
     int a = 0;
     float value = 0;
@@ -25,6 +25,10 @@ public:
     void noteOn(int, int note, float velocity, int) override { log({Call::NoteOn, now(), note, velocity}); }
     void noteOff(int note, float velocity) override { log({Call::NoteOff, now(), note, velocity}); }
     void programChange(int program) override { log({Call::Program, now(), program}); }
+    bool fadeOut() override {
+        if (sounding) log({Call::Fade, now()});
+        return sounding;
+    }
     void updateStringEnvelopes() override { log({Call::Envelopes, now()}); }
     void renderStrings(float* const* target, int position, int length) override {
         EXPECT_EQ(position, rendered);
@@ -49,6 +53,7 @@ public:
     }
 
     std::vector<Call> calls;
+    bool sounding = false;  // whether a program change must wait for a fade
     long blockStart = 0;
     int rendered = 0;
 };
@@ -71,6 +76,15 @@ protected:
         clock += frames;
     }
 
+    // The note, program and fade calls with their times.
+    std::vector<std::pair<Call::Kind, long>> sequence() const {
+        std::vector<std::pair<Call::Kind, long>> events;
+        for (const Call& c : engine.calls)
+            if (c.kind == Call::NoteOn || c.kind == Call::NoteOff || c.kind == Call::Program || c.kind == Call::Fade)
+                events.push_back({c.kind, c.at});
+        return events;
+    }
+
     EngineControls controls;
     EventQueue queue;
     RecordingEngine engine;
@@ -78,6 +92,49 @@ protected:
     std::vector<float> left, right;
     long clock = 0;
 };
+
+// While something sounds, a program change fades it out over the slice that
+// begins where the change is due, and comes at the next boundary, with the
+// events that were due with it after it, in their order; the events due
+// there anyway follow.
+TEST_F(Driver, AProgramChangeWhileSoundingWaitsOneSliceForItsFadeWithTheEventsDueWithIt) {
+    engine.sounding = true;
+    send(230, 0x90, 40, 100);  // due at 220, before the change: dispatched at once
+    send(250, 0xC0, 5, 0);     // due at 220: the fade starts there
+    send(260, 0x90, 60, 100);  // due with it: waits
+    send(270, 0x80, 40, 0);
+    send(450, 0x90, 64, 100);  // due at the next boundary (440) anyway
+    block(1024);
+    EXPECT_EQ(sequence(), (std::vector<std::pair<Call::Kind, long>>{{Call::NoteOn, 220},
+                                                                    {Call::Fade, 220},
+                                                                    {Call::Program, 440},
+                                                                    {Call::NoteOn, 440},
+                                                                    {Call::NoteOff, 440},
+                                                                    {Call::NoteOn, 440}}));
+    EXPECT_EQ(queue.pending(), 0);
+}
+
+// The boundary after the fade falls into the next block: the events that
+// waited keep their place although their offsets belong to the block before.
+TEST_F(Driver, EventsThatWaitForAFadeFollowItIntoTheNextBlock) {
+    engine.sounding = true;
+    send(450, 0xC0, 5, 0);     // due at 440; the next boundary is at 661, in the next block
+    send(500, 0x90, 60, 100);  // due with it
+    block(512);
+    send(100, 0x90, 64, 100);  // 612: due at 661 too
+    block(512);
+    EXPECT_EQ(sequence(), (std::vector<std::pair<Call::Kind, long>>{
+                              {Call::Fade, 440}, {Call::Program, 661}, {Call::NoteOn, 661}, {Call::NoteOn, 661}}));
+}
+
+TEST_F(Driver, AProgramChangeInSilenceComesAtOnce) {
+    send(250, 0xC0, 5, 0);
+    send(260, 0x90, 60, 100);
+    block(512);
+    EXPECT_EQ(engine.times(Call::Program), std::vector<long>{220});
+    EXPECT_EQ(engine.times(Call::NoteOn), std::vector<long>{220});
+    EXPECT_TRUE(engine.times(Call::Fade).empty());
+}
 
 TEST_F(Driver, EmptyBlockDoesNothing) {
     send(0, 0x90, 60, 100);

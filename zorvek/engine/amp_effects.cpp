@@ -30,7 +30,6 @@ void AmpEffects::clearState() {
 }
 
 void AmpEffects::process(int fx, float* left, float* right, int offset, int frames, const StringsRendered& strings) {
-    if (!strings.sounded && !kRunsWithoutStrings[fx]) return;
     switch (fx) {
         case kFxAmpPhaser: phaser(left, right, offset, frames); break;
         case kFxAmpTremolo: effects.tremolo.process(controls, left + offset, right + offset, frames); break;

@@ -13,16 +13,12 @@
 
 namespace zorvek {
 
-// Whether an effect keeps running while no string sounds.
-constexpr bool kRunsWithoutStrings[kFxCount] = {false, true,  false, false, false, false, false, false,
-                                                false, false, true,  true,  false, false, true,  true};
-
 class AmpEffects {
 public:
     AmpEffects(const EngineControls& controls, const RateScales& scales, SharedEffects& effects);
 
     // The chosen effect over [offset, offset + frames) of both channels, in
-    // place; most stand still while no string sounded in the render before.
+    // place. The engine stops calling it once its tail has died away.
     void process(int fx, float* left, float* right, int offset, int frames, const StringsRendered& strings);
     // A new string closes the LFO wah's sweep.
     void restartWah() { wahPhase = 0.5f; }

@@ -13,6 +13,13 @@ namespace {
 constexpr float kSilenceThreshold = 1e-6f;
 // Strings stay silent after set-up and reset until the next note.
 constexpr int kSilentStart = 5;
+// How long the amplifier's own tail may stay quiet before it gives out a
+// sound again: the cabinet's line and the effects' modulated taps are
+// shorter.
+constexpr float kTailHoldSeconds = 0.02f;
+// The fade before a program change: within one control slice (5 ms), so
+// that it has ended when the slice does.
+constexpr float kFadeSeconds = 0.0049f;
 }  // namespace
 
 GuitarEngine::GuitarEngine(const EngineControls& engineControls)
@@ -80,19 +87,65 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
         for (int n = offset; n < offset + frames; ++n) sum += std::fabs(left[n]);
         if (sum < kSilenceThreshold) silentCalls += 1;
     }
-    const bool ampEffect = fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox;
-    const bool masterEffect = fx >= kFxMstChorus;
+    // After the last string the amplifier and the effects ring on from
+    // silence until their tail has died away; then they stand still.
+    if (rendered.sounded) tail.wake();
+    const bool running = tail.running();
+    const bool ampEffect = running && fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox;
+    const bool masterEffect = running && fx >= kFxMstChorus;
     if (ampEffect) ampEffects.process(fx, left, right, offset, frames, rendered);
-    if (rendered.sounded) amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
-    if (masterEffect) masterEffects.process(fx, left, right, offset, frames, rendered.sounded);
+    if (running) amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
+    if (masterEffect) masterEffects.process(fx, left, right, offset, frames);
+    if (running && !rendered.sounded) {
+        const int hold = static_cast<int>(kTailHoldSeconds * controls.sampleRate) + masterEffects.heldFrames(fx);
+        tail.heard(TailWatch::loudest(left + offset, right + offset, frames), frames, hold);
+    }
 
     // Only a part that ran in this call can have gone non-finite: the others
     // were checked after they last ran, and nothing else gives them values
     // that are not finite.
-    if (!allFinite(left + offset, right + offset, frames) || (rendered.sounded && !amp.finite()) ||
+    if (!allFinite(left + offset, right + offset, frames) || (running && !amp.finite()) ||
         (ampEffect && !ampEffects.finite()) || ((ampEffect || masterEffect) && !effects.finite()) ||
         (masterEffect && !masterEffects.finite()))
         recoverFromNonFinite(left, right, offset, frames);
+    if (fading) applyFade(left + offset, right + offset, frames);
+}
+
+bool GuitarEngine::fadeOut() {
+    if (fading) return true;
+    if (idle()) return false;
+    fading = true;
+    fadeFrames = std::max(static_cast<int>(kFadeSeconds * controls.sampleRate), 1);
+    fadeDone = 0;
+    fadedEffect = controls.effect();
+    return true;
+}
+
+// A straight line from the gain of 1 down to 0, which it reaches at the end
+// of the fade and keeps until the program changes.
+void GuitarEngine::applyFade(float* left, float* right, int frames) {
+    const float step = 1.0f / static_cast<float>(fadeFrames);
+    int done = fadeDone;
+    for (int n = 0; n < frames; ++n) {
+        done = std::min(done + 1, fadeFrames);
+        const float gain = 1.0f - static_cast<float>(done) * step;
+        left[n] *= gain;
+        right[n] *= gain;
+    }
+    fadeDone = done;
+}
+
+void GuitarEngine::endFade() {
+    if (!fading) return;
+    fading = false;
+    playModes.forgetKeys();
+    strings.stopAll();
+    amp.clearState();
+    std::fill(std::begin(feedback.samples), std::end(feedback.samples), 0.0f);
+    ampEffects.clearState();
+    effects.clearState();
+    masterEffects.clearEffect(fadedEffect);
+    tail.sleep();
 }
 
 // Whatever recirculates starts again from silence (the feedback ring too,
@@ -119,6 +172,7 @@ void GuitarEngine::reset() {
     strings.clearDelayLines();
     strings.takeStarted();  // a note before the reset does not wake the strings
     silentCalls = kSilentStart;
+    tail.sleep();  // the host stopped the sound: the amplifier and the effects stand still at once
 }
 
 }  // namespace zorvek

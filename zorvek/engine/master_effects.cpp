@@ -26,6 +26,12 @@ float readTap(const float* ring, int index, float length, int extra, int span, i
 }
 
 constexpr float kRotorDamping = 0.7f;  // also the rotors' input level
+// The offset at the rotors' input keeps their filters out of denormal
+// numbers; it leaves their lowpass at its input's level, which the output
+// takes off again: the offset alone would give out a DC of −58 dBFS swung at
+// the rotor's rate, which would go on after the strings.
+constexpr float kRotorOffset = 0.001f;
+constexpr float kRotorRest = kRotorDamping * kRotorOffset;
 
 constexpr size_t kModFloats = 16384;
 constexpr size_t kDubFloats = 32768;
@@ -81,8 +87,69 @@ void MasterEffects::clearState() {
     multitapState.halfSmooth = multitapState.leftFeedback = multitapState.rightFeedback = 0.0f;
 }
 
-void MasterEffects::process(int fx, float* left, float* right, int offset, int frames, bool stringsSounded) {
-    if (!stringsSounded && !kRunsWithoutStrings[fx]) return;
+int MasterEffects::heldFrames(int fx) const {
+    switch (fx) {
+        case kFxMstChorus:
+        case kFxMstFlanger:
+        case kFxMstLeslie: return modSpan;
+        case kFxMstDubDelay: return dubDelayFrames() + 1;
+        case kFxMstMultitap: {
+            const int length = multitapFrames();
+            const int spread = multitapSpread();
+            return length + length / 2 + 1 + spread;
+        }
+        default: return 0;
+    }
+}
+
+int MasterEffects::dubDelayFrames() const {
+    return static_cast<int>(controls.param(kFxPar1) * controls.sampleRate * 0.09287982f);
+}
+
+int MasterEffects::multitapSpread() const {
+    return std::clamp(static_cast<int>(controls.sampleRate * 0.0014512471f), 1, kMultitapLength);
+}
+
+int MasterEffects::multitapFrames() const {
+    const float tempo = controls.tempo;
+    if (!(tempo > 0.0f)) return 1;  // a tempo of 0 leaves no beat length: the lower clamp
+    const double beats = kTempoMultipliers[controls.beatChoice()];
+    const double samples = beats * controls.sampleRate * 60.0 / tempo;
+    return static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kMultitapLength)));
+}
+
+void MasterEffects::clearEffect(int fx) {
+    if (!ready()) return;
+    auto clear = [](float* ring, int length) { std::fill(ring, ring + length, 0.0f); };
+    const int modLength = modMask + 1;
+    switch (fx) {
+        case kFxMstChorus: clear(chorusState.ring, modLength); break;
+        case kFxMstFlanger:
+            clear(flangerState.ringLeft, modLength);
+            clear(flangerState.ringRight, modLength);
+            flangerState.smoothLeft = flangerState.smoothRight = 0.0f;
+            break;
+        case kFxMstLeslie:
+            clear(leslieState.ring, modLength);
+            leslieState.rotor[0] = leslieState.rotor[1] = StateVariableFilter{};
+            break;
+        case kFxMstDubDelay: clear(dubState.ring, kDubSize); break;
+        case kFxMstMultitap: {
+            Multitap& m = multitapState;
+            const int length = multitapFrames();
+            const int spread = multitapSpread();
+            clear(m.left, length);
+            clear(m.right, length);
+            clear(m.half, length / 2 + 1);
+            clear(m.early, spread);
+            m.halfSmooth = m.leftFeedback = m.rightFeedback = 0.0f;
+            break;
+        }
+        default: break;  // the phaser and the tremolo are the shared effects'
+    }
+}
+
+void MasterEffects::process(int fx, float* left, float* right, int offset, int frames) {
     left += offset;
     right += offset;
     switch (fx) {
@@ -205,15 +272,15 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
         for (int i = 0; i < count; ++i) {
             l.ring[index] = outLeft[i];
             const float t = taps[i];
-            const float r1 = readTap(l.ring, index, 2.0f * t * excursion, 3, modSpan, modMask) + 0.001f;
-            const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + 0.001f;
+            const float r1 = readTap(l.ring, index, 2.0f * t * excursion, 3, modSpan, modMask) + kRotorOffset;
+            const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + kRotorOffset;
             index = (index + 1) & modMask;
             const float co = turns[i];
             const SvfTuning::Setting rotors[2] = {tuned(tunings[0][i]), tuned(tunings[1][i])};
             rotor[0].step(kRotorDamping * r2, rotors[0].frequency, rotors[0].damping);
             rotor[1].step(kRotorDamping * r1, rotors[1].frequency, rotors[1].damping);
-            outLeft[i] = (1.0f + co * modulation) * rotor[0].low * 1.8f;
-            outRight[i] = (1.0f - co * modulation) * rotor[1].low * 1.8f;
+            outLeft[i] = (1.0f + co * modulation) * (rotor[0].low - kRotorRest) * 1.8f;
+            outRight[i] = (1.0f - co * modulation) * (rotor[1].low - kRotorRest) * 1.8f;
         }
     }
     l.index = index;
@@ -225,7 +292,7 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
 void MasterEffects::dubDelay(float* left, float* right, int frames) {
     DubDelay& d = dubState;
     constexpr int kDubMask = kDubSize - 1;
-    const int delay = static_cast<int>(controls.param(kFxPar1) * controls.sampleRate * 0.09287982f);
+    const int delay = dubDelayFrames();
     int index = d.index;  // a local: the output stores cannot touch it
     for (int n = 0; n < frames; ++n) {
         index = (index + 1) & kDubMask;
@@ -242,12 +309,8 @@ void MasterEffects::multitap(float* left, float* right, int frames) {
     const float rate = controls.sampleRate;
     const float beats = kTempoMultipliers[controls.beatChoice()];
     const float tempo = controls.tempo;
-    const int length = multitapLength.get({beats, rate, tempo}, [&] {
-        if (!(tempo > 0.0f)) return 1;  // a tempo of 0 leaves no beat length: the lower clamp
-        const double samples = static_cast<double>(beats) * rate * 60.0 / tempo;
-        return static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kMultitapLength)));
-    });
-    const int spread = std::clamp(static_cast<int>(rate * 0.0014512471f), 1, kMultitapLength);
+    const int length = multitapLength.get({beats, rate, tempo}, [&] { return multitapFrames(); });
+    const int spread = multitapSpread();
     const int halfLength = length / 2 + 1;
     const float feedback = controls.param(kFxPar2);
     const Smoothing soften =

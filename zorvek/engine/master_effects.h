@@ -28,12 +28,18 @@ public:
     // The modulated taps' span follows the rate; while no block is processed.
     void setSampleRate(float rate);
     // The chosen effect over [offset, offset + frames) of both channels, in
-    // place; some stand still while no string sounded in the render before.
-    void process(int fx, float* left, float* right, int offset, int frames, bool stringsSounded);
+    // place. The engine stops calling it once its tail has died away.
+    void process(int fx, float* left, float* right, int offset, int frames);
+    // The longest that the effect may hold a sound before it gives it out,
+    // in frames: its longest delay at the current rate and tempo.
+    int heldFrames(int fx) const;
 
     // Whether every recursive state is a finite number; clearing them, the rings too.
     bool finite() const;
     void clearState();
+    // One effect's state to silence, its rings as far as it uses them now
+    // (the others stay as they are, as they do when another effect is chosen).
+    void clearEffect(int fx);
 
 private:
     // The chorus, flanger and leslie read their taps against a span of 512
@@ -83,6 +89,10 @@ private:
     void leslie(float* left, float* right, int frames);
     void dubDelay(float* left, float* right, int frames);
     void multitap(float* left, float* right, int frames);
+    // The beat delay of the multitap, its early tap and the dub delay's tap, in frames.
+    int multitapFrames() const;
+    int multitapSpread() const;
+    int dubDelayFrames() const;
 
     const EngineControls& controls;
     const RateScales& scales;

@@ -24,6 +24,7 @@ constexpr float kFretNoiseDecay = 0.9997f;  // per sample at 44.1 kHz
 // new note from the second one.
 constexpr float kSilentAge = 0.2f * 44100.0f;
 constexpr float kStaleAge = 0.3f * 44100.0f;
+constexpr float kStoppedAge = 1e9f;  // as long released as no string ever is: not rendered, free for a note
 // What a run takes as the excitation of a string whose noise rests at zero
 // (StringLoop::restingNoise()) where another string's excitation is taken.
 constexpr float kRestingNoise[kLaneFrames] = {};
@@ -176,6 +177,14 @@ void StringBank::releaseAllSounding() {
         const int n = s.noteNumber();
         if (n < 0 || n > 127) continue;
         if (StringVoice* playing = firstSounding(n)) releaseVoice(*playing);
+    }
+}
+
+void StringBank::stopAll() {
+    for (auto& s : strings) {
+        if (s.sounding()) releaseVoice(s);
+        s.keyHeld = false;
+        s.releaseAge = kStoppedAge;
     }
 }
 

@@ -37,6 +37,9 @@ public:
     void release(int note, bool honourSustain);
     // Releases, for each string in order, the first sounding string on its note.
     void releaseAllSounding();
+    // Every string released and no longer rendered, at once: for when the
+    // output has been faded out.
+    void stopAll();
     void updateEnvelopes();
     // Adds the strings into outputs[0][offset..offset+frames) and copies the
     // span to outputs[1], reading the feedback ring from its read position on.

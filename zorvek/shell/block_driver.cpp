@@ -118,12 +118,27 @@ void BlockDriver::process(float** outputs, int32_t frames, bool replacing, const
         const float slice = sampleRate * kSliceSeconds;
         remainder = remainder - static_cast<float>(length) + slice;
         const int32_t horizon = position + static_cast<int32_t>(slice);
+        if (programWaiting) {
+            // the slice before it has faded out
+            programWaiting = false;
+            target.programChange(waitingProgram);
+        }
         while (const EventRecord* next = queue.front()) {
-            if (next->offset >= horizon) break;
+            if (next->offset >= horizon && waitingEvents == 0) break;
             const EventRecord record = *queue.take();
             activityCountdown = activityStart;
-            dispatch(record);
+            waitingEvents = std::max(waitingEvents - 1, 0);
+            const bool fading = (record.kind & kEventProgram) && target.fadeOut();
+            if (!fading) dispatch(record);
             queue.release();
+            if (fading) {
+                // what sounds fades out over the coming slice, then the
+                // program changes and the events due with it follow
+                programWaiting = true;
+                waitingProgram = record.rawValue;
+                waitingEvents = queue.dueBefore(horizon);
+                break;
+            }
         }
         target.updateStringEnvelopes();
     }

@@ -19,6 +19,10 @@ public:
     virtual void noteOn(int reserved, int note, float velocity, int detune) = 0;
     virtual void noteOff(int note, float velocity) = 0;
     virtual void programChange(int program) = 0;
+    // Before a program change: true when the target fades what sounds to
+    // silence over the coming slice, so that the change must wait for the
+    // slice's end; false when nothing sounds and the change may come at once.
+    virtual bool fadeOut() { return false; }
     virtual void updateStringEnvelopes() = 0;
     virtual void renderStrings(float* const* target, int position, int length) = 0;
     virtual void renderAmpAndEffects(float* const* target, int position, int length) = 0;
@@ -69,6 +73,11 @@ private:
     EventQueue& queue;
     SliceTarget& target;
     float remainder = 0.0f;
+    // A program change waiting for the fade of the slice before it, and the
+    // events that were due with it, which wait with it.
+    bool programWaiting = false;
+    int32_t waitingProgram = 0;
+    int32_t waitingEvents = 0;
     int32_t activityCountdown = 0;
     int32_t activityReported = 0;
     float stretchBuffer[2][kStretchBufferFrames]{};

@@ -31,6 +31,12 @@ const EventRecord* EventQueue::take() {
     return r;
 }
 
+int32_t EventQueue::dueBefore(int32_t horizon) const {
+    int32_t due = 0;
+    while (due < count && records[(readIndex + due) & kMask].offset < horizon) ++due;
+    return due;
+}
+
 void EventQueue::release() {
     if (count > 0) --count;
 }

@@ -38,6 +38,8 @@ public:
     void release();
 
     int32_t pending() const { return count; }
+    // How many records from the front have offsets below the horizon.
+    int32_t dueBefore(int32_t horizon) const;
     const EventRecord& slot(int32_t index) const { return records[index & kMask]; }
 
 private:

@@ -87,7 +87,11 @@ private:
         explicit Slices(GuitarSynth& owner) : synth(owner) {}
         void noteOn(int, int note, float velocity, int detune) override { synth.engine.noteOn(note, velocity, detune); }
         void noteOff(int note, float velocity) override { synth.engine.noteOff(note, velocity); }
-        void programChange(int program) override { synth.setProgram(program); }
+        void programChange(int program) override {
+            synth.engine.endFade();
+            synth.setProgram(program);
+        }
+        bool fadeOut() override { return synth.engine.fadeOut(); }
         void updateStringEnvelopes() override { synth.engine.updateStringEnvelopes(); }
         void renderStrings(float* const* out, int position, int length) override {
             synth.engine.renderStrings(out, position, length);

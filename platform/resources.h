@@ -7,12 +7,16 @@
 
 namespace platform {
 
-// A picture ready to draw: 32-bit pixels 0x00RRGGBB, rows top-down, no padding.
+// A picture: 32-bit pixels 0x00RRGGBB, rows top-down, no padding, ready to draw; or,
+// where `pixels` is null, packed (platform/packed_picture.h) and unpacked when an
+// editor loads it, so pictures for sizes nobody opens cost only read-only pages.
 struct EmbeddedPicture {
     int number;
     int width;
     int height;
     const std::uint32_t* pixels;
+    const unsigned char* packed = nullptr;
+    std::size_t packedSize = 0;
 };
 
 // Raw resource bytes (for example a packed bitmap file), found by number or name.

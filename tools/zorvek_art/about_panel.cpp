@@ -9,7 +9,7 @@ namespace art {
 
 Surface paintAboutPanel(const Fonts& fonts, const Surface& face, const std::string& version) {
     const Box& b = kAboutOpen;
-    Surface s = face.crop(b.left, b.top, b.width(), b.height());
+    Surface s = face.crop(b);
     const int w = b.width();
     const int h = b.height();
     Context cr(s);
@@ -24,7 +24,7 @@ Surface paintAboutPanel(const Fonts& fonts, const Surface& face, const std::stri
     outline(cr);
     cairo_fill(cr);
     cairo_pattern_destroy(gold);
-    Surface ebony(w, h);
+    Surface ebony = Surface::atScale(w, h, s.scale());
     ebony.fill([](double x, double y) {
         const double g = fractalNoise(x * 0.006, y * 0.09, 4, 71);
         const double v = 0.05 + 0.05 * g + 0.025 * (1.0 - y / 226.0);

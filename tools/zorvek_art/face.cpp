@@ -93,7 +93,7 @@ Rgb maple(double x, double y) {
 }
 
 void paintBody(cairo_t* cr) {
-    Surface wood(W, H);
+    Surface wood = Surface::atScaleOf(cr, W, H);
     wood.fill(maple);
     softShadow(cr, W, H, bodyPath, 0, 7, 6, 0.85);
     cairo_save(cr);
@@ -276,7 +276,7 @@ void paintBridge(cairo_t* cr) {
 void paintFretboard(cairo_t* cr) {
     const double x = 381, y = 90, h = 87;
     softShadow(cr, W, H, [&](cairo_t* m) { cairo_rectangle(m, x, y, 40, h); }, 0.5, 3.0, 2.8, 0.85);
-    Surface rosewood(W, H);
+    Surface rosewood = Surface::atScaleOf(cr, W, H);
     rosewood.fill([](double px_, double py_) {
         const double g = fractalNoise(px_ * 0.05, py_ * 0.5, 3, 21);
         const double v = 0.55 + 0.6 * g;
@@ -469,7 +469,7 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
     cairo_fill(cr);
     cairo_pattern_destroy(wall);
 
-    Surface tolex(W, H);
+    Surface tolex = Surface::atScaleOf(cr, W, H);
     tolex.fill([](double x, double y) {
         const double v = tolexAt(x, y) * (1.0 + 0.4 * smoothstep(330, 296, y));
         return Rgb{v, v * 0.97, v * 0.95};
@@ -521,7 +521,7 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
     // The control panel: black anodised, brushed, in a thin gold frame.
     const double px0 = 8, py0 = 318, pw = 380, ph = 82;
     softShadow(cr, W, H, [&](cairo_t* m) { roundedRect(m, px0, py0, pw, ph, 3); }, 0, 1.5, 2.0, 0.8);
-    Surface brushed(W, H);
+    Surface brushed = Surface::atScaleOf(cr, W, H);
     brushed.fill([](double x, double y) {
         const double v = 0.085 + 0.035 * (fractalNoise(x * 0.02, y * 1.7, 3, 41) - 0.5) +
                          0.02 * smoothstep(400, 318, y);
@@ -551,15 +551,32 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
 
     // The grille: a woven cloth behind a cream piping.
     const double gx = 8, gy = 404, gw = 380, gh = 67;
-    Surface cloth(W, H);
-    cloth.fill([](double x, double y) {
+    Surface cloth = Surface::atScaleOf(cr, W, H);
+    const UiScale scale = cloth.scale();
+    cloth.fill([scale](double x, double y) {
         const int ix = static_cast<int>(x);
         const int iy = static_cast<int>(y);
         // An oxblood twill: threads over two and under two, stepping one pixel each row,
         // with the odd lighter thread and the light falling off towards the bottom.
         const bool over = ((ix + iy) & 3) < 2;
+        // Above 100 % the diagonals are smooth: how much of this smaller pixel the thread
+        // on top covers, along the diagonal, instead of 100 % pixels enlarged.
         double v = over ? 1.0 : 0.62;
-        v *= 0.85 + 0.3 * latticeValue(over ? iy : ix, 7, 51);
+        if (scale.isOne()) {
+            v *= 0.85 + 0.3 * latticeValue(over ? iy : ix, 7, 51);
+        } else {
+            const double half = 1.0 / scale.factor();
+            const double d = std::fmod(x + y, 4.0);
+            auto inside = [](double a, double b) {  // length of [a, b] within [0.5, 2.5] and its repeats
+                double sum = 0.0;
+                for (double start = -3.5; start < 8.0; start += 4.0)
+                    sum += std::max(0.0, std::min(b, start + 2.0) - std::max(a, start));
+                return sum;
+            };
+            const double cover = inside(d - half, d + half) / (2.0 * half);
+            v = (0.62 + 0.38 * cover) *
+                (0.85 + 0.3 * (cover * latticeValue(iy, 7, 51) + (1.0 - cover) * latticeValue(ix, 7, 51)));
+        }
         v *= 0.9 + 0.2 * fractalNoise(x * 0.04, y * 0.04, 2, 52);
         v *= 1.0 - 0.25 * ((y - 404) / 67.0);
         return Rgb{0.42 * v, 0.13 * v, 0.10 * v};
@@ -615,7 +632,7 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
     // The effects strip: brushed aluminium, screwed to the cabinet.
     const double fx0 = 8, fy0 = 475, fw = 380, fh = 52;
     softShadow(cr, W, H, [&](cairo_t* m) { roundedRect(m, fx0, fy0, fw, fh, 3); }, 0, 1.5, 2.0, 0.85);
-    Surface alu(W, H);
+    Surface alu = Surface::atScaleOf(cr, W, H);
     alu.fill([](double x, double y) {
         const double v = 0.70 + 0.07 * (fractalNoise(x * 0.015, y * 1.9, 3, 61) - 0.5) - 0.10 * ((y - 475) / 52.0);
         return Rgb{v, v, v * 1.02};
@@ -654,8 +671,8 @@ void paintAmp(cairo_t* cr, const Fonts& fonts) {
 
 Rgb bodyColour() { return burst(depthInBody(300, 20)); }
 
-Face paintFace(const Fonts& fonts, const Picture& font) {
-    Surface base(W, H);
+Face paintFace(const Fonts& fonts, const Picture& font, UiScale scale) {
+    Surface base = Surface::atScale(W, H, scale);
     {
         Context cr(base);
         paintAmp(cr, fonts);
@@ -682,7 +699,7 @@ Face paintFace(const Fonts& fonts, const Picture& font) {
         for (const auto& [list, colour] : lists)
             for (int k = 0; k < list->count; ++k) {
                 const Box b = ledBox(*list, k);
-                drawLed(cr, b.left, b.top, *colour, false);
+                drawLed(cr, snapped(scale, b.left), snapped(scale, b.top), *colour, false);
             }
         drawRocker(cr, kAidPrevious, 0, W, H);
         drawRocker(cr, kFxPrevious, 0, W, H);

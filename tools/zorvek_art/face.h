@@ -13,7 +13,7 @@ struct Face {
     Surface finished;  // the base with every control in its resting state
 };
 
-Face paintFace(const Fonts& fonts, const Picture& font);
+Face paintFace(const Fonts& fonts, const Picture& font, UiScale scale);
 
 // The body colour of the guitar where the header controls sit.
 Rgb bodyColour();

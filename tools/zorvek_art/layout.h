@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/geometry.h"
+#include "platform/ui_scale.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/engine/parameters.h"
 
@@ -131,5 +132,22 @@ constexpr double knobInset() { return 5.0; }  // trunc(dot width 5 x 0.5 + 2.5)
 constexpr double knobCentreX(const Knob& k) { return k.box.left + knobRadius(k) + 0.5; }
 constexpr double knobCentreY(const Knob& k) { return k.box.top + knobRadius(k) + 0.5; }
 constexpr double knobOrbit(const Knob& k) { return knobRadius(k) - knobInset(); }
+
+// The same at a scale, where the control works from its scaled bounds and a dot of
+// dotSize pixels: the dot's centre orbits this point (drawing coordinates at 100 %).
+constexpr int kDotSize = 5;
+constexpr int dotSize(platform::UiScale s) { return s(kDotSize); }
+struct KnobGeometry {
+    double centreX, centreY, orbit;
+};
+constexpr KnobGeometry knobGeometry(const Knob& k, platform::UiScale s) {
+    const Box b = s(k.box);
+    const int dot = dotSize(s);
+    const double odd = dot % 2 == 1 ? 0.5 : 0.0;  // the dot's centre pixel, or the edge between two
+    const int inset = static_cast<int>(dot * 0.5 + 2.5 * s.factor());
+    const double f = s.factor();
+    const double radius = b.width() * 0.5;  // the control's radius, from its width alone
+    return {(b.left + radius + odd) / f, (b.top + radius + odd) / f, (radius - inset) / f};
+}
 
 }  // namespace art

@@ -121,11 +121,15 @@ bool lit(const Glyph& g, int x, int y) {
 
 }  // namespace
 
-Picture makeFontPicture() {
+Picture makeFontPicture(UiScale scale) {
+    // Each dot of the 8 x 8 cell becomes the block of pixels between its scaled edges:
+    // whole multiples at 200 %, and at 150 % dots of one and two pixels in turn, crisp
+    // either way, as the dots of a display are.
+    const int cell = scale(kFontCell);
     Picture font;
     font.number = kFontPicture;
-    font.width = kFontCell * kFontColumns;
-    font.height = kFontCell * kFontRows;
+    font.width = cell * kFontColumns;
+    font.height = cell * kFontRows;
     font.pixels.assign(static_cast<std::size_t>(font.width) * font.height, 0);
     auto pack = [](Rgb c) {
         auto b = [](double v) { return static_cast<std::uint32_t>(clamp01(v) * 255.0 + 0.5); };
@@ -133,8 +137,8 @@ Picture makeFontPicture() {
     };
     for (int code = 32; code < 128; ++code) {
         const Glyph& g = kGlyphs[code - 32];
-        const int cellX = ((code - 32) % kFontColumns) * kFontCell;
-        const int cellY = ((code - 32) / kFontColumns) * kFontCell;
+        const int cellX = ((code - 32) % kFontColumns) * cell;
+        const int cellY = ((code - 32) / kFontColumns) * cell;
         for (int y = 0; y < kFontCell; ++y)
             for (int x = 0; x < kFontCell; ++x) {
                 Rgb c = (x >= 1 && x <= 5) ? kLcdUnlit : kLcdGlass;
@@ -145,21 +149,26 @@ Picture makeFontPicture() {
                     const int n = lit(g, x - 1, y) + lit(g, x + 1, y) + lit(g, x, y - 1) + lit(g, x, y + 1);
                     if (n > 0) c = mix(c, kLcdGlow, n == 1 ? 0.45 : 0.7);
                 }
-                font.pixels[static_cast<std::size_t>(cellY + y) * font.width + cellX + x] = pack(c);
+                for (int py = scale(y); py < scale(y + 1); ++py)
+                    for (int px = scale(x); px < scale(x + 1); ++px)
+                        font.pixels[static_cast<std::size_t>(cellY + py) * font.width + cellX + px] = pack(c);
             }
     }
     return font;
 }
 
 void drawLcdText(Surface& target, const Picture& font, const Display& display, const std::string& text) {
+    const UiScale s = target.scale();
+    const int cell = s(kFontCell);
     std::string padded = text.substr(0, static_cast<std::size_t>(display.characters));
     padded.resize(static_cast<std::size_t>(display.characters), ' ');
     for (std::size_t i = 0; i < padded.size(); ++i) {
         const auto code = static_cast<unsigned char>(padded[i]);
         if (code < 32 || code > 127) continue;
-        const int left = display.box.left + static_cast<int>(i) * kCharacterAdvance;
-        blit(target, font, {left, display.box.top, left + kFontCell, display.box.top + kFontCell},
-             ((code - 32) % kFontColumns) * kFontCell, ((code - 32) / kFontColumns) * kFontCell, false);
+        const int left = s(display.box.left) + static_cast<int>(i) * s(kCharacterAdvance);
+        const int top = s(display.box.top);
+        blit(target, font, {left, top, left + cell, top + cell}, ((code - 32) % kFontColumns) * cell,
+             ((code - 32) / kFontColumns) * cell, false);
     }
 }
 

@@ -13,10 +13,10 @@ constexpr int kFontCell = 8;
 constexpr int kFontColumns = 16;
 constexpr int kFontRows = 6;
 
-Picture makeFontPicture();
+Picture makeFontPicture(UiScale scale);
 
 // Draws `text` as the display control does: one cell per character from the display's
-// top-left, advancing by the cell width minus one.
+// top-left, advancing by the cell width minus one (both scaled to the target's scale).
 void drawLcdText(Surface& target, const Picture& font, const Display& display, const std::string& text);
 
 }  // namespace art

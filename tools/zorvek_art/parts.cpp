@@ -312,7 +312,7 @@ void ampKnob(cairo_t* cr, double cx, double cy, double orbit, int w, int h, bool
     knurl(cr, cx, cy, top + 0.3, skirt - 0.2, static_cast<int>(skirt * 2.4), rgb8(150, 150, 155), rgb8(20, 20, 22));
     // The top: spun aluminium, its reflections turning with the angle around the centre.
     const int size = static_cast<int>(std::ceil(top * 2 + 4));
-    Surface spun(size, size);
+    Surface spun = Surface::atScaleOf(cr, size, size);
     const double ox = cx - size / 2.0;
     const double oy = cy - size / 2.0;
     spun.fill([&](double x, double y) {
@@ -348,12 +348,11 @@ void ampKnob(cairo_t* cr, double cx, double cy, double orbit, int w, int h, bool
 }  // namespace
 
 void drawKnobFace(cairo_t* cr, const Knob& knob, int canvasWidth, int canvasHeight) {
-    const double cx = knobCentreX(knob);
-    const double cy = knobCentreY(knob);
+    const KnobGeometry g = knobGeometry(knob, scaleOf(cr));
     if (knob.kind == KnobKind::guitar)
-        guitarKnob(cr, cx, cy, knobOrbit(knob), canvasWidth, canvasHeight);
+        guitarKnob(cr, g.centreX, g.centreY, g.orbit, canvasWidth, canvasHeight);
     else
-        ampKnob(cr, cx, cy, knobOrbit(knob), canvasWidth, canvasHeight, knob.box.top < 480);
+        ampKnob(cr, g.centreX, g.centreY, g.orbit, canvasWidth, canvasHeight, knob.box.top < 480);
 }
 
 void drawLcdWindow(cairo_t* cr, const Display& display, int canvasWidth, int canvasHeight) {
@@ -403,9 +402,49 @@ void drawLcdWindow(cairo_t* cr, const Display& display, int canvasWidth, int can
     cairo_stroke(cr);
 }
 
+namespace {
+
+// Above 100 % the strings get their own pixels: each row of a wire shaded by where it
+// crosses the round wire, the windings of the wound strings a smooth ripple, slightly
+// slanted, instead of enlarged 100 % pixels.
+void drawScaledStrings(cairo_t* cr, UiScale s, int x0, int x1, bool shadows) {
+    const double k = s.factor();
+    auto pixel = [&](int x, int y, Rgb c, double alpha) {
+        setSource(cr, c, alpha);
+        cairo_rectangle(cr, x / k, y / k, 1 / k, 1 / k);
+        cairo_fill(cr);
+    };
+    for (std::size_t i = 0; i < kStringRow.size(); ++i) {
+        const int t = kStringThickness[i];
+        const int top = kStringRow[i] - (t == 3 ? 1 : 0);
+        const bool wound = static_cast<int>(i) < kWoundStrings;
+        const int first = s(top), last = s(top + t);
+        for (int x = s(x0); x < s(x1); ++x) {
+            if (shadows) {
+                pixel(x, s(top + t + 1), {0, 0, 0}, 0.42);
+                for (int y = s(top + t + 1) + 1; y < s(top + t + 3); ++y) pixel(x, y, {0, 0, 0}, 0.3);
+            }
+            for (int y = first; y < last; ++y) {
+                const double u = (y + 0.5 - first) / (last - first);  // 0 on top of the wire, 1 below
+                double v = t == 1 ? 0.9 - 0.2 * u : 0.9987 - 0.36 * u - 0.315 * u * u;
+                if (wound) v *= 0.9 + 0.1 * std::cos(kPi * ((x + 0.5) / k + 0.6 * u));
+                pixel(x, y, wound ? Rgb{v * 0.98, v * 0.94, v * 0.86} : Rgb{v, v, v * 1.02}, 1.0);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void drawStrings(cairo_t* cr, int x0, int x1, bool shadows) {
+    const UiScale s = scaleOf(cr);
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (!s.isOne()) {
+        drawScaledStrings(cr, s, x0, x1, shadows);
+        cairo_restore(cr);
+        return;
+    }
     for (std::size_t i = 0; i < kStringRow.size(); ++i) {
         const int t = kStringThickness[i];
         const int top = kStringRow[i] - (t == 3 ? 1 : 0);

@@ -44,11 +44,11 @@ Surface cutOut(const Surface& base, const Box& box, const std::function<void(cai
         Context cr(s);
         draw(cr);
     }
-    return s.crop(box.left, box.top, box.width(), box.height());
+    return s.crop(box);
 }
 
-Picture ledPicture(int number, const LedColour& colour) {
-    Surface s(kLedSize, kLedSize * 2);
+Picture ledPicture(int number, const LedColour& colour, UiScale scale) {
+    Surface s = Surface::atScale(kLedSize, kLedSize * 2, scale);
     Context cr(s);
     drawLed(cr, 0, 0, colour, false);
     drawLed(cr, 0, kLedSize, colour, true);
@@ -59,21 +59,24 @@ Picture ledPicture(int number, const LedColour& colour) {
 struct DotColours {
     Rgb centre, rim;
 };
-Picture dotPicture(int number, DotColours normal, DotColours lit) {
-    Picture p{number, 5, 10, std::vector<std::uint32_t>(50, kColourKey)};
+Picture dotPicture(int number, DotColours normal, DotColours lit, UiScale scale) {
+    const int n = dotSize(scale);
+    const double k = scale.factor();
+    Picture p{number, n, 2 * n, std::vector<std::uint32_t>(static_cast<std::size_t>(2 * n * n), kColourKey)};
     for (int frame = 0; frame < 2; ++frame) {
         const DotColours& c = frame == 0 ? normal : lit;
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 5; ++x) {
-                const double dx = x - 2.0;
-                const double dy = y - 2.0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                // From the bead's centre, in pixels at 100 %.
+                const double dx = (x + 0.5 - n / 2.0) / k;
+                const double dy = (y + 0.5 - n / 2.0) / k;
                 const double d = std::sqrt(dx * dx + dy * dy);
                 if (d > 2.3) continue;
                 // Lit from the upper left: that side of the bead is brighter.
                 const double light = std::clamp(0.55 - 0.22 * (dx + dy) - 0.18 * d, 0.0, 1.0);
                 const Rgb px = mix(c.rim, c.centre, frame == 0 ? light : std::max(light, 1.0 - d / 2.3));
                 auto b = [](double v) { return static_cast<std::uint32_t>(clamp01(v) * 255.0 + 0.5); };
-                p.pixels[static_cast<std::size_t>(frame * 5 + y) * 5 + x] = (b(px.r) << 16) | (b(px.g) << 8) | b(px.b);
+                p.pixels[static_cast<std::size_t>(frame * n + y) * n + x] = (b(px.r) << 16) | (b(px.g) << 8) | b(px.b);
             }
     }
     return p;
@@ -81,9 +84,12 @@ Picture dotPicture(int number, DotColours normal, DotColours lit) {
 
 // The single-coil pickup that slides along the strings: a cream cover with six pole
 // pieces under the strings, in a black mounting ring, on the colour key.
-Picture pickupPicture() {
-    Surface s(kPickupWidth, kPickupHeight);
+Picture pickupPicture(UiScale scale) {
+    const Box place{kPickupSlider.left, kPickupSlider.top, kPickupSlider.left + kPickupWidth,
+                    kPickupSlider.top + kPickupHeight};
+    Surface s = Surface::piece(place, scale);
     Context cr(s);
+    cairo_translate(cr, place.left, place.top);
     const double top = 8, bottom = 103;  // rows 85 to 180 of the window: clear of the small knob below
     cairo_pattern_t* ring = cairo_pattern_create_linear(0, 0, kPickupWidth, 0);
     addStop(ring, 0.0, rgb8(70, 66, 62));
@@ -126,10 +132,10 @@ Picture pickupPicture() {
     return keyed(kPickupPicture, s);
 }
 
-Picture stringsPicture() {
-    Surface s(kStringsWidth, kStringsHeight);
+Picture stringsPicture(UiScale scale) {
+    Surface s = Surface::piece({kStringsLeft, kStringsTop, kStringsLeft + kStringsWidth, kStringsTop + kStringsHeight},
+                               scale);
     Context cr(s);
-    cairo_translate(cr, -kStringsLeft, -kStringsTop);
     drawStrings(cr, kStringsLeft, kStringsLeft + kStringsWidth, false);
     return keyed(kStringsPicture, s);
 }
@@ -146,8 +152,8 @@ Picture latchPicture(const Surface& base) {
                  cutOut(base, kLatch, [](cairo_t* cr) { drawLatch(cr, kLatch, true, W, H); }));
 }
 
-Picture bodyPatch() {
-    Surface s(72, 10);
+Picture bodyPatch(UiScale scale) {
+    Surface s = Surface::atScale(72, 10, scale);
     const Rgb c = bodyColour();
     s.fill([c](double, double) { return c; });
     return fromSurface(kBodyPatchPicture, s);
@@ -155,25 +161,25 @@ Picture bodyPatch() {
 
 }  // namespace
 
-std::vector<Picture> makeEditorPictures(const std::string& version) {
+std::vector<Picture> makeEditorPictures(const std::string& version, UiScale scale) {
     const Fonts fonts;
-    Picture font = makeFontPicture();
-    const Face face = paintFace(fonts, font);
+    Picture font = makeFontPicture(scale);
+    const Face face = paintFace(fonts, font, scale);
     std::vector<Picture> pictures;
     pictures.push_back(fromSurface(kFacePicture, face.finished));
     pictures.push_back(font);
     pictures.push_back(fromSurface(kAboutPicture, paintAboutPanel(fonts, face.finished, version)));
-    pictures.push_back(bodyPatch());
-    pictures.push_back(ledPicture(kGreenLedPicture, kGreenLed));
-    pictures.push_back(ledPicture(kOrangeLedPicture, kOrangeLed));
-    pictures.push_back(ledPicture(kRedLedPicture, kRedLed));
-    pictures.push_back(ledPicture(kVioletLedPicture, kVioletLed));
+    pictures.push_back(bodyPatch(scale));
+    pictures.push_back(ledPicture(kGreenLedPicture, kGreenLed, scale));
+    pictures.push_back(ledPicture(kOrangeLedPicture, kOrangeLed, scale));
+    pictures.push_back(ledPicture(kRedLedPicture, kRedLed, scale));
+    pictures.push_back(ledPicture(kVioletLedPicture, kVioletLed, scale));
     pictures.push_back(dotPicture(kGuitarDotPicture, {rgb8(255, 255, 250), rgb8(200, 194, 180)},
-                                  {rgb8(255, 246, 190), rgb8(255, 120, 16)}));
+                                  {rgb8(255, 246, 190), rgb8(255, 120, 16)}, scale));
     pictures.push_back(dotPicture(kAmpDotPicture, {rgb8(226, 40, 30), rgb8(96, 8, 6)},
-                                  {rgb8(255, 236, 200), rgb8(255, 60, 30)}));
-    pictures.push_back(pickupPicture());
-    pictures.push_back(stringsPicture());
+                                  {rgb8(255, 236, 200), rgb8(255, 60, 30)}, scale));
+    pictures.push_back(pickupPicture(scale));
+    pictures.push_back(stringsPicture(scale));
     pictures.push_back(rockerHalf(kGreyStepUpPicture, face.base, kFxPrevious, false));
     pictures.push_back(rockerHalf(kGreyStepDownPicture, face.base, kFxPrevious, true));
     pictures.push_back(rockerHalf(kBodyStepUpPicture, face.base, kAidPrevious, false));

@@ -9,7 +9,7 @@
 namespace art {
 
 // `version` is printed on the about panel.
-std::vector<Picture> makeEditorPictures(const std::string& version);
+std::vector<Picture> makeEditorPictures(const std::string& version, UiScale scale);
 
 const Picture& pictureNumber(const std::vector<Picture>& pictures, int number);
 

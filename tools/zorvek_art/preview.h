@@ -20,7 +20,8 @@ struct EditorState {
 // The values of the first factory program: what the editor shows when it first opens.
 EditorState firstProgram();
 
-Surface composeEditor(const std::vector<Picture>& pictures, const EditorState& state);
+// The pictures of one scale, placed as the editor at that scale places them.
+Surface composeEditor(const std::vector<Picture>& pictures, const EditorState& state, UiScale scale);
 
 // The texts the two displays show: the play modes and the effects.
 const std::vector<std::string>& playModeNames();

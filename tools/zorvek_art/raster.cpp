@@ -30,16 +30,34 @@ void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
     cairo_pattern_add_color_stop_rgba(p, offset, clamp01(c.r), clamp01(c.g), clamp01(c.b), alpha);
 }
 
-Surface::Surface(int width, int height)
+Surface::Surface(int width, int height) : Surface(width, height, UiScale(), 0.0, 0.0) {}
+
+Surface::Surface(int width, int height, UiScale scale, double offsetX, double offsetY)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       width_(width),
-      height_(height) {
+      height_(height),
+      scale_(scale) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("cannot create a picture surface");
+    if (!scale.isOne()) cairo_surface_set_device_scale(surface_, scale.factor(), scale.factor());
+    if (offsetX != 0.0 || offsetY != 0.0) cairo_surface_set_device_offset(surface_, offsetX, offsetY);
+}
+
+Surface Surface::atScale(int width, int height, UiScale scale) {
+    return Surface(scale(width), scale(height), scale, 0.0, 0.0);
+}
+
+Surface Surface::ofPixels(int width, int height, UiScale scale) { return Surface(width, height, scale, 0.0, 0.0); }
+
+Surface Surface::atScaleOf(cairo_t* cr, int width, int height) { return atScale(width, height, scaleOf(cr)); }
+
+Surface Surface::piece(const platform::Rect& box, UiScale scale) {
+    const platform::Rect pixels = scale(box);
+    return Surface(pixels.width(), pixels.height(), scale, -pixels.left, -pixels.top);
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : surface_(other.surface_), width_(other.width_), height_(other.height_) {
+    : surface_(other.surface_), width_(other.width_), height_(other.height_), scale_(other.scale_) {
     other.surface_ = nullptr;
 }
 
@@ -49,6 +67,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         surface_ = other.surface_;
         width_ = other.width_;
         height_ = other.height_;
+        scale_ = other.scale_;
         other.surface_ = nullptr;
     }
     return *this;
@@ -90,26 +109,64 @@ void Surface::setPixel(int x, int y, std::uint32_t argb) {
 
 void Surface::fill(const std::function<Rgb(double x, double y)>& colourAt) {
     cairo_surface_flush(surface_);
+    double offsetX = 0.0, offsetY = 0.0;
+    cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
+    const double k = scale_.factor();
     for (int y = 0; y < height_; ++y) {
         std::uint32_t* r = row(surface_, y);
         for (int x = 0; x < width_; ++x) {
-            const Rgb c = colourAt(x + 0.5, y + 0.5);
+            const Rgb c = scale_.isOne() && offsetX == 0.0 && offsetY == 0.0
+                              ? colourAt(x + 0.5, y + 0.5)
+                              : colourAt((x + 0.5 - offsetX) / k, (y + 0.5 - offsetY) / k);
             r[x] = 0xFF000000u | (toByte(c.r) << 16) | (toByte(c.g) << 8) | toByte(c.b);
         }
     }
     cairo_surface_mark_dirty(surface_);
 }
 
-Surface Surface::copy() const { return crop(0, 0, width_, height_); }
+namespace {
 
-Surface Surface::crop(int x, int y, int width, int height) const {
-    Surface out(width, height);
-    Context cr(out);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface_, -x, -y);
-    cairo_paint(cr);
+// Copies a block of pixels as they are, premultiplied; parts outside `from` stay clear.
+void copyPixels(cairo_surface_t* from, int fromWidth, int fromHeight, int left, int top, cairo_surface_t* to,
+                int width, int height) {
+    cairo_surface_flush(from);
+    cairo_surface_flush(to);
+    for (int y = 0; y < height; ++y) {
+        if (top + y < 0 || top + y >= fromHeight) continue;
+        const std::uint32_t* source = row(from, top + y);
+        std::uint32_t* target = row(to, y);
+        for (int x = 0; x < width; ++x)
+            if (left + x >= 0 && left + x < fromWidth) target[x] = source[left + x];
+    }
+    cairo_surface_mark_dirty(to);
+}
+
+}  // namespace
+
+Surface Surface::copy() const {
+    double offsetX = 0.0, offsetY = 0.0;
+    cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
+    Surface out(width_, height_, scale_, offsetX, offsetY);
+    copyPixels(surface_, width_, height_, 0, 0, out.surface_, width_, height_);
     return out;
 }
+
+Surface Surface::crop(const platform::Rect& box) const {
+    double offsetX = 0.0, offsetY = 0.0;
+    cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
+    const platform::Rect pixels = scale_(box).offset(static_cast<int>(offsetX), static_cast<int>(offsetY));
+    Surface out(pixels.width(), pixels.height(), scale_, 0.0, 0.0);
+    copyPixels(surface_, width_, height_, pixels.left, pixels.top, out.surface_, pixels.width(), pixels.height());
+    return out;
+}
+
+UiScale scaleOf(cairo_t* cr) {
+    double x = 1.0, y = 1.0;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &x, &y);
+    return UiScale::fromPercent(static_cast<int>(std::lround(x * 100.0)));
+}
+
+double snapped(UiScale scale, int v) { return scale.isOne() ? v : scale(v) / scale.factor(); }
 
 Context::Context(const Surface& target) : cr_(cairo_create(target.get())) {}
 
@@ -200,7 +257,8 @@ void blurAlpha(Surface& surface, double radius) {
             v[y * w + x] = a8 ? data[y * stride + x]
                               : (reinterpret_cast<std::uint32_t*>(data + y * stride)[x] >> 24);
     // Three box passes of this width approximate a Gaussian of standard deviation `radius`.
-    const int r = std::max(1, static_cast<int>(std::lround(radius * 0.85)));
+    const double pixels = surface.scale().isOne() ? radius : radius * surface.scale().factor();
+    const int r = std::max(1, static_cast<int>(std::lround(pixels * 0.85)));
     for (int pass = 0; pass < 3; ++pass) {
         boxPass(v, w, h, r, true);
         boxPass(v, w, h, r, false);
@@ -218,7 +276,12 @@ void blurAlpha(Surface& surface, double radius) {
 
 void softShadow(cairo_t* cr, int width, int height, const std::function<void(cairo_t*)>& shape,
                 double dx, double dy, double radius, double alpha, Rgb colour) {
-    Surface mask(width, height);
+    // The mask covers the same pixels as the surface drawn on.
+    cairo_surface_t* target = cairo_get_target(cr);
+    double offsetX = 0.0, offsetY = 0.0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    Surface mask = Surface::atScaleOf(cr, width, height);
+    cairo_surface_set_device_offset(mask.get(), offsetX, offsetY);
     {
         Context m(mask);
         cairo_translate(m, dx, dy);
@@ -260,8 +323,8 @@ std::vector<std::uint32_t> keyedPixels(const Surface& s, std::uint32_t key) {
     return out;
 }
 
-Surface surfaceFromPixels(const std::vector<std::uint32_t>& pixels, int width, int height) {
-    Surface out(width, height);
+Surface surfaceFromPixels(const std::vector<std::uint32_t>& pixels, int width, int height, UiScale scale) {
+    Surface out = Surface::ofPixels(width, height, scale);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out.setPixel(x, y, 0xFF000000u | pixels[y * width + x]);
     return out;

@@ -3,7 +3,9 @@
 // the resource table by number or by name. Either thread may look them up.
 #pragma once
 
+#include "lumbra/bridge/strip_layout.h"
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 
 namespace lumbra {
 
@@ -30,7 +32,19 @@ constexpr ImageListPicture kLogoPicture{104, "LOGOIL", 2, 48, 20};
 constexpr ImageListPicture kImageListPictures[] = {kDigits11Picture, kButtonPicture,
                                                    kBackPicture, kLogoPicture};
 
-// Built at compile time by tools/lumbra_art; holds only the data entries above.
+// The same list drawn at a scale: the button's and the logo's glyphs are the scaled boxes
+// they are shown in on the strip, the digits and the background their scaled sizes.
+constexpr ImageListPicture atScale(const ImageListPicture& list, platform::UiScale s) {
+    if (list.number == kButtonPicture.number)
+        return {list.number, list.name, list.glyphCount, s(kShowBtnBounds).width(), s(kShowBtnBounds).height()};
+    if (list.number == kLogoPicture.number)
+        return {list.number, list.name, list.glyphCount, s(kLogoBtnBounds).width(), s(kLogoBtnBounds).height()};
+    return {list.number, list.name, list.glyphCount, s(list.glyphWidth), s(list.glyphHeight)};
+}
+
+// Built at compile time by tools/lumbra_art; holds only the data entries above: at 100 %,
+// and at the given scale (the same numbers and names, glyphs of the scaled sizes).
 const platform::ResourceTable& pictureResources();
+const platform::ResourceTable& pictureResources(platform::UiScale scale);
 
 }  // namespace lumbra

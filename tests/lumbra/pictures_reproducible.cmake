@@ -1,4 +1,4 @@
-# Draws the bridge editor's pictures once more and compares the result with
+# Draws the bridge editor's pictures once more, at 100, 150 and 200 %, and compares the result with
 # the source the build compiled.
 execute_process(COMMAND ${GENERATOR} --source ${SCRATCH} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

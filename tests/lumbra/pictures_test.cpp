@@ -3,6 +3,7 @@
 // glyphs that sit on the strip without seams.
 #include "lumbra/components/dibmp_list.h"
 #include "lumbra/resources/pictures.h"
+#include "platform/ui_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ Bitmap decode(const platform::EmbeddedData& entry, int width, int height) {
     return bitmap;
 }
 
-Bitmap decodeList(const lumbra::ImageListPicture& list) {
-    const platform::EmbeddedData* entry = lumbra::pictureResources().data(list.number);
+Bitmap decodeList(const lumbra::ImageListPicture& list, platform::UiScale scale = {}) {
+    const platform::EmbeddedData* entry = lumbra::pictureResources(scale).data(list.number);
     if (!entry) {
         ADD_FAILURE() << list.name << " is missing";
         return {};
@@ -272,5 +273,95 @@ TEST(LumbraPictures, ImageListsLoadThemAsGlyphStrips) {
                           decoded.at(expectedGlyphs[place] * 7 + x, y))
                     << "place " << place << " at " << x << "," << y;
 }
+
+// The same pictures at 150 and 200 %: the same numbers and names, glyph strips of
+// the scaled sizes that the image lists read, glyphs that meet the background at
+// their scaled boxes, and the wheel's recess at its scaled box.
+class ScaledLumbraPictures : public testing::TestWithParam<int> {
+protected:
+    platform::UiScale scale() const { return platform::UiScale::fromPercent(GetParam()); }
+};
+
+TEST_P(ScaledLumbraPictures, TableHoldsTheFourImageListsAtTheirScaledSizes) {
+    const platform::UiScale s = scale();
+    const platform::ResourceTable& table = lumbra::pictureResources(s);
+    EXPECT_NE(&table, &lumbra::pictureResources());
+    const int sizes[4][2] = {{s(7), s(11)}, {s(264) - s(201), s(72) - s(9)}, {s(274), s(82)},
+                             {s(182) - s(134), s(37) - s(17)}};
+    for (int i = 0; i < 4; ++i) {
+        const lumbra::ImageListPicture list = lumbra::atScale(lumbra::kImageListPictures[i], s);
+        SCOPED_TRACE(list.name);
+        EXPECT_EQ(list.glyphWidth, sizes[i][0]);
+        EXPECT_EQ(list.glyphHeight, sizes[i][1]);
+        const platform::EmbeddedData* byName = table.data(list.name);
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byName, table.data(list.number));
+        const Bitmap bitmap = decode(*byName, list.stripWidth(), list.glyphHeight);
+        EXPECT_EQ(bitmap.width, list.stripWidth());
+
+        lumbra::TDIBmpList loaded;
+        loaded.EditGlyph().LoadFromBitmapFile(byName->bytes, byName->size);
+        loaded.EditGlyph().SetILCount(list.glyphCount);
+        EXPECT_EQ(loaded.Glyph().GlyphWidth(), list.glyphWidth);
+        EXPECT_EQ(loaded.DefaultHeight, list.glyphHeight);
+    }
+}
+
+TEST_P(ScaledLumbraPictures, ButtonAndLogoGlyphsMeetTheBackgroundWithoutASeam) {
+    const platform::UiScale s = scale();
+    const Bitmap back = decodeList(lumbra::atScale(lumbra::kBackPicture, s), s);
+    ASSERT_EQ(back.width, s(274));
+    for (const Place& place : {Place{lumbra::kButtonPicture, 201, 9}, Place{lumbra::kLogoPicture, 134, 17}}) {
+        const lumbra::ImageListPicture list = lumbra::atScale(place.list, s);
+        const Bitmap strip = decodeList(list, s);
+        ASSERT_EQ(strip.width, list.stripWidth());
+        const int w = list.glyphWidth, h = list.glyphHeight;
+        for (int index = 0; index < 2; ++index) {
+            SCOPED_TRACE(std::string(list.name) + " glyph " + std::to_string(index));
+            int edgeDifferences = 0, insideDifferences = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    const bool differs = strip.at(index * w + x, y) != back.at(s(place.x) + x, s(place.y) + y);
+                    (edge ? edgeDifferences : insideDifferences) += differs;
+                }
+            EXPECT_EQ(edgeDifferences, 0);
+            EXPECT_GT(insideDifferences, w * h / 8);
+        }
+    }
+}
+
+TEST_P(ScaledLumbraPictures, WheelRecessMatchesTheWheelsOwnColours) {
+    const platform::UiScale s = scale();
+    const Bitmap back = decodeList(lumbra::atScale(lumbra::kBackPicture, s), s);
+    const Bitmap digits = decodeList(lumbra::atScale(lumbra::kDigits11Picture, s), s);
+    const std::uint32_t bg = digits.at(0, 0);
+    EXPECT_EQ(bg, decodeList(lumbra::kDigits11Picture).at(0, 0)) << "the same digit background as at 100 %";
+    const int r = bg >> 16, g = (bg >> 8) & 0xFF, b = bg & 0xFF;
+    const int luma = (19595 * r + 38470 * g + 7471 * b) / 65536;
+    const int shade = static_cast<int>(std::lround(luma * 86 / 256.0));
+    const std::uint32_t darker = rgb(r - shade, g - shade, b - shade);
+    const int x0 = s(162), y0 = s(61), x1 = s(187), y1 = s(77), frame = s(1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const bool edge = x < x0 + frame || y < y0 + frame || x >= x1 - frame || y >= y1 - frame;
+            EXPECT_EQ(back.at(x, y), edge ? darker : bg) << x << "," << y;
+        }
+}
+
+// The digits are lettered at the scale: blank glyph 0, ten distinct figures, a minus.
+TEST_P(ScaledLumbraPictures, DigitStripIsBlankTenDigitsAndMinus) {
+    const platform::UiScale s = scale();
+    const lumbra::ImageListPicture list = lumbra::atScale(lumbra::kDigits11Picture, s);
+    const Bitmap strip = decodeList(list, s);
+    ASSERT_EQ(strip.width, list.stripWidth());
+    const std::vector<std::uint32_t> blank = glyph(strip, 0, list.glyphWidth);
+    for (std::uint32_t p : blank) EXPECT_EQ(p, strip.at(0, 0));
+    std::set<std::vector<std::uint32_t>> seen{blank};
+    for (int index = 1; index < 12; ++index) EXPECT_TRUE(seen.insert(glyph(strip, index, list.glyphWidth)).second) << index;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachLargerScale, ScaledLumbraPictures, testing::Values(150, 200),
+                         [](const testing::TestParamInfo<int>& scale) { return std::to_string(scale.param); });
 
 }  // namespace

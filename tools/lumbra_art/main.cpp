@@ -1,7 +1,8 @@
-// Draws the bridge editor's pictures and writes the source that embeds them.
+// Draws the bridge editor's pictures at 100, 150 and 200 % and writes the source
+// that embeds them.
 //   make_lumbra_pictures --source FILE.cpp [--png-dir DIR]
 // With --png-dir each glyph strip is also written as a PNG, together with
-// previews of the assembled strip.
+// previews of the assembled strip (at 100 % in DIR, the others in DIR/150 and DIR/200).
 
 #include "lumbra/resources/pictures.h"
 #include "tools/lumbra_art/bitmap_file.h"
@@ -12,6 +13,7 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -87,20 +89,28 @@ int main(int argc, char** argv) {
     try {
         {
             const lumbra_art::Fonts fonts;
-            const Surface digits = lumbra_art::drawDigitGlyphs();
-            const Surface background = lumbra_art::drawBackground(fonts);
-            const Surface button = lumbra_art::drawButtonGlyphs(background);
-            const Surface logo = lumbra_art::drawLogoGlyphs(background);
+            std::vector<lumbra_art::ScaledBitmaps> tables;
+            for (const platform::UiScale scale : platform::kUiScales) {
+                const Surface digits = lumbra_art::drawDigitGlyphs(fonts, scale);
+                const Surface background = lumbra_art::drawBackground(fonts, scale);
+                const Surface button = lumbra_art::drawButtonGlyphs(background);
+                const Surface logo = lumbra_art::drawLogoGlyphs(background);
+                // PNG files at 100 % in the folder itself, the others in its folders 150 and 200.
+                const std::string dir =
+                    pngDir.empty() || scale.isOne() ? pngDir : pngDir + "/" + std::to_string(scale.percent());
+                if (!dir.empty()) mkdir(dir.c_str(), 0777);
 
-            const Surface* strips[] = {&digits, &button, &background, &logo};
-            std::vector<lumbra_art::EmbeddedBitmap> bitmaps;
-            for (int i = 0; i < 4; ++i) {
-                const lumbra::ImageListPicture& list = lumbra::kImageListPictures[i];
-                bitmaps.push_back({list, lumbra_art::bitmapFile24(*strips[i])});
-                if (!pngDir.empty()) strips[i]->writePng(pngDir + "/" + lowerName(list.name) + ".png");
+                const Surface* strips[] = {&digits, &button, &background, &logo};
+                lumbra_art::ScaledBitmaps table{scale, {}};
+                for (int i = 0; i < 4; ++i) {
+                    const lumbra::ImageListPicture list = lumbra::atScale(lumbra::kImageListPictures[i], scale);
+                    table.bitmaps.push_back({list, lumbra_art::bitmapFile24(*strips[i])});
+                    if (!dir.empty()) strips[i]->writePng(dir + "/" + lowerName(list.name) + ".png");
+                }
+                tables.push_back(std::move(table));
+                if (!dir.empty()) writePreviews(dir, {background, button, logo, digits});
             }
-            if (!sourcePath.empty()) lumbra_art::writeResourceSource(sourcePath, bitmaps);
-            if (!pngDir.empty()) writePreviews(pngDir, {background, button, logo, digits});
+            if (!sourcePath.empty()) lumbra_art::writeResourceSource(sourcePath, tables);
         }
         // Hand back the libraries' caches, so leak checkers see only our own memory.
         cairo_debug_reset_static_data();

@@ -43,7 +43,7 @@ void drawGlyph(Surface& target, const Surface& strip, int glyphWidth, int index,
 // sign in the leftmost place of a negative number, blank elsewhere; all minus
 // signs for no value.
 void drawNumber(Surface& target, const Surface& digits, int x, int y, int count, int value) {
-    const int width = lumbra::kDigits11Picture.glyphWidth;
+    const int width = lumbra::atScale(lumbra::kDigits11Picture, digits.scale()).glyphWidth;
     long rest = std::labs(static_cast<long>(value));
     for (int position = 0; position < count; ++position) {
         int glyph = 0;
@@ -78,9 +78,11 @@ void frame(Surface& target, int left, int top, int right, int bottom, std::uint3
 }
 
 // The digit wheel's own painting: frames in the shades of the strip's first
-// pixel, then the number; a pressed wheel is brightened.
+// pixel, then the number; a pressed wheel is brightened. At its scaled box, with
+// frames a scaled pixel wide.
 void drawWheel(Surface& target, const Surface& digits, int value, bool pressed) {
-    const platform::Rect& w = kWheelBox;
+    const UiScale s = digits.scale();
+    const platform::Rect w = s(kWheelBox);
     const std::uint32_t first = digits.pixel(0, 0);
     const controls::Color dark = lumbra::makeColorShade(controls::pixelToColor(first & 0xFFFFFF)).Dark;
     const std::uint32_t darker = opaqueRgb(int(controls::colorRed(dark)), int(controls::colorGreen(dark)),
@@ -88,13 +90,15 @@ void drawWheel(Surface& target, const Surface& digits, int value, bool pressed) 
     auto clipped = [&](int left, int top, int right, int bottom, std::uint32_t colour) {
         frame(target, left, top, std::min(right, w.right), std::min(bottom, w.bottom), colour);
     };
-    clipped(w.left, w.top, w.right, w.bottom, darker);
-    clipped(w.left + 1, w.top + 1, w.right + 1, w.bottom + 1, darker);
-    frame(target, w.left + 1, w.top + 1, w.right - 1, w.bottom - 1, first);
-    drawNumber(target, digits, w.left + 1, w.top + 2, 3, value);
+    for (int line = 0; line < s(1); ++line) {
+        clipped(w.left + line, w.top + line, w.right - line, w.bottom - line, darker);
+        clipped(w.left + s(1) + line, w.top + s(1) + line, w.right + s(1) - line, w.bottom + s(1) - line, darker);
+        frame(target, w.left + s(1) + line, w.top + s(1) + line, w.right - s(1) - line, w.bottom - s(1) - line, first);
+    }
+    drawNumber(target, digits, w.left + s(1), w.top + s(2), 3, value);
     if (pressed)
-        for (int y = w.top + 1; y < w.bottom - 1; ++y)
-            for (int x = w.left + 1; x < w.right - 1; ++x) {
+        for (int y = w.top + s(1); y < w.bottom - s(1); ++y)
+            for (int x = w.left + s(1); x < w.right - s(1); ++x) {
                 const std::uint32_t p = target.pixel(x, y);
                 auto lift = [](std::uint32_t c) { return std::min(255, static_cast<int>(std::lround(c * 1.1))); };
                 target.setPixel(x, y, opaqueRgb(lift((p >> 16) & 0xFF), lift((p >> 8) & 0xFF), lift(p & 0xFF)));
@@ -105,10 +109,11 @@ void drawWheel(Surface& target, const Surface& digits, int value, bool pressed) 
 
 Surface composeEditor(const EditorPictures& pictures, const EditorState& state) {
     Surface strip = pictures.background.crop(0, 0, pictures.background.width(), pictures.background.height());
-    drawBlendedGlyph(strip, pictures.button, lumbra::kButtonPicture.glyphWidth, 1, state.buttonLevel,
-                     kButtonBox.left, kButtonBox.top);
-    drawBlendedGlyph(strip, pictures.logo, lumbra::kLogoPicture.glyphWidth, 1, state.logoLevel, kLogoBox.left,
-                     kLogoBox.top);
+    const UiScale s = pictures.background.scale();
+    drawBlendedGlyph(strip, pictures.button, lumbra::atScale(lumbra::kButtonPicture, s).glyphWidth, 1,
+                     state.buttonLevel, s(kButtonBox.left), s(kButtonBox.top));
+    drawBlendedGlyph(strip, pictures.logo, lumbra::atScale(lumbra::kLogoPicture, s).glyphWidth, 1, state.logoLevel,
+                     s(kLogoBox.left), s(kLogoBox.top));
     drawWheel(strip, pictures.digits, state.wheelValue, state.wheelPressed);
     return strip;
 }

@@ -10,7 +10,11 @@ namespace {
 
 constexpr int kBytesPerLine = 20;
 
-std::string arrayName(const EmbeddedBitmap& bitmap) { return "kBitmap" + std::to_string(bitmap.list.number); }
+std::string suffix(platform::UiScale scale) { return scale.isOne() ? "" : "At" + std::to_string(scale.percent()); }
+
+std::string arrayName(const EmbeddedBitmap& bitmap, platform::UiScale scale) {
+    return "kBitmap" + std::to_string(bitmap.list.number) + suffix(scale);
+}
 
 void writeBytes(std::ostringstream& out, const std::vector<unsigned char>& bytes) {
     char hex[8];
@@ -24,28 +28,39 @@ void writeBytes(std::ostringstream& out, const std::vector<unsigned char>& bytes
 
 }  // namespace
 
-void writeResourceSource(const std::string& path, const std::vector<EmbeddedBitmap>& bitmaps) {
+void writeResourceSource(const std::string& path, const std::vector<ScaledBitmaps>& scales) {
     std::ostringstream out;
     out << "// Written by tools/lumbra_art at build time; do not edit.\n"
            "#include \"lumbra/resources/pictures.h\"\n\n"
            "namespace lumbra {\n\nnamespace {\n\n";
-    for (const EmbeddedBitmap& bitmap : bitmaps) {
-        out << "// " << bitmap.list.name << ": " << bitmap.list.glyphCount << " glyphs of "
-            << bitmap.list.glyphWidth << " x " << bitmap.list.glyphHeight << "\n"
-            << "const unsigned char " << arrayName(bitmap) << "[" << bitmap.file.size() << "] = {\n";
-        writeBytes(out, bitmap.file);
-        out << "};\n\n";
+    for (const ScaledBitmaps& scaled : scales) {
+        for (const EmbeddedBitmap& bitmap : scaled.bitmaps) {
+            out << "// " << bitmap.list.name << ": " << bitmap.list.glyphCount << " glyphs of "
+                << bitmap.list.glyphWidth << " x " << bitmap.list.glyphHeight
+                << (scaled.scale.isOne() ? "" : " (at " + std::to_string(scaled.scale.percent()) + " %)") << "\n"
+                << "const unsigned char " << arrayName(bitmap, scaled.scale) << "[" << bitmap.file.size()
+                << "] = {\n";
+            writeBytes(out, bitmap.file);
+            out << "};\n\n";
+        }
+        out << "const platform::EmbeddedData kEntries" << suffix(scaled.scale) << "[] = {\n";
+        for (const EmbeddedBitmap& bitmap : scaled.bitmaps)
+            out << "    {" << bitmap.list.number << ", \"" << bitmap.list.name << "\", "
+                << arrayName(bitmap, scaled.scale) << ", sizeof " << arrayName(bitmap, scaled.scale) << "},\n";
+        out << "};\n\n"
+               "constexpr platform::ResourceTable kTable"
+            << suffix(scaled.scale) << "(nullptr, 0, kEntries" << suffix(scaled.scale) << ", "
+            << scaled.bitmaps.size() << ");\n\n";
     }
-    out << "const platform::EmbeddedData kEntries[] = {\n";
-    for (const EmbeddedBitmap& bitmap : bitmaps)
-        out << "    {" << bitmap.list.number << ", \"" << bitmap.list.name << "\", " << arrayName(bitmap)
-            << ", sizeof " << arrayName(bitmap) << "},\n";
-    out << "};\n\n"
-           "constexpr platform::ResourceTable kTable(nullptr, 0, kEntries, "
-        << bitmaps.size()
-        << ");\n\n"
-           "}  // namespace\n\n"
+    out << "}  // namespace\n\n"
            "const platform::ResourceTable& pictureResources() { return kTable; }\n\n"
+           "const platform::ResourceTable& pictureResources(platform::UiScale scale) {\n";
+    for (const ScaledBitmaps& scaled : scales)
+        if (!scaled.scale.isOne())
+            out << "    if (scale.percent() == " << scaled.scale.percent() << ") return kTable" << suffix(scaled.scale)
+                << ";\n";
+    out << "    return kTable;\n"
+           "}\n\n"
            "}  // namespace lumbra\n";
 
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

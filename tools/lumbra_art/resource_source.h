@@ -9,11 +9,17 @@
 namespace lumbra_art {
 
 struct EmbeddedBitmap {
-    lumbra::ImageListPicture list;
+    lumbra::ImageListPicture list;  // at its scale
     std::vector<unsigned char> file;
 };
 
-// Writes the table that lumbra::pictureResources() answers; throws on failure.
-void writeResourceSource(const std::string& path, const std::vector<EmbeddedBitmap>& bitmaps);
+struct ScaledBitmaps {
+    platform::UiScale scale;
+    std::vector<EmbeddedBitmap> bitmaps;
+};
+
+// Writes the tables that lumbra::pictureResources() answers, one for each scale (100 %
+// first); throws on failure.
+void writeResourceSource(const std::string& path, const std::vector<ScaledBitmaps>& scales);
 
 }  // namespace lumbra_art

@@ -40,25 +40,32 @@ Rgb rgbOf(const int (&c)[3]) { return rgb8(c[0], c[1], c[2]); }
 
 // A glyph keeps its outermost pixels as the background it was cut from, so
 // whatever lights it up ends before the edge and no seam shows on the strip.
-void clipInside(cairo_t* cr, int left, int width, int height) {
-    cairo_rectangle(cr, left + 1, 1, width - 2, height - 2);
+// In the strip's own pixels.
+void clipInside(cairo_t* cr, UiScale scale, int left, int width, int height) {
+    const double k = scale.factor();
+    cairo_rectangle(cr, (left + 1) / k, 1 / k, (width - 2) / k, (height - 2) / k);
     cairo_clip(cr);
 }
 
-// The glyphs of an image list that sits on the strip at `box`: each starts
-// from the background under it (so it shows without a seam) and is drawn by
-// drawGlyph(cr, left edge of the glyph, glyph number), clipped to the glyph.
+// The glyphs of an image list that sits on the strip at `box` (at 100 %): each
+// starts from the background under its scaled box (so it shows without a seam)
+// and is drawn by drawGlyph(cr, left edge of the glyph, glyph width, glyph
+// number), clipped to the glyph; the edge and width in drawing coordinates.
 template <typename DrawGlyph>
-Surface glyphsOver(const Surface& background, const platform::Rect& box, const lumbra::ImageListPicture& list,
+Surface glyphsOver(const Surface& background, const platform::Rect& box, const lumbra::ImageListPicture& list100,
                    DrawGlyph drawGlyph) {
-    Surface strip(list.stripWidth(), list.glyphHeight);
-    const Surface under = background.crop(box.left, box.top, box.width(), box.height());
+    const UiScale scale = background.scale();
+    const lumbra::ImageListPicture list = lumbra::atScale(list100, scale);
+    const platform::Rect under = scale(box);
+    Surface strip(list.stripWidth(), list.glyphHeight, scale);
+    const Surface cut = background.crop(under.left, under.top, under.width(), under.height());
+    const double k = scale.factor();
     for (int glyph = 0; glyph < list.glyphCount; ++glyph) {
         const int left = glyph * list.glyphWidth;
-        strip.paste(under, left, 0);
+        strip.paste(cut, left, 0);
         cairo_t* cr = strip.draw();
-        clipInside(cr, left, list.glyphWidth, list.glyphHeight);
-        drawGlyph(cr, left, glyph);
+        clipInside(cr, scale, left, list.glyphWidth, list.glyphHeight);
+        drawGlyph(cr, scale.isOne() ? left : left / k, scale.isOne() ? list.glyphWidth : list.glyphWidth / k, glyph);
         cairo_destroy(cr);
     }
     return strip;
@@ -82,26 +89,33 @@ std::vector<double> brushedRow(Grain& grain, int width, int radius) {
     return std::vector<double>(row.begin() + 3 * radius, row.begin() + 3 * radius + width);
 }
 
-void fillBrushedMetal(Surface& surface, std::uint64_t seed) {
+// In the surface's own pixels: at a larger scale the streaks are as long on the
+// strip and the grain finer, as brushed metal looks closer up.
+void fillBrushedMetal(Surface& surface, int height100, std::uint64_t seed) {
     Grain grain(seed);
+    const UiScale scale = surface.scale();
     const int width = surface.width();
     const int height = surface.height();
-    constexpr int kSmear = 14;
-    // Two smearing passes over 29 samples leave about a seventh of the spread.
-    constexpr double kStreakGain = 7.0 * 7.5;
+    const int smear = scale(14), fineSmear = scale(2);
+    // Two smearing passes over 29 samples leave about a seventh of the spread; longer
+    // windows at larger scales leave less, by the root of their length.
+    const double streakGain = scale.isOne() ? 7.0 * 7.5 : 7.0 * 7.5 * std::sqrt((2.0 * smear + 1) / 29.0);
+    const double fineGain = scale.isOne() ? 6.0 : 6.0 * std::sqrt((2.0 * fineSmear + 1) / 5.0);
     for (int y = 0; y < height; ++y) {
         const double rowLevel = grain.uniform() * 3.2;
-        const std::vector<double> streaks = brushedRow(grain, width, kSmear);
-        const std::vector<double> fine = brushedRow(grain, width, 2);
+        const std::vector<double> streaks = brushedRow(grain, width, smear);
+        const std::vector<double> fine = brushedRow(grain, width, fineSmear);
+        // Where the pixel lies on the strip at 100 %.
+        auto at100 = [scale](int v) { return scale.isOne() ? v : (v + 0.5) / scale.factor() - 0.5; };
         for (int x = 0; x < width; ++x) {
-            const double down = static_cast<double>(y) / (height - 1);
+            const double down = at100(y) / (height100 - 1);
             // Light from above and a broad sheen across the plate, as brushed
             // metal shows it along the grain.
             const double light = 7.0 * (0.5 - down) +
-                                 8.0 * std::exp(-std::pow((x - 70.0) / 60.0, 2)) +
-                                 4.0 * std::exp(-std::pow((x - 200.0) / 45.0, 2));
-            const double v = 50.0 + rowLevel + streaks[static_cast<std::size_t>(x)] * kStreakGain +
-                             fine[static_cast<std::size_t>(x)] * 6.0 + grain.uniform() * 1.6 + light;
+                                 8.0 * std::exp(-std::pow((at100(x) - 70.0) / 60.0, 2)) +
+                                 4.0 * std::exp(-std::pow((at100(x) - 200.0) / 45.0, 2));
+            const double v = 50.0 + rowLevel + streaks[static_cast<std::size_t>(x)] * streakGain +
+                             fine[static_cast<std::size_t>(x)] * fineGain + grain.uniform() * 1.6 + light;
             surface.setPixel(x, y, opaque(v * 0.96, v * 1.0, v * 1.07));
         }
     }
@@ -200,8 +214,19 @@ void printLabel(cairo_t* cr, const TextStyle& style, double x, double baseline, 
 constexpr double kButtonCentre = 31.5;  // within its 63 x 63 glyph
 constexpr double kWellRadius = 29.5;
 
-void drawButtonWell(cairo_t* cr) {
-    const double cx = kButtonBox.left + kButtonCentre, cy = kButtonBox.top + kButtonCentre;
+// Where a scaled edge lies in drawing coordinates: what the strip draws there meets the
+// components that the editor places at scaled boxes.
+double snapped(UiScale scale, int v) { return scale.isOne() ? v : scale(v) / scale.factor(); }
+
+// The centre of the button's scaled box, where its glyphs have theirs.
+double buttonCentre(UiScale scale, int left, int right) {
+    if (scale.isOne()) return left + kButtonCentre;
+    return (scale(left) + (scale(right) - scale(left)) / 2.0) / scale.factor();
+}
+
+void drawButtonWell(cairo_t* cr, UiScale scale) {
+    const double cx = buttonCentre(scale, kButtonBox.left, kButtonBox.right);
+    const double cy = buttonCentre(scale, kButtonBox.top, kButtonBox.bottom);
     Gradient lip = Gradient::linear(0, cy - kWellRadius, 0, cy + kWellRadius);
     lip.stop(0.0, 0, 0, 0, 0.8);
     lip.stop(0.55, 0, 0, 0, 0.5);
@@ -219,8 +244,13 @@ void drawButtonWell(cairo_t* cr) {
 
 // The wheel paints a darker frame and its digit background over this; the
 // recess matches, so pixels the wheel leaves alone do not show a seam.
-void drawWheelWindow(cairo_t* cr) {
-    const platform::Rect& w = kWheelBox;
+void drawWheelWindow(cairo_t* cr, UiScale scale) {
+    struct {
+        double left, top, right, bottom;
+        double width() const { return right - left; }
+        double height() const { return bottom - top; }
+    } const w{snapped(scale, kWheelBox.left), snapped(scale, kWheelBox.top), snapped(scale, kWheelBox.right),
+              snapped(scale, kWheelBox.bottom)};
     recessEdge(cr, w.left - 2, w.top - 2, w.width() + 4, w.height() + 4, 0.35, 0.16);
     recessEdge(cr, w.left - 1, w.top - 1, w.width() + 2, w.height() + 2, 0.6, 0.09);
     const int* bg = kDigitBackground;
@@ -228,8 +258,10 @@ void drawWheelWindow(cairo_t* cr) {
     setColour(cr, rgb8(int(controls::colorRed(dark)), int(controls::colorGreen(dark)), int(controls::colorBlue(dark))));
     cairo_rectangle(cr, w.left, w.top, w.width(), w.height());
     cairo_fill(cr);
+    // The wheel's frame is a scaled pixel wide.
+    const double frame = scale.isOne() ? 1.0 : scale(1) / scale.factor();
     setColour(cr, rgbOf(kDigitBackground));
-    cairo_rectangle(cr, w.left + 1, w.top + 1, w.width() - 2, w.height() - 2);
+    cairo_rectangle(cr, w.left + frame, w.top + frame, w.width() - 2 * frame, w.height() - 2 * frame);
     cairo_fill(cr);
 }
 
@@ -238,10 +270,11 @@ constexpr Rgb kAccentInk = rgb8(118, 196, 232);
 
 }  // namespace
 
-Surface drawBackground(const Fonts& fonts) {
+Surface drawBackground(const Fonts& fonts, UiScale scale) {
     const lumbra::ImageListPicture& list = lumbra::kBackPicture;
-    Surface back(list.glyphWidth, list.glyphHeight);
-    fillBrushedMetal(back, 0x0B5A1F7Cull);
+    const lumbra::ImageListPicture scaled = lumbra::atScale(list, scale);
+    Surface back(scaled.glyphWidth, scaled.glyphHeight, scale);
+    fillBrushedMetal(back, list.glyphHeight, 0x0B5A1F7Cull);
     cairo_t* cr = back.draw();
 
     // The name plate on the left, parted from the controls by a groove.
@@ -267,12 +300,12 @@ Surface drawBackground(const Fonts& fonts) {
     hairline(cr, 117.5, 9, 117.5, 73, kBlack, 0.55);
     hairline(cr, 118.5, 9, 118.5, 73, kWhite, 0.12);
 
-    drawWheelWindow(cr);
+    drawWheelWindow(cr, scale);
     const TextStyle label{fonts.bold(), 7.0, 1.0};
     printLabel(cr, label, kWheelBox.left - 4 - textWidth(cr, label, "OFFSET"), kWheelBox.top + 11, "OFFSET",
                kLabelInk);
 
-    drawButtonWell(cr);
+    drawButtonWell(cr, scale);
     const double labelWidth = textWidth(cr, label, "LAYER");
     printLabel(cr, label, std::round(kButtonBox.left + kButtonCentre - labelWidth / 2), 78, "LAYER", kLabelInk);
 
@@ -280,7 +313,7 @@ Surface drawBackground(const Fonts& fonts) {
     drawScrew(cr, 7.5, 74.5, 2.1);
     drawScrew(cr, 268.5, 7.5, 1.2);
     drawScrew(cr, 268.5, 74.5, 2.7);
-    drawBevel(cr, back.width(), back.height());
+    drawBevel(cr, list.glyphWidth, list.glyphHeight);
     cairo_destroy(cr);
     return back;
 }
@@ -437,9 +470,12 @@ void drawButton(cairo_t* cr, double cx, double cy, bool lit) {
 }  // namespace
 
 Surface drawButtonGlyphs(const Surface& background) {
-    return glyphsOver(background, kButtonBox, lumbra::kButtonPicture, [](cairo_t* cr, int left, int glyph) {
-        drawButton(cr, left + kButtonCentre, kButtonCentre, glyph == 1);
-    });
+    const UiScale scale = background.scale();
+    const double centreY = buttonCentre(scale, kButtonBox.top, kButtonBox.bottom) - snapped(scale, kButtonBox.top);
+    return glyphsOver(background, kButtonBox, lumbra::kButtonPicture,
+                      [centreY](cairo_t* cr, double left, double width, int glyph) {
+                          drawButton(cr, left + width / 2.0, centreY, glyph == 1);
+                      });
 }
 
 namespace {
@@ -537,8 +573,10 @@ void drawEmblem(cairo_t* cr, double cx, double cy, bool lit) {
 
 Surface drawLogoGlyphs(const Surface& background) {
     const lumbra::ImageListPicture& list = lumbra::kLogoPicture;
-    return glyphsOver(background, kLogoBox, list, [&](cairo_t* cr, int left, int glyph) {
-        drawEmblem(cr, left + list.glyphWidth / 2.0, list.glyphHeight / 2.0, glyph == 1);
+    const UiScale scale = background.scale();
+    const double height = (scale(kLogoBox.bottom) - scale(kLogoBox.top)) / scale.factor();
+    return glyphsOver(background, kLogoBox, list, [&](cairo_t* cr, double left, double width, int glyph) {
+        drawEmblem(cr, left + width / 2.0, scale.isOne() ? list.glyphHeight / 2.0 : height / 2.0, glyph == 1);
     });
 }
 
@@ -591,8 +629,58 @@ void inkGlyph(Surface& strip, int glyph, const char* const (&shape)[kInkRows]) {
 
 }  // namespace
 
-Surface drawDigitGlyphs() {
+namespace {
+
+// Above 100 % the digits are lettered, not enlarged: DejaVu Sans Bold narrowed to the
+// 5 x 9 ink box of the drawn digits, its figures all of one width, and the minus sign a
+// bar as wide as they are.
+void letterDigits(Surface& strip, const Fonts& fonts, const lumbra::ImageListPicture& list) {
+    const UiScale scale = strip.scale();
+    const double k = scale.factor();
+    cairo_t* cr = strip.draw();
+    setColour(cr, rgbOf(kDigitBackground));
+    cairo_paint(cr);
+    const TextStyle style{fonts.bold(), 12.4, 0.0};
+    applyTextStyle(cr, style);
+    cairo_text_extents_t zero;
+    cairo_text_extents(cr, "0", &zero);
+    const double squeeze = kInkColumns / zero.width;  // the figures' ink to five pixels wide
+    const double glyphWidth = list.glyphWidth / k, glyphHeight = list.glyphHeight / k;
+    const double inkTop = kInkTop * glyphHeight / lumbra::kDigits11Picture.glyphHeight;
+    const double inkHeight = kInkRows * glyphHeight / lumbra::kDigits11Picture.glyphHeight;
+    setColour(cr, rgbOf(kDigitInk));
+    for (int digit = 0; digit < 10; ++digit) {
+        const char text[2] = {static_cast<char>('0' + digit), 0};
+        cairo_text_extents_t ink;
+        cairo_text_extents(cr, text, &ink);
+        const double left = (digit + 1) * glyphWidth;
+        cairo_save(cr);
+        // The figure's ink centred in the glyph, its height that of the drawn digits.
+        cairo_translate(cr, left + glyphWidth / 2.0, inkTop);
+        cairo_scale(cr, squeeze, inkHeight / zero.height);
+        cairo_move_to(cr, -(ink.x_bearing + ink.width / 2.0), -zero.y_bearing);
+        cairo_show_text(cr, text);
+        cairo_restore(cr);
+    }
+    // The minus: the drawn one's row 4, as wide as a figure.
+    const double barLeft = 11 * glyphWidth + (glyphWidth - kInkColumns) / 2.0;
+    const double barTop = std::round((inkTop + 4.0 * inkHeight / kInkRows) * k) / k;
+    const double barHeight = std::max(1.0, std::round(inkHeight / kInkRows * k)) / k;
+    cairo_rectangle(cr, std::round(barLeft * k) / k, barTop, std::round(kInkColumns * k) / k, barHeight);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
+}  // namespace
+
+Surface drawDigitGlyphs(const Fonts& fonts, UiScale scale) {
     const lumbra::ImageListPicture& list = lumbra::kDigits11Picture;
+    if (!scale.isOne()) {
+        const lumbra::ImageListPicture scaled = lumbra::atScale(list, scale);
+        Surface strip(scaled.stripWidth(), scaled.glyphHeight, scale);
+        letterDigits(strip, fonts, scaled);
+        return strip;
+    }
     Surface strip(list.stripWidth(), list.glyphHeight);
     cairo_t* cr = strip.draw();
     setColour(cr, rgbOf(kDigitBackground));

@@ -20,11 +20,12 @@ constexpr int kDigitBackground[3] = {14, 17, 21};
 // The wheel's font colour.
 constexpr int kDigitInk[3] = {183, 192, 198};
 
-Surface drawBackground(const Fonts& fonts);
+// Each at `scale`; the glyph strips are the sizes lumbra::atScale gives.
+Surface drawBackground(const Fonts& fonts, UiScale scale);
 // Both glyphs start from the background under the button, so they sit on the
-// strip without a seam.
+// strip without a seam; they are drawn at the background's scale.
 Surface drawButtonGlyphs(const Surface& background);
 Surface drawLogoGlyphs(const Surface& background);
-Surface drawDigitGlyphs();
+Surface drawDigitGlyphs(const Fonts& fonts, UiScale scale);
 
 }  // namespace lumbra_art

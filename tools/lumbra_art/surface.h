@@ -3,6 +3,9 @@
 
 #include <cairo.h>
 
+#include "platform/geometry.h"
+#include "platform/ui_scale.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,9 +17,16 @@ struct Rgb {
 
 constexpr Rgb rgb8(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
 
+using platform::UiScale;
+
+// Drawing is in the strip's pixels at 100 %; a surface at a larger scale has more pixels
+// and cairo's device scale maps the drawing onto them (vectors and text at the scale).
+// Sizes, pixels, crops and pastes are in the surface's own pixels.
 class Surface {
 public:
-    Surface(int width, int height);
+    Surface(int width, int height);  // at 100 %
+    // width x height pixels of its own, drawn at `scale`.
+    Surface(int width, int height, UiScale scale);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -24,6 +34,7 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    UiScale scale() const { return scale_; }
     cairo_surface_t* cairoSurface() const { return surface_; }
 
     // A fresh drawing context on this surface; the caller destroys it.
@@ -48,6 +59,7 @@ private:
 
     int width_;
     int height_;
+    UiScale scale_;
     cairo_surface_t* surface_;
 };
 

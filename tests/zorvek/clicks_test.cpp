@@ -1,0 +1,146 @@
+// No clicks where a listener would hear one, through the plug-in: after a
+// note-off, a program change or the last string of a phrase, no sample step
+// within 30 ms is more than twice the 99th percentile of the steps in the
+// 20 ms before, and nothing falls to exact zero from above −60 dBFS in one
+// sample. Once the sound has died away below −120 dBFS and no string sounds,
+// the engine stands still (what it costs then is next to nothing) within a
+// second, in every factory program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/zorvek/zorvek_rig.h"
+#include "zorvek/shell/guitar_synth.h"
+
+namespace {
+
+using namespace zorvek;
+using testhost::Midi;
+using zorvektest::ZorvekRig;
+
+constexpr float kRate = 44100.0f;
+constexpr int kBefore = 882;      // 20 ms
+constexpr int kAfter = 1323;      // 30 ms
+constexpr float kAudible = 1e-3f;  // −60 dBFS
+constexpr float kQuiet = 1e-6f;    // −120 dBFS
+
+struct Step {
+    float largest;  // within 30 ms of the event
+    float allowed;  // twice the 99th percentile of the 20 ms before
+};
+
+Step stepsAround(const std::vector<float>& x, int event) {
+    std::vector<float> before;
+    for (int n = event - kBefore + 1; n <= event; ++n) before.push_back(std::fabs(x[n] - x[n - 1]));
+    std::sort(before.begin(), before.end());
+    const float p99 = before[static_cast<size_t>(0.99 * static_cast<double>(before.size() - 1))];
+    float largest = 0.0f;
+    for (int n = event + 1; n <= event + kAfter; ++n) largest = std::max(largest, std::fabs(x[n] - x[n - 1]));
+    return {largest, 2.0f * p99};
+}
+
+// The first sample from `from` on that is exactly zero after an audible one, or −1.
+long firstCut(const std::vector<float>& x, size_t from) {
+    for (size_t n = std::max<size_t>(from, 1); n < x.size(); ++n)
+        if (x[n] == 0.0f && std::fabs(x[n - 1]) > kAudible) return static_cast<long>(n);
+    return -1;
+}
+
+struct Case {
+    int program;
+    const char* what;
+    std::vector<Midi> play;   // at the start: the sound the event falls into
+    double at;                // seconds
+    std::vector<Midi> event;  // the event, at `at`
+};
+
+std::vector<Midi> chord(int velocity = 100) {
+    std::vector<Midi> keys;
+    for (int key : {40, 47, 52, 55, 59, 64}) keys.push_back({0, 0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)});
+    return keys;
+}
+std::vector<Midi> chordOff() {
+    std::vector<Midi> keys;
+    for (int key : {40, 47, 52, 55, 59, 64}) keys.push_back({0, 0x80, static_cast<uint8_t>(key), 0});
+    return keys;
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> table = {
+        // program changes while the strings sound, as in the demo song
+        {0, "program change to AUTO Natural", chord(), 1.0, {{0, 0xC0, 12, 0}}},
+        {12, "program change to ETHNO Rainwoods", {{0, 0x90, 52, 100}}, 1.0, {{0, 0xC0, 53, 0}}},
+        {53, "program change to DIST Sololead Glide", chord(), 1.0, {{0, 0xC0, 46, 0}}},
+        {46, "program change to BASS Ebass", {{0, 0x90, 64, 100}}, 1.0, {{0, 0xC0, 21, 0}}},
+        {21, "program change to POWER Metal", {{0, 0x90, 40, 100}}, 0.5, {{0, 0xC0, 0, 0}}},
+        {1, "program change to SINGLE PhaserFB", chord(), 1.0, {{0, 0xC0, 35, 0}}},
+        // the amplifier and the effects after the last string of a glide
+        {40, "note-off in SINGLE Wild West Glide", {{0, 0x90, 57, 100}}, 0.6, {{0, 0x80, 57, 0}}},
+        {46, "note-off in DIST Sololead Glide", {{0, 0x90, 57, 100}}, 0.6, {{0, 0x80, 57, 0}}},
+        {60, "note-off in FX Spaceinvaders", {{0, 0x90, 57, 100}}, 0.6, {{0, 0x80, 57, 0}}},
+        {60, "chord off in FX Spaceinvaders", chord(), 0.6, chordOff()},
+        {62, "chord off in FX Warp", chord(), 0.6, chordOff()},
+        {16, "note-off in AUTO Leslie", {{0, 0x90, 52, 100}}, 0.6, {{0, 0x80, 52, 0}}},
+        {8, "chord off in POWER Rhythm Guitar", chord(), 0.6, chordOff()},
+        {3, "chord off in POWER Dire Straits", chord(), 0.6, chordOff()},
+        {35, "chord off in SINGLE PhaserFB", chord(), 0.6, chordOff()},
+    };
+    return table;
+}
+
+TEST(Clicks, NoStepOrCutAfterTheEventsOfTheTable) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        ZorvekRig rig(kRate, 512);
+        rig.host.dispatch(vst::effSetProgram, 0, c.program);
+        const int at = static_cast<int>(c.at * kRate);
+        std::vector<float> out = rig.render(at, c.play);
+        const std::vector<float> rest = rig.render(static_cast<int>(1.5 * kRate), c.event);
+        out.insert(out.end(), rest.begin(), rest.end());
+        // the event takes effect at the first slice boundary after it: within the 30 ms
+        const Step step = stepsAround(out, at);
+        EXPECT_LE(step.largest, step.allowed);
+        EXPECT_EQ(firstCut(out, static_cast<size_t>(at - kBefore)), -1);
+    }
+}
+
+// What an instance's engine says of itself: the test host loads the same
+// build of the instrument that this test links.
+GuitarEngine& engineOf(ZorvekRig& rig) {
+    return static_cast<GuitarSynth*>(rig.host.plugin()->object)->soundEngine();
+}
+
+TEST(Tails, EveryProgramStandsStillWithinASecondOfFallingSilent) {
+    constexpr int kBlock = 512;
+    for (int program = 0; program < 64; ++program) {
+        SCOPED_TRACE(program);
+        ZorvekRig rig(kRate, kBlock);
+        rig.host.dispatch(vst::effSetProgram, 0, program);
+        // "Latch" off and no echo that repeats for ever: the sound ends after the keys
+        rig.set(kLatch, 0.0f);
+        EXPECT_TRUE(engineOf(rig).idle());
+        std::vector<float> out = rig.render(static_cast<int>(0.5 * kRate), chord());
+        EXPECT_FALSE(engineOf(rig).idle());
+        out.resize(0);
+        std::vector<bool> idleAfter;
+        rig.render(kBlock, chordOff());
+        for (int block = 0; block < static_cast<int>(20 * kRate) / kBlock; ++block) {
+            const std::vector<float> left = rig.render(kBlock);
+            out.insert(out.end(), left.begin(), left.end());
+            idleAfter.push_back(engineOf(rig).idle());
+        }
+        // from the last audible sample and the last string on, the engine stands still within a second
+        size_t lastLoud = 0;
+        for (size_t n = 0; n < out.size(); ++n)
+            if (std::fabs(out[n]) >= kQuiet) lastLoud = n;
+        ASSERT_LT(lastLoud + static_cast<size_t>(kRate), out.size()) << "still sounding after 20 s";
+        const size_t settled = (lastLoud + static_cast<size_t>(kRate)) / kBlock;
+        for (size_t block = settled; block < idleAfter.size(); ++block) ASSERT_TRUE(idleAfter[block]) << block;
+        for (size_t n = settled * kBlock; n < out.size(); ++n) ASSERT_EQ(out[n], 0.0f) << n;
+    }
+}
+
+}  // namespace

@@ -147,6 +147,39 @@ void BM_Zorvek(benchmark::State& state) {
     playChord(state, testhost::zorvekPath(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
+// The cost of the silence after a sound, per program: the chord struck once
+// with "Latch" off and released, then blocks two seconds later, when the
+// tail has died away (but for echoes that repeat for ever) and the engine
+// should cost what an idle one does.
+void BM_ZorvekAfterTail(benchmark::State& state) {
+    const int program = static_cast<int>(state.range(0));
+    testhost::TestHost host(testhost::zorvekPath());
+    if (!host.instantiate()) {
+        state.SkipWithError("cannot load the plug-in");
+        return;
+    }
+    host.start(kRate, kBlock);
+    host.dispatch(vst::effSetProgram, 0, program);
+    host.plugin()->setParameter(host.plugin(), kLatch, 0.0f);
+    std::vector<testhost::Midi> on, off;
+    for (int key : kChord) {
+        on.push_back({0, 0x90, static_cast<uint8_t>(key), kChordVelocity});
+        off.push_back({0, 0x80, static_cast<uint8_t>(key), 0});
+    }
+    auto render = [&](double seconds) {
+        for (int done = 0; done < static_cast<int>(seconds * kRate); done += kBlock) host.processReplacing(kBlock);
+    };
+    host.sendMidi(on);
+    render(0.5);
+    host.sendMidi(off);
+    render(2.0);
+    for (auto _ : state) {
+        host.processReplacing(kBlock);
+        benchmark::DoNotOptimize(host.outputs()[0][0]);
+    }
+    reportFrames(state, kBlock, kRate);
+}
+
 // The engine alone, driven slice by slice as the block driver does.
 struct EnginePatch {
     explicit EnginePatch(int program) {
@@ -285,6 +318,11 @@ BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, kSmallBlock})->MinTime(0.2)->Comput
 BENCHMARK(BM_Zorvek)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kProgramCount - 1, 1), {kBlock}})
     ->MinTime(0.2)
+    ->ComputeStatistics("min", lowest);
+
+BENCHMARK(BM_ZorvekAfterTail)
+    ->DenseRange(0, kProgramCount - 1, 1)
+    ->MinTime(0.05)
     ->ComputeStatistics("min", lowest);
 
 std::string zorvekKey(int program, int frames) {

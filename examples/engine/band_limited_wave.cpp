@@ -4,10 +4,6 @@
 
 namespace sample_engine {
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-}  // namespace
-
 BandLimitedWave::BandLimitedWave(double (*amplitude)(int harmonic)) : samples(static_cast<size_t>(kLevels) * kStride) {
     // sin(2π·k·n / kLength) is the sine table at k·n modulo the length: exact, and cheap for 512 harmonics
     std::vector<double> sine(kLength);

@@ -9,6 +9,8 @@
 
 namespace sample_engine {
 
+constexpr double kPi = 3.14159265358979323846;
+
 class BandLimitedWave {
 public:
     static constexpr int kLength = 4096;  // samples per cycle, a power of two

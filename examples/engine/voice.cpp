@@ -9,7 +9,7 @@ namespace sample_engine {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * kPi;
 // The highest frequency a voice produces stays below this share of the rate.
 constexpr double kBandEdge = 0.45;
 

@@ -6,11 +6,12 @@
 #include "platform/window.h"
 #include "zorvek/editor/canvas.h"
 #include "zorvek/editor/picture.h"
+#include "zorvek/engine/angles.h"
 
 namespace zorvek {
 
 namespace {
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTwoPi = static_cast<float>(2.0 * kPi);
 constexpr float kStartAngle = 3.926991f;   // 5π/4: the lower left
 constexpr float kRangeAngle = -4.712389f;  // three quarters of a turn, clockwise
 constexpr float kDotKnobZoom = 2.5f;

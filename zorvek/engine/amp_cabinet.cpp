@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "angles.h"
 #include "finite_state.h"
 #include "rate_scaling.h"
 
@@ -198,7 +199,7 @@ AmpCabinet::CallValues AmpCabinet::callValues(const float (&inputs)[kCallInputs]
     settings.c = c;
     settings.keep = 1.0f - c;
     const float bandCoefficient = bandFrequency.get({presence, designInvRate}, [&] {
-        return svfCoefficient((presence * presence * 2000.0f + 300.0f) * designInvRate * 3.14159f, kSvfLimitDamping1);
+        return svfCoefficient((presence * presence * 2000.0f + 300.0f) * designInvRate * kDesignPi, kSvfLimitDamping1);
     });
     settings.band = scales.svfDamping1.at(bandCoefficient);
     settings.dcTrack = smoothingAtRate(0.995f, 0.005f, rateScale);

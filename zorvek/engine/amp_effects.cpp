@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "finite_state.h"
 #include "rate_scaling.h"
 
 namespace zorvek {
 
 namespace {
-constexpr float kTwoPi = 6.28318f;
+constexpr float kTwoPi = static_cast<float>(kDesignTwoPi);
+// The ring modulator's right carrier leads the left by this rough quarter turn.
+constexpr float kRingQuadrature = 1.57f;
 constexpr float kLowestNoteHz = 8.17575f;
 }  // namespace
 
@@ -121,7 +124,7 @@ void AmpEffects::ringModulator(float* left, float* right, int offset, int frames
     for (int n = offset; n < offset + frames; ++n) {
         advancePhase(phase, increment);
         left[n] = 2.0f * left[n] * std::sin(kTwoPi * phase);
-        right[n] = 2.0f * right[n] * std::sin(kTwoPi * phase + 1.57f);
+        right[n] = 2.0f * right[n] * std::sin(kTwoPi * phase + kRingQuadrature);
     }
     ringPhase = phase;
 }
@@ -175,11 +178,11 @@ void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
 }
 
 void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
-    constexpr float kPi = 3.1399198f;
+    constexpr float kFormantPi = 3.1399198f;  // the talk box's own, a little short of the design's π
     constexpr float kDamping = kTalkboxDamping;  // also the input's level
     const float scale = controls.param(kFxPar2) * 1.5f + 0.5f;
     const float increment = controls.param(kFxPar1) * 2.205f * scales.invRate;
-    const float toRadians = scales.designInvRate * kPi;
+    const float toRadians = scales.designInvRate * kFormantPi;
     const SvfTuning& tuning = scales.svfDamping005;
     // at 44.1 kHz the design's own coefficients, decided once for the call
     const bool designRate = tuning.atDesignRate();

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "angles.h"
+
 namespace zorvek {
 
 void Biquad::design(BiquadType type, double gainDb, double frequency, double sampleRate, double bandwidthOctaves) {
-    const double pi = 3.14159265358979323846;
     const double A = std::pow(10.0, gainDb / 40.0);
-    const double w0 = 2.0 * pi * frequency / sampleRate;
+    const double w0 = 2.0 * kPi * frequency / sampleRate;
     const double cosW = std::cos(w0);
     const double sinW = std::sin(w0);
     double nb0, nb1, nb2, na0, na1, na2;

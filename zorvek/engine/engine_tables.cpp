@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "angles.h"
+
 namespace zorvek {
 
 namespace {
@@ -10,7 +12,7 @@ struct SineTable {
     float values[kSineTableSize];
     SineTable() {
         for (int i = 0; i < kSineTableSize; ++i)
-            values[i] = static_cast<float>(std::sin(i * (1.0 / 65536.0) * 6.28318));
+            values[i] = static_cast<float>(std::sin(i * (1.0 / 65536.0) * kDesignTwoPi));
     }
 };
 

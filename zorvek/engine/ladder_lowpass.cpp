@@ -2,11 +2,12 @@
 
 #include <complex>
 
+#include "angles.h"
+
 namespace zorvek {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kLongestDelay = 14.0f;  // what the ladder's history holds
 
 std::complex<double> stage(double kk, double w) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "engine_tables.h"
 #include "finite_state.h"
 
@@ -41,9 +42,9 @@ public:
         for (auto& s : chainA) a = s.tick(a);
         float b = x;
         for (auto& s : chainB) b = s.tick(b);
-        const float theta = 6.28318f * phase;
+        const float theta = static_cast<float>(kDesignTwoPi) * phase;
         const float sine = table[static_cast<int>(theta * kSineIndexPerRadian) & kSineTableMask];
-        const float cosine = table[static_cast<int>((theta + 1.570795f) * kSineIndexPerRadian) & kSineTableMask];
+        const float cosine = table[static_cast<int>((theta + kDesignQuarterTurn) * kSineIndexPerRadian) & kSineTableMask];
         const float y = sine * a + cosine * previousB;
         previousB = b;
         return y;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "angles.h"
 #include "finite_state.h"
 #include "rate_scaling.h"
 #include "remembered.h"
@@ -457,7 +458,7 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     v.outputGain = 1.0f / (1.0f - slap * 0.98f + kAntiDenormal);
 
     const SvfTuning::Setting harmonicSetting = scales.svfDamping05.at(std::min(
-        svfCoefficient((controls.param(kHarmonic) * 6000.0f + 1000.0f) * scales.designInvRate * 3.14159f,
+        svfCoefficient((controls.param(kHarmonic) * 6000.0f + 1000.0f) * scales.designInvRate * kDesignPi,
                        kSvfLimitDamping05),
         kHarmonicCap));
     v.harmonicFreq = harmonicSetting.frequency;

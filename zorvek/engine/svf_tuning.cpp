@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "angles.h"
+
 namespace zorvek {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kHighestAngle = 0.8 * kPi;
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "event_intake.h"
 #include "parameter_table.h"
 #include "vst/aeff_editor.h"
+#include "zorvek/editor/guitar_layout.h"
 
 namespace zorvek {
 
@@ -269,22 +270,19 @@ void GuitarSynth::valueChanged(int tag, float controlValue) {
         setParameterAutomated(kFx, controlValue * choiceStep(kFxCount));
     } else if (tag == kAid) {
         setParameterAutomated(kAid, controlValue * choiceStep(kPlayModeCount));
-    } else if (tag == 32) {
+    } else if (tag == layout::kPreviousEffectTag) {
         if (fxStep > 0) setParameterAutomated(kFx, choiceValue(fxStep - 1, kFxCount));
-    } else if (tag == 33) {
+    } else if (tag == layout::kNextEffectTag) {
         if (fxStep < kFxCount - 1) setParameterAutomated(kFx, choiceValue(fxStep + 1, kFxCount));
-    } else if (tag == 34) {
+    } else if (tag == layout::kPreviousModeTag) {
         if (aidStep > 0) setParameterAutomated(kAid, choiceValue(aidStep - 1, kPlayModeCount));
-    } else if (tag == 35) {
+    } else if (tag == layout::kNextModeTag) {
         if (aidStep < kPlayModeCount - 1) setParameterAutomated(kAid, choiceValue(aidStep + 1, kPlayModeCount));
-    } else if (tag >= 36 && tag <= 42) {
-        setParameterAutomated(kPlugType, choiceValue(tag - 36, kPlugTypeCount));
-    } else if (tag >= 43 && tag <= 46) {
-        setParameterAutomated(kAmpType, choiceValue(tag - 43, kAmpTypeCount));
-    } else if (tag >= 47 && tag <= 50) {
-        setParameterAutomated(kCabType, choiceValue(tag - 47, kCabTypeCount));
-    } else if (tag >= 51 && tag <= 53) {
-        setParameterAutomated(kPickupType, choiceValue(tag - 51, kPickupTypeCount));
+    } else {
+        // an entry of one of the lists of lit entries chooses that entry
+        for (const layout::ChoiceList& list : layout::kLists)
+            if (tag >= list.firstTag && tag < list.firstTag + list.count)
+                setParameterAutomated(list.parameter, choiceValue(tag - list.firstTag, list.count));
     }
     if (editor) editor->postUpdate();
 }

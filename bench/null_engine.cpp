@@ -14,7 +14,7 @@ struct NullEngine {
 
 NullEngine* self(EngineInstance* e) { return reinterpret_cast<NullEngine*>(e); }
 void release(EngineInstance* e) { delete self(e); }
-int32_t control(EngineInstance*, int32_t code, int32_t, int32_t value) { return code == 5 ? value : 0; }
+int32_t control(EngineInstance*, int32_t code, int32_t, int32_t value) { return code == ENGINE_CONTROL_OUTPUT_PAIRS ? value : 0; }
 void idle(EngineInstance*) {}
 void command(EngineInstance*, int32_t) {}
 void transferState(EngineInstance*, EngineStream*, int32_t) {}

@@ -8,7 +8,7 @@
 // The oscillators are band-limited, and a key struck again while it sounds
 // carries on from where its voice is (voice.h).
 //
-// Command(2), the editor's show button, switches MIDI echo on and off: while
+// Command(ENGINE_COMMAND_SHOW), the editor's show button, switches MIDI echo on and off: while
 // it is on, every note the engine starts or stops is sent back to the host
 // through MidiOut at the sample where it happened.
 //
@@ -186,11 +186,11 @@ int32_t opControl(EngineInstance* e, int32_t code, int32_t, int32_t value) {
     SampleEngine& engine = *self(e);
     engine.trace("Control %d %d", code, value);
     switch (code) {
-        case 2:
+        case ENGINE_CONTROL_SAMPLE_RATE:
             if (value > 0) engine.sampleRate = value;
             return 0;
-        case 4: return engine.programCount;
-        case 5: return engine.refuseOutputs ? 0 : value;
+        case ENGINE_CONTROL_PROGRAM_COUNT: return engine.programCount;
+        case ENGINE_CONTROL_OUTPUT_PAIRS: return engine.refuseOutputs ? 0 : value;
         default: return 0;
     }
 }
@@ -204,7 +204,7 @@ void opIdle(EngineInstance* e) {
 void opCommand(EngineInstance* e, int32_t code) {
     SampleEngine& engine = *self(e);
     engine.trace("Command %d", code);
-    if (code == 2) engine.echo = !engine.echo;
+    if (code == ENGINE_COMMAND_SHOW) engine.echo = !engine.echo;
 }
 
 void opTransferState(EngineInstance* e, EngineStream* stream, int32_t saving) {
@@ -239,7 +239,7 @@ void opTransferState(EngineInstance* e, EngineStream* stream, int32_t saving) {
         engine.channels[c].volume = engine.channels[c].heardVolume = std::min<uint8_t>(state[6 + 2 * c], 127) / 127.0f;
     }
     engine.echo = state[sizeof state - 1] != 0;
-    if (engine.host) engine.host->ops->Notify(engine.host, 0, 0, 0);
+    if (engine.host) engine.host->ops->Notify(engine.host, HOST_NOTIFY_PROGRAM_NAMES, 0, 0);
 }
 
 void opGetName(EngineInstance* e, int32_t, int32_t index, int32_t, char* buffer) {
@@ -262,7 +262,7 @@ void opMidiIn(EngineInstance* e, uint32_t data) {
         noteOff(engine, c, d1, data);
     else if (status == 0xC0) {
         e->ChannelPrograms[c] = static_cast<uint8_t>(d1 % kProgramCount);
-        if (engine.host) engine.host->ops->Notify(engine.host, 0, 0, 0);
+        if (engine.host) engine.host->ops->Notify(engine.host, HOST_NOTIFY_PROGRAM_NAMES, 0, 0);
     } else if (status == 0xB0 && d1 == 7) {
         engine.channels[c].volume = d2 / 127.0f;
     } else if (status == 0xB0 && d1 == 123) {

@@ -19,17 +19,12 @@ constexpr int32_t kChunkVersion = 1;
 constexpr size_t kNameBufferSize = 257;
 constexpr int32_t kMidiProgramLimit = 128;
 constexpr int32_t kTimeRequest = vst::kVstNanosValid | vst::kVstPpqPosValid | vst::kVstTempoValid;
+// The song position a block must pass before positions are sent: from the
+// start in the hosts that pass it as the engine expects it, else only beyond
+// quarter note 3.
+constexpr int32_t kAsIsSyncThreshold = -1;
+constexpr int32_t kOrdinarySyncThreshold = 3;
 
-enum ControlCode : int32_t {
-    kControlLatency = 0,
-    kControlBlockSize = 1,
-    kControlSampleRate = 2,
-    kControlCreated = 3,
-    kControlProgramCount = 4,
-    kControlOutputPairs = 5,
-};
-constexpr int32_t kTransportStopped = 2;
-constexpr int32_t kShowCommand = 2;
 
 TPluginInfo bridgeInfo() {
     TPluginInfo info{};
@@ -54,10 +49,10 @@ TPluginInfo bridgeInfo() {
 TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback, bridgeInfo()) {
     const std::string& product = HostInfo().HostProduct;
     if (product == "Orion" || product == "Plumo Wrapper") {
-        SyncThreshold = -1;
+        SyncThreshold = kAsIsSyncThreshold;
     } else {
-        TimeOffset = -8;
-        SyncThreshold = 3;
+        TimeOffset = kOrdinaryTimeOffset;
+        SyncThreshold = kOrdinarySyncThreshold;
     }
     host = std::make_unique<BridgeHostInstance>(this, product);
     std::lock_guard<std::recursive_mutex> lock(bridgeLock);
@@ -69,8 +64,8 @@ TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback
     if (linked) {
         // a throw belongs to creation like one from the entry: no engine, and the host lives on
         try {
-            linked->ops->Control(linked, kControlCreated, 0, 1);
-            if (linked->ops->Control(linked, kControlOutputPairs, 0, kOutputs / 2) == 0) {
+            linked->ops->Control(linked, ENGINE_CONTROL_CREATED, 0, 1);
+            if (linked->ops->Control(linked, ENGINE_CONTROL_OUTPUT_PAIRS, 0, kOutputs / 2) == 0) {
                 linked = nullptr;
                 whyNone = "the engine refused to play on " + std::to_string(kOutputs / 2) + " output pairs";
             }
@@ -112,8 +107,8 @@ void TTestPlug::programNamesChanged() {
 bool TTestPlug::setBlockSizeAndSampleRate(int32_t frames, float rate) {
     TBaseVSTPlug::setBlockSizeAndSampleRate(frames, rate);
     if (EngineInstance* e = engine.load()) {
-        e->ops->Control(e, kControlBlockSize, 0, frames);
-        e->ops->Control(e, kControlSampleRate, 0, static_cast<int32_t>(std::lround(rate)));
+        e->ops->Control(e, ENGINE_CONTROL_BLOCK_SIZE, 0, frames);
+        e->ops->Control(e, ENGINE_CONTROL_SAMPLE_RATE, 0, static_cast<int32_t>(std::lround(rate)));
     }
     return true;
 }
@@ -144,7 +139,7 @@ void TTestPlug::engineMidiOut(uint32_t data, int32_t deltaFrames) {
 bool TTestPlug::showEngine() {
     EngineInstance* e = engine.load();
     if (!e) return false;
-    e->ops->Command(e, kShowCommand);
+    e->ops->Command(e, ENGINE_COMMAND_SHOW);
     return true;
 }
 
@@ -161,7 +156,7 @@ int32_t TTestPlug::getMidiProgramName(int32_t, vst::MidiProgramName* name) {
     char text[kNameBufferSize] = {};
     int32_t answer = 0;
     if (EngineInstance* e = engine.load()) {
-        answer = std::min(kMidiProgramLimit, e->ops->Control(e, kControlProgramCount, 0, 0));
+        answer = std::min(kMidiProgramLimit, e->ops->Control(e, ENGINE_CONTROL_PROGRAM_COUNT, 0, 0));
         e->ops->GetName(e, 0, name->thisProgramIndex, 0, text);
         text[kNameBufferSize - 1] = 0;
     }
@@ -270,9 +265,9 @@ void TTestPlug::syncTime(const vst::VstTimeInfo* time) {
         const bool nowPlaying = (time->flags & vst::kVstTransportPlaying) != 0;
         if (nowPlaying != playing) {
             playing = nowPlaying;
-            if (!playing) e->ops->Transport(e, kTransportStopped);
+            if (!playing) e->ops->Transport(e, ENGINE_TRANSPORT_STOPPED);
         }
-        e->ops->Control(e, kControlLatency, 0, getOutputLatency());
+        e->ops->Control(e, ENGINE_CONTROL_LATENCY, 0, getOutputLatency());
         firstSyncPending = true;
     }
     if (time && (time->flags & vst::kVstPpqPosValid) && time->ppqPos > SyncThreshold && playing) {

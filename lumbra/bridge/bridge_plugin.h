@@ -57,7 +57,7 @@ public:
     int32_t getChunk(void** data, bool isPreset) override;
     int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
     // The editor's show button (user-interface thread): the engine's
-    // Command(2); false without an engine.
+    // Command(ENGINE_COMMAND_SHOW); false without an engine.
     bool showEngine() override;
 
     // either thread, as the host's requests come; at effEditIdle (user-interface

@@ -8,6 +8,10 @@
 
 namespace lumbra {
 
+// The time offset in every host but the two that pass the song position as the
+// engine expects it: where the plug-in starts, and the wheel's default value.
+constexpr int32_t kOrdinaryTimeOffset = -8;
+
 class EditorBridge {
 public:
     // Any thread: the time offset in quarter notes added to the song position.

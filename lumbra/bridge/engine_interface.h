@@ -66,19 +66,30 @@ struct EngineStream {
 
 typedef struct EngineInstance EngineInstance;
 
+/* The codes of Control, with the value each comes with and what it answers. */
+typedef enum EngineControlCode {
+    ENGINE_CONTROL_LATENCY = 0,       /* the host's output latency in samples (locked, processing) */
+    ENGINE_CONTROL_BLOCK_SIZE = 1,    /* the block size (unlocked, when the host changes it) */
+    ENGINE_CONTROL_SAMPLE_RATE = 2,   /* the sample rate, rounded (unlocked, when the host changes it) */
+    ENGINE_CONTROL_CREATED = 3,       /* with value 1, right after creation (locked) */
+    ENGINE_CONTROL_PROGRAM_COUNT = 4, /* with value 0: answer the number of MIDI programs (unlocked) */
+    ENGINE_CONTROL_OUTPUT_PAIRS = 5   /* with the number of stereo output pairs, 16 (locked, after creation):
+                                       * answering 0 makes the bridge never call the engine again */
+} EngineControlCode;
+
+/* The code of Command: the user pressed the editor's show button. */
+enum { ENGINE_COMMAND_SHOW = 2 };
+/* The code of Transport: playback stopped. */
+enum { ENGINE_TRANSPORT_STOPPED = 2 };
+
 typedef struct EngineOps {
     /* locked. The object is gone afterwards. */
     void (*Release)(EngineInstance* e);
-    /* Codes: 0 the host's output latency in samples (locked, processing);
-     * 1 the block size, 2 the sample rate rounded (unlocked, when the host changes them);
-     * 3 with value 1 right after creation (locked);
-     * 4 with value 0: answer the number of MIDI programs (unlocked);
-     * 5 with the number of stereo output pairs, 16 (locked, after creation):
-     *   answering 0 makes the bridge never call the engine again. */
+    /* code: an EngineControlCode; the thread and lock are the code's */
     int32_t (*Control)(EngineInstance* e, int32_t code, int32_t zero, int32_t value);
     /* unlocked, the host's idle time */
     void (*Idle)(EngineInstance* e);
-    /* unlocked; code 2: the user pressed the editor's show button */
+    /* unlocked; code ENGINE_COMMAND_SHOW */
     void (*Command)(EngineInstance* e, int32_t code);
     void* unused4; /* never called */
     /* locked; saving -1: write the state at the stream position; 0: read it */
@@ -89,7 +100,7 @@ typedef struct EngineOps {
     void (*GetName)(EngineInstance* e, int32_t zero, int32_t index, int32_t zero2, char* buffer);
     /* locked, processing: one MIDI message, status byte in the low byte, then data 1, data 2 */
     void (*MidiIn)(EngineInstance* e, uint32_t data);
-    /* locked, processing; code 2: playback stopped */
+    /* locked, processing; code ENGINE_TRANSPORT_STOPPED */
     void (*Transport)(EngineInstance* e, int32_t code);
     /* locked, processing: the song position in quarter notes (with the bridge's offset);
      * mode 1 flag 0 for the first sync after a transport change, else mode -1 flag 1 */
@@ -113,8 +124,11 @@ struct EngineInstance {
 
 typedef struct HostInstance HostInstance;
 
+/* The code of Notify: the program names changed (the host is told per MIDI channel). */
+enum { HOST_NOTIFY_PROGRAM_NAMES = 0 };
+
 typedef struct HostOps {
-    /* code 0: the program names changed (the host is told per MIDI channel). Answers 0. */
+    /* code HOST_NOTIFY_PROGRAM_NAMES; other codes do nothing. Answers 0. */
     int32_t (*Notify)(HostInstance* h, int32_t code, int32_t a, int32_t b);
     /* During a processing call, on its thread: queues a MIDI message for the
      * host at sample offset deltaFrames of the current block. Calls from

@@ -8,12 +8,11 @@ namespace lumbra {
 namespace {
 
 constexpr int32_t kHostCode = 15;
-constexpr int32_t kProgramNamesChanged = 0;
 constexpr size_t kSettingBufferSize = 261;  // the registry value is read into this many bytes
 
 int32_t notify(HostInstance* host, int32_t code, int32_t, int32_t) {
     auto* bridge = reinterpret_cast<BridgeHostInstance*>(host);
-    if (code == kProgramNamesChanged && bridge->owner) bridge->owner->programNamesChanged();
+    if (code == HOST_NOTIFY_PROGRAM_NAMES && bridge->owner) bridge->owner->programNamesChanged();
     return 0;
 }
 

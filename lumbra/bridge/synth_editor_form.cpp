@@ -44,8 +44,8 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
     TimeOfsSelect.SetSlowMotionDiv(8);
     TimeOfsSelect.SetMin(-64);
     TimeOfsSelect.SetMax(64);
-    TimeOfsSelect.SetValue(-8);
-    TimeOfsSelect.DefaultValue = -8;
+    TimeOfsSelect.SetValue(kOrdinaryTimeOffset);
+    TimeOfsSelect.DefaultValue = kOrdinaryTimeOffset;
     TimeOfsSelect.NullValue = -100;
     TimeOfsSelect.MouseButton = controls::MouseButton::Left;
     TimeOfsSelect.HotSideX = 4;

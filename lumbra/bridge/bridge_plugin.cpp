@@ -120,9 +120,13 @@ void TTestPlug::resume() {
 
 int32_t TTestPlug::fxIdle() {
     if (onUserInterfaceThread()) platform::showPostedMessageBoxes();
-    if (EngineInstance* e = engine.load()) e->ops->Idle(e);
+    engineIdle();
     if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->HostIdle();
     return 1;
+}
+
+void TTestPlug::engineIdle() {
+    if (EngineInstance* e = engine.load()) e->ops->Idle(e);
 }
 
 vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this, this); }
@@ -143,9 +147,13 @@ bool TTestPlug::showEngine() {
     return true;
 }
 
+std::string TTestPlug::outputLabel(int index) {
+    return "PT " + std::to_string(index / 2 + 1) + (index % 2 == 0 ? "L" : "R");
+}
+
 bool TTestPlug::getOutputProperties(int32_t index, vst::VstPinProperties* properties) {
     if (index < 0 || index >= kOutputs) return false;
-    const std::string label = "PT " + std::to_string(index / 2 + 1) + (index % 2 == 0 ? "L" : "R");
+    const std::string label = outputLabel(index);
     copyText(properties->label, label, sizeof properties->label);
     copyText(properties->shortLabel, label, sizeof properties->shortLabel);
     properties->flags |= vst::kVstPinIsActive | vst::kVstPinIsStereo;
@@ -282,6 +290,17 @@ void TTestPlug::syncTime(const vst::VstTimeInfo* time) {
 
 void TTestPlug::processReplacing(float** inputs, float** outputs, int32_t frames) {
     std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    processLocked(inputs, outputs, frames);
+}
+
+bool TTestPlug::tryProcessReplacing(float** inputs, float** outputs, int32_t frames) {
+    std::unique_lock<std::recursive_mutex> lock(bridgeLock, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    processLocked(inputs, outputs, frames);
+    return true;
+}
+
+void TTestPlug::processLocked(float** inputs, float** outputs, int32_t frames) {
     EngineInstance* e = engine.load();
     if (!e) {
         for (int c = 0; c < kOutputs; ++c) std::fill(outputs[c], outputs[c] + std::max(frames, 0), 0.0f);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // Audio thread: the block, with the bridge lock; the segments and MIDI
     // messages come from the base layer's slicing, with the base lock too.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    // Audio thread of a host that must never wait (the LV2 shell): the same
+    // block, unless a state request holds the bridge lock; then nothing is
+    // rendered or delivered and the answer is false.
+    bool tryProcessReplacing(float** inputs, float** outputs, int32_t frames);
     void MidiMessage(uint32_t data) override;
     void ProcessSegmentReplacing(float** inputs, float** outputs, int32_t frames) override;
     // The thread of the state request (getChunk, setChunk), with both locks.
@@ -51,6 +56,8 @@ public:
     int32_t fxIdle() override;
     vst::AEffEditor* CreateEditor() override;
     bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;
+    // Output i's label, "PT 1L" to "PT 16R". Any thread.
+    static std::string outputLabel(int index);
     int32_t getMidiProgramName(int32_t channel, vst::MidiProgramName* name) override;
     int32_t getCurrentMidiProgram(int32_t channel, vst::MidiProgramName* current) override;
     bool hasMidiProgramsChanged(int32_t channel) override;
@@ -59,6 +66,9 @@ public:
     // The editor's show button (user-interface thread): the engine's
     // Command(ENGINE_COMMAND_SHOW); false without an engine.
     bool showEngine() override;
+    // The engine's idle time alone, on any thread (fxIdle gives it with the
+    // user interface's own idle work).
+    void engineIdle();
 
     // either thread, as the host's requests come; at effEditIdle (user-interface
     // thread) it first shows the messages that blocks posted
@@ -87,6 +97,7 @@ public:
     void setTimeOffset(int32_t offset) override { TimeOffset.store(offset, std::memory_order_relaxed); }
 
 private:
+    void processLocked(float** inputs, float** outputs, int32_t frames);
     void syncTime(const vst::VstTimeInfo* time);
     void keepEngineState(MemoryStream& stream, bool saving, int32_t version);
     // A chunk brought a TimeOffset: an open editor's wheel follows it.

@@ -78,8 +78,10 @@ void Lv2Host::close() {
 
 LV2_Worker_Status Lv2Host::scheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data) {
     auto* host = static_cast<Lv2Host*>(handle);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    host->jobs.emplace_back(bytes, bytes + size);
+    if (size > sizeof(Job::data) || host->jobCount == host->jobs.size()) return LV2_WORKER_ERR_NO_SPACE;
+    Job& job = host->jobs[host->jobCount++];
+    job.size = size;
+    std::memcpy(job.data, data, size);
     return LV2_WORKER_SUCCESS;
 }
 
@@ -241,11 +243,11 @@ void Lv2Host::collectOutputEvents() {
 void Lv2Host::runWorker() {
     if (!worker) return;
     LV2_Handle handle = lilv_instance_get_handle(lilvInstance);
-    while (!jobs.empty()) {
-        std::vector<uint8_t> job = std::move(jobs.front());
-        jobs.pop_front();
-        worker->work(handle, respond, this, static_cast<uint32_t>(job.size()), job.data());
+    for (size_t i = 0; i < jobCount; ++i) {
+        ++jobsDone;
+        worker->work(handle, respond, this, jobs[i].size, jobs[i].data);
     }
+    jobCount = 0;
     while (!responses.empty()) {
         std::vector<uint8_t> answer = std::move(responses.front());
         responses.pop_front();

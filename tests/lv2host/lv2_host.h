@@ -89,6 +89,8 @@ public:
     LilvState* saveState();
 
     LV2_Atom_Forge& forge() { return eventForge; }
+    // How many jobs the plug-in gave its worker.
+    long workCount() const { return jobsDone; }
 
 private:
     struct Port {
@@ -119,7 +121,15 @@ private:
     std::vector<LV2_Feature> featureStore;
     std::vector<const LV2_Feature*> features;
     const LV2_Worker_Interface* worker = nullptr;
-    std::deque<std::vector<uint8_t>> jobs;
+    // Jobs wait in fixed slots, as a real host's ring buffer holds them: the
+    // plug-in schedules them inside run(), where nothing may allocate.
+    struct Job {
+        uint32_t size;
+        uint8_t data[256];
+    };
+    std::vector<Job> jobs = std::vector<Job>(64);
+    size_t jobCount = 0;
+    long jobsDone = 0;
     std::deque<std::vector<uint8_t>> responses;
     struct PendingEvent {
         int64_t frame;

@@ -17,7 +17,11 @@ namespace {
 
 constexpr float kPickupPattern[6] = {1.0f, 1.166f, 1.333f, 1.5f, 1.666f, 1.83319f};
 constexpr float kAttackStep = 19.995396f;  // the attack completes within one slice
-constexpr float kLowestNoteHz = 8.17575f;
+constexpr float kLowestNoteHz = 8.17575f;  // MIDI note 0
+constexpr float kSemitonesPerOctave = 12.0f;
+// The period is twice a note's standard one: a string sounds an octave below
+// its note, as guitar parts are written.
+constexpr float kOctavesBelow = 2.0f;
 constexpr float kFretNoiseHz = 441.0f;
 constexpr float kFretNoiseDecay = 0.9997f;  // per sample at 44.1 kHz
 // A released string's age grows by its formant factor for every 44.1 kHz
@@ -116,6 +120,38 @@ LoopTuning tuneLoop(float naturalPeriod, float coefficientAt44k, float rateScale
     const double period = naturalPeriod + lowpassDelay(coefficientAt44k) / scale - lowpassDelay(c);
     return {static_cast<float>(c), static_cast<float>(std::max(period, 1.0))};
 }
+
+// The string's tuning (tune()), as designed at 44.1 kHz.
+// Low notes are damped more and excited more darkly: both lowpasses scale by
+// noteScale, 1 at note 64, one thirty-second less per semitone below.
+constexpr float kNoteScaleCentre = 64.0f;
+constexpr float kNoteScalePerSemitone = 0.03125f;
+constexpr float kDampingLeast = 0.03f, kDampingMost = 0.999f;  // range of the loop lowpass's coefficient
+constexpr float kExcitationBrightness = 0.97f;
+constexpr float kExcitationLeast = 0.03f;
+// Low notes are excited louder: 1 + 16 · ((128 − note) / 128)².
+constexpr float kBoostTop = 128.0f, kBoostPerSemitone = 0.0078125f, kBoostDepth = 16.0f;
+// The modulation wheel at full raises the pitch by this factor.
+constexpr float kWheelRaise = 0.1224f;
+constexpr float kFeedbackDepth = 0.001f;  // of "Feedback"²
+// "Damp" 0 keeps 1 of the loop each round trip, "Damp" 1 0.99.
+constexpr float kLoopLossAtDamp = 0.01f, kLoopKeptAtDamp1 = 0.99f;
+// "Formant" maps to N in 0.25..0.75, and N to a factor of 0.625..1..2.5 on
+// the excitation's level, playback rate and a released string's ageing.
+constexpr float kFormantSpan = 0.5f, kFormantLow = 0.25f, kFormantKnee = 0.5f;
+constexpr float kFormantSlopeLow = 1.5f, kFormantSlopeHigh = 6.0f;
+// "Slap level": the loop's clip level, (1 − 0.95 · slap)², and the output
+// gain that makes up for it, 1 / (1 − 0.98 · slap).
+constexpr float kSlapClipDepth = 0.95f, kSlapGainDepth = 0.98f;
+// The "Harmonic" filter from 1 to 7 kHz.
+constexpr float kHarmonicSpanHz = 6000.0f, kHarmonicLowestHz = 1000.0f;
+// The pickup's near tap: ("Pickup pos" + 0.05) × spacing × 100 samples; the
+// "Double" pickup's is that times the period / 500.
+constexpr float kPickupPosOffset = 0.05f, kPickupTapSamples = 100.0f, kDoubleTapPerPeriod = 0.002f;
+constexpr float kNoiseLevel = 0.125f;  // of the recording's level
+// the excitation envelope moves from 0 to 1 in 5 ms
+constexpr float kEnvelopeSeconds = 0.005f;
+constexpr float kLongestPeriod = 1.0e9f;  // an integer can hold it
 
 }  // namespace
 
@@ -405,7 +441,7 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     const float sampleRate = controls.sampleRate;
     const int plug = controls.plugType();
     const int note = std::clamp(s.noteNumber(), 0, 127);
-    const float noteScale = (s.note - 64.0f) * 0.03125f + 1.0f;
+    const float noteScale = (s.note - kNoteScaleCentre) * kNoteScalePerSemitone + 1.0f;
     const float vel = s.velocity;
     const float velCurve = 1.0f + 3.0f * (vel - 1.0f) / (2.0f * (1.0f - vel) + 1.0f);
 
@@ -413,18 +449,19 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     const float velDScale = controls.param(kVelDScale);
     const float velVScale = controls.param(kVelVScale);
     const float dampingBase = ((1.0f - damp) * (1.0f - velDScale) + velDScale * velCurve) * noteScale;
-    const float highBoost = (128.0f - s.note) * 0.0078125f;
-    const float boost = highBoost * highBoost * 16.0f + 1.0f;
+    const float highBoost = (kBoostTop - s.note) * kBoostPerSemitone;
+    const float boost = highBoost * highBoost * kBoostDepth + 1.0f;
     const float fretLevel = controls.param(kFretLevel);
     const int detune = std::max<int>(s.detuneCents, -127);
-    const float naturalPeriod = 2.0f * sampleRate /
-                                (kLowestNoteHz * std::pow(2.0f, glidePitchValue / 12.0f) * controls.bendRatio *
-                                 (1.0f + 0.1224f * controls.modWheel)) *
-                                cents.ratio(detune);
-    const LoopTuning loop = tuneLoop(naturalPeriod, std::clamp(dampingBase, 0.03f, 0.999f), scales.rateScale);
+    const float noteHz = kLowestNoteHz * std::pow(2.0f, glidePitchValue / kSemitonesPerOctave);
+    const float naturalPeriod =
+        kOctavesBelow * sampleRate / (noteHz * controls.bendRatio * (1.0f + kWheelRaise * controls.modWheel)) *
+        cents.ratio(detune);
+    const LoopTuning loop =
+        tuneLoop(naturalPeriod, std::clamp(dampingBase, kDampingLeast, kDampingMost), scales.rateScale);
     const float loopCoeff = loop.coefficient;
     const float period = loop.period;
-    v.periodWhole = static_cast<int>(std::min(period, 1.0e9f));
+    v.periodWhole = static_cast<int>(std::min(period, kLongestPeriod));
     v.periodFraction = period - static_cast<float>(v.periodWhole);
     v.periodRest = 1.0f - v.periodFraction;
     // At 44.1 kHz the loop is read between two samples, as designed, damping
@@ -433,18 +470,20 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     v.cubic = CubicRead(v.periodFraction);
 
     v.excitationLowpass = lowpassAtRate(
-        std::clamp((velVScale * velVScale * s.velocityLatch * s.velocityLatch + 1.0f - velVScale) * 0.97f * noteScale,
-                   0.03f, 1.0f),
+        std::clamp((velVScale * velVScale * s.velocityLatch * s.velocityLatch + 1.0f - velVScale) *
+                       kExcitationBrightness * noteScale,
+                   kExcitationLeast, 1.0f),
         scales.rateScale);
 
     const float feedback = controls.param(kFeedback);
-    v.fbGain = feedback * feedback * 0.001f;
-    v.loopGain = (1.0f - damp) * 0.01f + 0.99f;
+    v.fbGain = feedback * feedback * kFeedbackDepth;
+    v.loopGain = (1.0f - damp) * kLoopLossAtDamp + kLoopKeptAtDamp1;
     v.loopCoeff = loopCoeff;
     v.loopKeep = 1.0f - loopCoeff;
 
-    const float formant = controls.param(kFormant) * 0.5f + 0.25f;
-    const float formantFactor = formant < 0.5f ? formant * 1.5f + 0.25f : (formant - 0.5f) * 6.0f + 1.0f;
+    const float formant = controls.param(kFormant) * kFormantSpan + kFormantLow;
+    const float formantFactor = formant < kFormantKnee ? formant * kFormantSlopeLow + kFormantLow
+                                                     : (formant - kFormantKnee) * kFormantSlopeHigh + 1.0f;
     v.ageStep = formantFactor * scales.rateScale;
     const float velGain = velVScale * s.velocity + 1.0f - velVScale;
     v.fretVelGain = velGain;
@@ -453,13 +492,14 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     v.fretDecay = poleAtRate(kFretNoiseDecay, scales.rateScale);
 
     const float slap = controls.param(kSlapLevel);
-    const float clipRoot = 1.0f - slap * 0.95f;
+    const float clipRoot = 1.0f - slap * kSlapClipDepth;
     v.clip = clipRoot * clipRoot;
-    v.outputGain = 1.0f / (1.0f - slap * 0.98f + kAntiDenormal);
+    v.outputGain = 1.0f / (1.0f - slap * kSlapGainDepth + kAntiDenormal);
 
     const SvfTuning::Setting harmonicSetting = scales.svfDamping05.at(std::min(
-        svfCoefficient((controls.param(kHarmonic) * 6000.0f + 1000.0f) * scales.designInvRate * kDesignPi,
-                       kSvfLimitDamping05),
+        svfCoefficient(
+            (controls.param(kHarmonic) * kHarmonicSpanHz + kHarmonicLowestHz) * scales.designInvRate * kDesignPi,
+            kSvfLimitDamping05),
         kHarmonicCap));
     v.harmonicFreq = harmonicSetting.frequency;
     v.harmonicDamping = harmonicSetting.damping;
@@ -468,7 +508,8 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     // ago at other rates (between two samples when that falls there). Their
     // gains are 1 and −1 or both 0, nothing else: the steady runs add and
     // take away the taps instead of multiplying (SteadyRun::pickup).
-    const int tapOffset = static_cast<int>((controls.param(kPickupPos) + 0.05f) * pickupSpacing[note] * 100.0f);
+    const int tapOffset =
+        static_cast<int>((controls.param(kPickupPos) + kPickupPosOffset) * pickupSpacing[note] * kPickupTapSamples);
     int nearTapAt44k = 0;
     int farTapAt44k = 0;
     v.nearGain = v.farGain = 0.0f;
@@ -480,8 +521,8 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
             v.farGain = 1.0f;
             break;
         case kPickupDouble:
-            nearTapAt44k = static_cast<int>(
-                std::min(static_cast<float>(tapOffset) * (period * scales.rateScale) * 0.002f, 1.0e9f));
+            nearTapAt44k = static_cast<int>(std::min(
+                static_cast<float>(tapOffset) * (period * scales.rateScale) * kDoubleTapPerPeriod, kLongestPeriod));
             farTapAt44k = 2 * (nearTapAt44k & kStringLineMask);
             v.nearGain = -1.0f;
             v.farGain = 1.0f;
@@ -506,10 +547,10 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
         v.lastSamplePos = static_cast<float>(recording.count - 1);
     }
     v.level = velGain * formantFactor * boost;
-    v.noiseLevel = v.level * 0.125f;
+    v.noiseLevel = v.level * kNoiseLevel;
     v.rateScale = scales.rateScale;
     v.ringFraction = 0.0f;  // set for the call
-    v.envStep = 1.0f / (0.005f * sampleRate);
+    v.envStep = 1.0f / (kEnvelopeSeconds * sampleRate);
     v.longestRun = v.runLimit();
 }
 
@@ -754,15 +795,13 @@ FretNoise buzzAfter(FretNoise fret, const StringLoop& loop, int frames) {
 
 }  // namespace
 
-void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring,
-                           int readStart, FretNoise& fret) {
-    const bool designRate = scales.rateScale == 1.0f;
-    // The strings sound as if rendered one after another over the whole call:
-    // the buzz and the noise pass from string to string, each string taking
-    // them on where the one before it leaves them after the call. Where that
-    // is fixed in advance, the strings can run side by side.
+// The buzz and the noise of a call, passed on from string to string: the
+// strings sound as if rendered one after another over the whole call, each
+// taking them on where the one before it leaves them after the call. Fixed
+// here in advance, so that the strings can run side by side.
+void StringBank::handOnExcitations(StringLoop* const* loops, int count, int frames, bool designRate,
+                                   FretNoise& fret, FretNoise* frets) {
     const bool buzzing = fret.level > 0.005f;
-    FretNoise frets[kStringCount];
     for (int k = 0; k < count; ++k) {
         frets[k] = fret;
         if (buzzing && k + 1 < count) fret = buzzAfter(fret, *loops[k], frames);
@@ -788,7 +827,9 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
         }
         noise = drawn;
     }
+}
 
+void StringBank::loadLanes(StringLoop* const* loops, int count) {
     for (int k = 0; k < count; ++k)
         lanes.load(k, loops[k]->loopKeep, loops[k]->loopLowpass, loops[k]->harmonic, loops[k]->harmonicFreq,
                    loops[k]->harmonicDamping, loops[k]->outputGain);
@@ -800,93 +841,117 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
         std::fill(laneBuffers.harmonic[k], laneBuffers.harmonic[k] + kLaneFrames, 0.0f);
     }
     filledLanes = count;
+}
+
+StringBank::Strategy StringBank::chooseStrategy(int count, bool designRate) const {
+    if (!designRate || !pairing) return Strategy::SampleBySample;
+    if (count == 1) return Strategy::Alone;
+    return wide ? Strategy::SideBySide : Strategy::SteadyOneByOne;
+}
+
+void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring,
+                           int readStart, FretNoise& fret) {
+    const bool designRate = scales.rateScale == 1.0f;
+    const bool buzzing = fret.level > 0.005f;
+    FretNoise frets[kStringCount];
+    handOnExcitations(loops, count, frames, designRate, fret, frets);
+    loadLanes(loops, count);
 
     // At 44.1 kHz the strings run four or eight samples at a time, in runs
     // that end where one of their indices wraps; otherwise (or when asked to
     // render as plainly as it is stated) sample by sample.
-    const bool vectors = designRate && pairing;
+    const Strategy strategy = chooseStrategy(count, designRate);
+    const StringsCall call{loops, count, frets, buzzing, designRate, ring};
     int limit = kLaneFrames;
     for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k]->longestRun);
     for (int start = 0; start < frames;) {
-        const int readIndex = (readStart + start) & kFeedbackRingMask;
-        int run = std::min(limit, frames - start);
-        if (vectors)
-            for (int k = 0; k < count; ++k) run = std::min(run, loops[k]->steadyReach(readIndex));
-        float* lowpassTo[kLaneCount];
+        RunSpan span;
+        span.readIndex = (readStart + start) & kFeedbackRingMask;
+        span.frames = std::min(limit, frames - start);
+        if (strategy != Strategy::SampleBySample)
+            for (int k = 0; k < count; ++k) span.frames = std::min(span.frames, loops[k]->steadyReach(span.readIndex));
         for (int k = 0; k < kLaneCount; ++k)
-            lowpassTo[k] = k < count ? loops[k]->lowpassTo(run, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
-        float* __restrict span = out + start;
-        if (vectors && count == 1) {
-            // one string alone: its whole sample computed in the lanes' loop,
-            // where its work fills the time the recursions wait
-            SteadyRun single;
-            loops[0]->startSteady(ring, readIndex, single);
-            const bool resting = restAtDesignRate(*loops[0], buzzing, single);
-            single.broadcast();
-            if (!resting) takeRows(*loops[0], buzzing, excitationRows[0], fadeRows[0], single);
-            renderAlone(lanes, *loops[0], single, frets[0], buzzing, resting, run, lowpassTo[0], span, laneBuffers,
-                        excitationRows[0], fadeRows[0]);
-            lanes.run<1>(laneBuffers, lowpassTo, span, count, run, run & ~3);
-            if (lowpassTo[0] == laneBuffers.lowpass[0]) loops[0]->takeLowpass(laneBuffers.lowpass[0], run);
-            start += run;
-            continue;
+            span.lowpassTo[k] =
+                k < count ? loops[k]->lowpassTo(span.frames, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
+        span.out = out + start;
+        switch (strategy) {
+            case Strategy::Alone: runAlone(call, span); break;
+            case Strategy::SideBySide: runSideBySide(call, span); break;
+            default: runOneByOne(call, span, strategy == Strategy::SteadyOneByOne); break;
         }
-        if (vectors && wide && count > 1) {
-            // all strings' runs side by side; the run fits every string's steadyReach()
-            SteadyRun runs[kStringCount];
-            bool excited = false, released = false;
-            for (int k = 0; k < count; ++k) {
-                const RowsTaken rows = beginAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex,
-                                                         excitationRows[k], fadeRows[k], runs[k]);
-                excited = excited || rows.excitation;
-                released = released || rows.fade;
-            }
-            // where one string takes an excitation or a fade, the others take
-            // ones that leave their samples as they are
-            for (int k = 0; k < count; ++k) {
-                if (excited && !runs[k].excitation)
-                    runs[k].excitation = runs[k].g == 0.0f ? kRestingNoise : noExcitation;
-                if (released && !runs[k].fade) runs[k].fade = noFade;
-            }
-            if (count > 4)
-                renderSideBySide<2>(lanes, runs, count, run, lowpassTo, span, laneBuffers, excited, released);
-            else
-                renderSideBySide<1>(lanes, runs, count, run, lowpassTo, span, laneBuffers, excited, released);
-            for (int k = 0; k < count; ++k) {
-                loops[k]->endSteady(run);
-                if (lowpassTo[k] == laneBuffers.lowpass[k]) loops[k]->takeLowpass(laneBuffers.lowpass[k], run);
-            }
-            start += run;
-            continue;
-        }
-        // Sample by sample, two neighbouring strings of a kind share one
-        // loop, so that their lines are read while the other's excitation is
-        // computed.
-        for (int k = 0; k < count;) {
-            if (vectors) {
-                feedAtDesignRate(*loops[k], frets[k], buzzing, run, ring, readIndex, laneBuffers.scaled[k],
-                                 laneBuffers.harmonic[k], excitationRows[k], fadeRows[k], wide);
-                k += 1;
-            } else if (pairing && k + 1 < count && alike(*loops[k], *loops[k + 1])) {
-                feedGroup<2>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
-                             designRate);
-                k += 2;
-            } else {
-                feedGroup<1>(loops + k, frets + k, run, ring, readIndex, laneBuffers, k, picked + k, buzzing,
-                             designRate);
-                k += 1;
-            }
-        }
-        if (count > 4)
-            lanes.run<2>(laneBuffers, lowpassTo, span, count, run);
-        else
-            lanes.run<1>(laneBuffers, lowpassTo, span, count, run);
+        // a run that wraps around a loop line's end went into the lanes' buffer
         for (int k = 0; k < count; ++k)
-            if (lowpassTo[k] == laneBuffers.lowpass[k]) loops[k]->takeLowpass(laneBuffers.lowpass[k], run);
-        start += run;
+            if (span.lowpassTo[k] == laneBuffers.lowpass[k]) loops[k]->takeLowpass(laneBuffers.lowpass[k], span.frames);
+        start += span.frames;
     }
     for (int k = 0; k < count; ++k) lanes.store(k, loops[k]->loopLowpass, loops[k]->harmonic);
     fret = frets[count - 1];  // as the last string left it
+}
+
+// One string alone: its whole sample computed in the lanes' loop, where its
+// work fills the time the recursions wait.
+void StringBank::runAlone(const StringsCall& call, const RunSpan& span) {
+    StringLoop& loop = *call.loops[0];
+    SteadyRun single;
+    loop.startSteady(call.ring, span.readIndex, single);
+    const bool resting = restAtDesignRate(loop, call.buzzing, single);
+    single.broadcast();
+    if (!resting) takeRows(loop, call.buzzing, excitationRows[0], fadeRows[0], single);
+    renderAlone(lanes, loop, single, call.frets[0], call.buzzing, resting, span.frames, span.lowpassTo[0], span.out,
+                laneBuffers, excitationRows[0], fadeRows[0]);
+    lanes.run<1>(laneBuffers, span.lowpassTo, span.out, call.count, span.frames, span.frames & ~3);
+}
+
+// All strings' runs side by side, with 256-bit vectors; the run fits every
+// string's steadyReach().
+void StringBank::runSideBySide(const StringsCall& call, const RunSpan& span) {
+    SteadyRun runs[kStringCount];
+    bool excited = false, released = false;
+    for (int k = 0; k < call.count; ++k) {
+        const RowsTaken rows = beginAtDesignRate(*call.loops[k], call.frets[k], call.buzzing, span.frames, call.ring,
+                                                 span.readIndex, excitationRows[k], fadeRows[k], runs[k]);
+        excited = excited || rows.excitation;
+        released = released || rows.fade;
+    }
+    // where one string takes an excitation or a fade, the others take ones
+    // that leave their samples as they are
+    for (int k = 0; k < call.count; ++k) {
+        if (excited && !runs[k].excitation) runs[k].excitation = runs[k].g == 0.0f ? kRestingNoise : noExcitation;
+        if (released && !runs[k].fade) runs[k].fade = noFade;
+    }
+    if (call.count > 4)
+        renderSideBySide<2>(lanes, runs, call.count, span.frames, span.lowpassTo, span.out, laneBuffers, excited,
+                            released);
+    else
+        renderSideBySide<1>(lanes, runs, call.count, span.frames, span.lowpassTo, span.out, laneBuffers, excited,
+                            released);
+    for (int k = 0; k < call.count; ++k) call.loops[k]->endSteady(span.frames);
+}
+
+// String after string into the lanes' inputs, then the lanes: each string's
+// run four or eight samples at a time where `steady`, otherwise sample by
+// sample, where two neighbouring strings of a kind share one loop so that
+// their lines are read while the other's excitation is computed.
+void StringBank::runOneByOne(const StringsCall& call, const RunSpan& span, bool steady) {
+    for (int k = 0; k < call.count;) {
+        if (steady) {
+            feedAtDesignRate(*call.loops[k], call.frets[k], call.buzzing, span.frames, call.ring, span.readIndex,
+                             laneBuffers.scaled[k], laneBuffers.harmonic[k], excitationRows[k], fadeRows[k], wide);
+            k += 1;
+        } else if (pairing && k + 1 < call.count && alike(*call.loops[k], *call.loops[k + 1])) {
+            feedGroup<2>(call.loops + k, call.frets + k, span.frames, call.ring, span.readIndex, laneBuffers, k,
+                         picked + k, call.buzzing, call.designRate);
+            k += 2;
+        } else {
+            feedGroup<1>(call.loops + k, call.frets + k, span.frames, call.ring, span.readIndex, laneBuffers, k,
+                         picked + k, call.buzzing, call.designRate);
+            k += 1;
+        }
+    }
+    if (call.count > 4)
+        lanes.run<2>(laneBuffers, span.lowpassTo, span.out, call.count, span.frames);
+    else
+        lanes.run<1>(laneBuffers, span.lowpassTo, span.out, call.count, span.frames);
 }
 
 }  // namespace zorvek

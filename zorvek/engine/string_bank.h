@@ -108,8 +108,41 @@ private:
     // A string whose loop has gone non-finite is cleared, lines and all.
     bool voiceFinite(int index) const;
     void silenceVoice(int index);
+    // Renders the call's strings into out[0..frames), in runs of samples, in
+    // the way chooseStrategy() picks for the call.
     void renderAll(StringLoop* const* loops, int count, float* out, int frames, const float* ring, int readStart,
                    FretNoise& fret);
+    void handOnExcitations(StringLoop* const* loops, int count, int frames, bool designRate, FretNoise& fret,
+                           FretNoise* frets);
+    // The lanes take the call's strings' lowpass and "Harmonic" filter.
+    void loadLanes(StringLoop* const* loops, int count);
+    enum class Strategy {
+        Alone,           // one string at 44.1 kHz: its whole sample in the lanes' own loop
+        SideBySide,      // several at 44.1 kHz with 256-bit vectors: their runs inside the lanes' loop
+        SteadyOneByOne,  // several at 44.1 kHz: each string's run four samples at a time, then the lanes
+        SampleBySample,  // other rates, or when asked: each string sample by sample, then the lanes
+    };
+    Strategy chooseStrategy(int count, bool designRate) const;
+    // What every run of a call works with.
+    struct StringsCall {
+        StringLoop* const* loops;
+        int count;
+        FretNoise* frets;  // each string's buzz (handOnExcitations())
+        bool buzzing;
+        bool designRate;
+        const float* ring;
+    };
+    // One run: `frames` samples into `out`, from the ring's readIndex on,
+    // each string's loop lowpass to its lowpassTo.
+    struct RunSpan {
+        int readIndex;
+        int frames;
+        float* lowpassTo[kLaneCount];
+        float* out;
+    };
+    void runAlone(const StringsCall& call, const RunSpan& span);
+    void runSideBySide(const StringsCall& call, const RunSpan& span);
+    void runOneByOne(const StringsCall& call, const RunSpan& span, bool steady);
     // A string's two lines, its loop's and then its pickup's.
     float* linesOf(int index) const { return static_cast<float*>(lines.data()) + 2 * index * kStringLineSize; }
 

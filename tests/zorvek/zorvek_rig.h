@@ -88,4 +88,32 @@ inline double measureFrequency(const std::vector<float>& x, size_t from, size_t 
     return rate / (best + shift);
 }
 
+// The frequency of the partial nearest `expectedHz` (within a quarter of
+// it), from how far its phase moves between two Hann windows of eight
+// expected periods each, half a window apart, the first from `from` on:
+// precise to a small fraction of a cent on a steady tone. The windows span
+// whole periods, so the tone's other partials fall near the zeros of the
+// window's response and do not pull the phase. Needs 12 expected periods.
+inline double measureFundamental(const std::vector<float>& x, size_t from, double rate, double expectedHz) {
+    constexpr double kPi = 3.14159265358979323846;
+    const size_t window = static_cast<size_t>(8.0 * rate / expectedHz);
+    const size_t hop = window / 2;
+    const double omega = 2.0 * kPi * expectedHz / rate;
+    auto phase = [&](size_t start) {
+        double re = 0.0, im = 0.0;
+        for (size_t n = 0; n < window; ++n) {
+            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(n) / static_cast<double>(window));
+            const double t = static_cast<double>(start + n);
+            re += x.at(start + n) * w * std::cos(omega * t);
+            im -= x.at(start + n) * w * std::sin(omega * t);
+        }
+        return std::atan2(im, re);
+    };
+    double moved = phase(from + hop) - phase(from);
+    moved -= 2.0 * kPi * std::round(moved / (2.0 * kPi));
+    return expectedHz + moved / (2.0 * kPi) * rate / static_cast<double>(hop);
+}
+
+inline double centsBetween(double hz, double referenceHz) { return 1200.0 * std::log2(hz / referenceHz); }
+
 }  // namespace zorvektest

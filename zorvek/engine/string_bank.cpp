@@ -102,22 +102,52 @@ double interpolationDamping(double period) {
     const double fraction = period - std::floor(period);
     return fraction * (1.0 - fraction);
 }
-// The lowpass delays the loop by (1 − c) / c samples.
-double lowpassDelay(double c) { return (1.0 - c) / c; }
+constexpr double kTwoPi = 6.283185307179586;
 
-// At 44.1 kHz the designed coefficient and the natural period. At other rates
-// the loop is read between samples without damping it (see StringLoop), and
-// the string is to lose as much per round trip, at each low frequency, as it
-// does at 44.1 kHz, where the lowpass and the reading between two samples damp
-// it together (a frequency is rateScale times as many radians per sample
-// here); its round trip is to take as long, lowpass delay included.
+// How long the loop lowpass delays a frequency of ω radians per sample, in
+// samples (its phase delay): (1 − c) / c at the lowest, less above.
+double lowpassPhaseDelay(double c, double omega) {
+    const double keep = 1.0 - c;
+    return std::atan2(keep * std::sin(omega), 1.0 - keep * std::cos(omega)) / omega;
+}
+// The same for reading the loop between two samples, (1 − f) + f · z⁻¹: f
+// samples at the lowest.
+double linearReadDelay(double fraction, double omega) {
+    return std::atan2(fraction * std::sin(omega), 1.0 - fraction + fraction * std::cos(omega)) / omega;
+}
+// Where to read between two samples for a phase delay of `delay` samples at ω.
+double linearReadFor(double delay, double omega) {
+    const double whole = std::floor(delay);
+    const double wanted = delay - whole;
+    double fraction = wanted;
+    // the delay grows with the fraction at very nearly one sample per sample
+    for (int step = 0; step < 3; ++step) fraction += wanted - linearReadDelay(fraction, omega);
+    return whole + std::clamp(fraction, 0.0, 1.0);
+}
+
+// The loop lowpass's coefficient and the period to read the loop at. At 44.1
+// kHz the coefficient is the designed one. At other rates the loop is read
+// between samples without damping it (see StringLoop), and the string is to
+// lose as much per round trip, at each low frequency, as it does at 44.1 kHz,
+// where the lowpass and the reading between two samples damp it together (a
+// frequency is rateScale times as many radians per sample here). At every
+// rate a round trip of the loop at the string's fundamental, sampleRate /
+// naturalPeriod, is to take naturalPeriod samples: the lowpass's delay there
+// is taken off the read, and at 44.1 kHz the read falls where reading between
+// two samples delays the fundamental by the rest (the four-sample read of
+// other rates delays it by its position).
 LoopTuning tuneLoop(float naturalPeriod, float coefficientAt44k, float rateScale) {
-    if (rateScale == 1.0f) return {coefficientAt44k, std::max(naturalPeriod, 1.0f)};
-    const double scale = rateScale;
-    const double wanted = (lowpassDamping(coefficientAt44k) + interpolationDamping(naturalPeriod * scale)) /
-                          (scale * scale);
-    const double c = lowpassWithDamping(wanted);
-    const double period = naturalPeriod + lowpassDelay(coefficientAt44k) / scale - lowpassDelay(c);
+    double c = coefficientAt44k;
+    if (rateScale != 1.0f) {
+        const double scale = rateScale;
+        const double wanted = (lowpassDamping(coefficientAt44k) + interpolationDamping(naturalPeriod * scale)) /
+                              (scale * scale);
+        c = lowpassWithDamping(wanted);
+    }
+    const double omega = std::min(kTwoPi / std::max(static_cast<double>(naturalPeriod), 2.0), kTwoPi / 2.0);
+    const double read = naturalPeriod - lowpassPhaseDelay(c, omega);
+    const bool readLinear = rateScale == 1.0f || read < 2.0;  // see StringLoop::readCubic
+    const double period = readLinear ? linearReadFor(read, omega) : read;
     return {static_cast<float>(c), static_cast<float>(std::max(period, 1.0))};
 }
 
@@ -522,7 +552,7 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
             break;
         case kPickupDouble:
             nearTapAt44k = static_cast<int>(std::min(
-                static_cast<float>(tapOffset) * (period * scales.rateScale) * kDoubleTapPerPeriod, kLongestPeriod));
+                static_cast<float>(tapOffset) * (naturalPeriod * scales.rateScale) * kDoubleTapPerPeriod, kLongestPeriod));
             farTapAt44k = 2 * (nearTapAt44k & kStringLineMask);
             v.nearGain = -1.0f;
             v.farGain = 1.0f;

@@ -24,6 +24,8 @@
 //   PTENGINE_THROW_ON_CREATE=1   store the object, then throw from CreatePlumoInstance
 //   PTENGINE_MIDI_OUT_FROM_IDLE=1  send a note-on through MidiOut from Idle
 //   PTENGINE_OVERSIZED_STATE=1   save the state at stream position 2^31 - 1
+//   PTENGINE_RENDER_STALL_MS=<n> take n ms over every Render (an engine stuck in a block)
+//   PTENGINE_STATE_STALL_MS=<n>  take n ms over every TransferState
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -36,6 +38,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "band_limited_wave.h"
 #include "lumbra/bridge/engine_interface.h"
@@ -77,6 +81,8 @@ struct SampleEngine {
     bool throwOnIdle = false;
     bool oversizedState = false;
     int32_t programCount = kProgramCount;
+    int renderStallMs = 0;
+    int stateStallMs = 0;
     FILE* log = nullptr;
 
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -210,6 +216,7 @@ void opCommand(EngineInstance* e, int32_t code) {
 void opTransferState(EngineInstance* e, EngineStream* stream, int32_t saving) {
     SampleEngine& engine = *self(e);
     engine.trace("TransferState %d", saving);
+    if (engine.stateStallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(engine.stateStallMs));
     uint8_t state[4 + 1 + 2 * kChannels + 1];
     if (saving) {
         std::memcpy(state, "SMPE", 4);
@@ -282,6 +289,7 @@ void opRender(EngineInstance* e, int32_t frames) {
     SampleEngine& engine = *self(e);
     engine.trace("Render %d", frames);
     if (engine.throwOnRender) throw std::runtime_error("render failed on purpose");
+    if (engine.renderStallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(engine.renderStallMs));
     if (!engine.outputs || frames <= 0 || engine.position + frames > engine.blockFrames) return;
     for (int c = 0; c < kChannels; ++c) renderChannel(engine, c, frames);
     engine.position += frames;
@@ -326,6 +334,8 @@ extern "C" __attribute__((visibility("default"))) int32_t CreatePlumoInstance(Ho
     engine->throwOnIdle = switchOn("PTENGINE_THROW_ON_IDLE");
     engine->oversizedState = switchOn("PTENGINE_OVERSIZED_STATE");
     if (const char* count = std::getenv("PTENGINE_PROGRAM_COUNT")) engine->programCount = std::atoi(count);
+    if (const char* ms = std::getenv("PTENGINE_RENDER_STALL_MS")) engine->renderStallMs = std::atoi(ms);
+    if (const char* ms = std::getenv("PTENGINE_STATE_STALL_MS")) engine->stateStallMs = std::atoi(ms);
     if (const char* path = std::getenv("PTENGINE_LOG"); path && *path) engine->log = std::fopen(path, "a");
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&CreatePlumoInstance), &self);

@@ -90,20 +90,35 @@ void TBaseVSTPlug::sizeTempOutputs(int32_t frames) {
 
 // ---- block slicing ----
 
-int32_t TBaseVSTPlug::nextEventPosition(int32_t& eventIndex, int32_t position, int32_t frames) {
-    if (!pendingEvents) return frames;
-    while (eventIndex < pendingEvents->numEvents) {
-        const vst::VstEvent* event = vst::eventSlots(pendingEvents)[eventIndex];
+namespace {
+// The event's four MIDI bytes, the first in the low byte.
+uint32_t midiData(const vst::VstEvent& event) {
+    const auto& midi = reinterpret_cast<const vst::VstMidiEvent&>(event);
+    uint32_t data = 0;
+    for (int i = 0; i < 4; ++i) data |= static_cast<uint32_t>(static_cast<uint8_t>(midi.midiData[i])) << (8 * i);
+    return data;
+}
+}  // namespace
+
+int32_t TBaseVSTPlug::nextEventPosition(const vst::VstEvents* events, int32_t& eventIndex, int32_t position,
+                                        int32_t frames) {
+    if (!events) return frames;
+    while (eventIndex < events->numEvents) {
+        const vst::VstEvent* event = vst::eventSlots(events)[eventIndex];
         if (event && event->deltaFrames > position) return std::min(event->deltaFrames, frames);
         ++eventIndex;
-        if (event && event->type == vst::kVstMidiType) {
-            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-            uint32_t data = 0;
-            for (int i = 0; i < 4; ++i) data |= static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[i])) << (8 * i);
-            MidiMessage(data);
-        }
+        if (event && event->type == vst::kVstMidiType) MidiMessage(midiData(*event));
     }
     return frames;
+}
+
+void TBaseVSTPlug::DeferPendingEvents() {
+    const vst::VstEvents* events = pendingEvents.exchange(nullptr);
+    if (!events) return;
+    for (int32_t i = 0; i < events->numEvents && deferredCount < kDeferredCapacity; ++i) {
+        const vst::VstEvent* event = vst::eventSlots(events)[i];
+        if (event && event->type == vst::kVstMidiType) deferredMidi[deferredCount++] = midiData(*event);
+    }
 }
 
 void TBaseVSTPlug::sliceBlock(float** inputs, float** outputs, int32_t frames, bool replacing) {
@@ -111,13 +126,13 @@ void TBaseVSTPlug::sliceBlock(float** inputs, float** outputs, int32_t frames, b
     BlockStarting(inputs, outputs, frames);
     {
         BaseLockScope lock(*this);
-        struct ClearPending {
-            vst::VstEvents*& events;
-            ~ClearPending() { events = nullptr; }
-        } clearPending{pendingEvents};
+        // what a later processEvents hands over belongs to the next block
+        const vst::VstEvents* events = pendingEvents.exchange(nullptr);
+        for (size_t i = 0; i < deferredCount; ++i) MidiMessage(deferredMidi[i]);
+        deferredCount = 0;
         int32_t position = 0, eventIndex = 0;
         while (position < frames) {
-            const int32_t next = nextEventPosition(eventIndex, position, frames);
+            const int32_t next = nextEventPosition(events, eventIndex, position, frames);
             if (replacing)
                 ProcessSegmentReplacing(inputs, outputs, next - position);
             else
@@ -139,6 +154,10 @@ void TBaseVSTPlug::processReplacing(float** inputs, float** outputs, int32_t fra
 }
 
 void TBaseVSTPlug::process(float** inputs, float** outputs, int32_t frames) {
+    // a host without buffers gets nothing rendered
+    if (!outputs) return;
+    for (int32_t c = 0; c < pluginInfo.NumOutputs; ++c)
+        if (!outputs[c]) return;
     if (!pluginInfo.has(poAccumulateViaBuffers)) {
         sliceBlock(inputs, outputs, frames, false);
         return;
@@ -161,8 +180,7 @@ void TBaseVSTPlug::process(float** inputs, float** outputs, int32_t frames) {
 }
 
 int32_t TBaseVSTPlug::processEvents(vst::VstEvents* events) {
-    BaseLockScope lock(*this);
-    pendingEvents = events;
+    pendingEvents.store(events);
     return 0;
 }
 
@@ -332,8 +350,8 @@ int32_t TBaseVSTPlug::setChunk(void* data, int32_t byteSize, bool isPreset) {
 // A host may hand over events and then suspend without a block: its list is
 // gone by the time the next block runs.
 void TBaseVSTPlug::forgetPendingEvents() {
-    BaseLockScope lock(*this);
-    pendingEvents = nullptr;
+    pendingEvents.store(nullptr);
+    deferredCount = 0;
 }
 
 void TBaseVSTPlug::suspend() {

@@ -53,6 +53,11 @@ public:
     // audio thread, outside BaseLock
     virtual void BlockStarting(float** inputs, float** outputs, int32_t frames) {}
     virtual void BlockFinished(float** inputs, float** outputs, int32_t frames) {}
+    // Audio thread, for a block that cannot be processed now (the engine's
+    // state is being transferred): the MIDI messages handed over for it are
+    // kept (the host's list is gone after the block) and go first in the next
+    // block, at its start, so that no note-off is lost. Allocates nothing.
+    void DeferPendingEvents();
     // any thread
     virtual void Lock();
     virtual void Unlock();
@@ -106,7 +111,7 @@ public:
 
 private:
     void sliceBlock(float** inputs, float** outputs, int32_t frames, bool replacing);
-    int32_t nextEventPosition(int32_t& eventIndex, int32_t position, int32_t frames);
+    int32_t nextEventPosition(const vst::VstEvents* events, int32_t& eventIndex, int32_t position, int32_t frames);
     void controllerChange(int32_t channel, int32_t controller, int32_t value);
     bool readChunk(bool isPreset);
     void sizeTempOutputs(int32_t frames);
@@ -121,7 +126,12 @@ private:
     std::atomic<uint32_t> tempOutputGrowths{0};
     std::vector<float*> tempOutputPointers;
     std::vector<std::string> programNames;
-    vst::VstEvents* pendingEvents = nullptr;
+    // Set by processEvents without a lock (the audio thread must not wait on
+    // the user-interface thread's lock), taken by the next block.
+    std::atomic<vst::VstEvents*> pendingEvents{nullptr};
+    static constexpr size_t kDeferredCapacity = 1024;
+    uint32_t deferredMidi[kDeferredCapacity] = {};
+    std::atomic<size_t> deferredCount{0};
     OutgoingMidi outEvents;
     int32_t rpnMsb = -1, rpnLsb = -1, nrpnMsb = -1, nrpnLsb = -1;
 };

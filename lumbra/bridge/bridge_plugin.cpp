@@ -55,7 +55,7 @@ TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback
         SyncThreshold = kOrdinarySyncThreshold;
     }
     host = std::make_unique<BridgeHostInstance>(this, product);
-    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    const std::lock_guard<std::recursive_timed_mutex> lock(bridgeLock);
     const platform::FloatingPointReset floatingPoint;
     floatingPoint.apply();
     EngineInstance* linked = nullptr;
@@ -83,7 +83,7 @@ TTestPlug::TTestPlug(vst::HostCallback hostCallback) : TBaseVSTPlug(hostCallback
 
 TTestPlug::~TTestPlug() {
     {
-        std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+        const std::lock_guard<std::recursive_timed_mutex> lock(bridgeLock);
         const platform::FloatingPointReset floatingPoint;
         floatingPoint.apply();
         try {
@@ -104,7 +104,11 @@ void TTestPlug::programNamesChanged() {
     for (auto& flag : programsChanged) flag.store(1, std::memory_order_relaxed);
 }
 
-bool TTestPlug::setBlockSizeAndSampleRate(int32_t frames, float rate) {
+bool TTestPlug::setBlockSizeAndSampleRate(int32_t frames, float requested) {
+    // the rate goes to the engine rounded to an int32
+    constexpr float kHighestRate = 2147483520.0f;  // the largest float below 2^31
+    const bool usable = std::isfinite(requested) && requested > 0.0f && requested <= kHighestRate;
+    const float rate = usable ? requested : getSampleRate();
     TBaseVSTPlug::setBlockSizeAndSampleRate(frames, rate);
     if (EngineInstance* e = engine.load()) {
         e->ops->Control(e, ENGINE_CONTROL_BLOCK_SIZE, 0, frames);
@@ -133,6 +137,17 @@ vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this, this);
 
 intptr_t TTestPlug::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     if (opcode == vst::effEditIdle && onUserInterfaceThread()) platform::showPostedMessageBoxes();
+    if (opcode == vst::effClose) {
+        BridgeLockScope lock(bridgeLock, kUserInterfaceWait);
+        if (!lock.owns_lock()) {
+            // Releasing the engine or unloading its library under the audio
+            // thread that is still inside it would bring the host down with it.
+            std::fprintf(stderr, "lumbra: the engine has not come back from a block for %lld ms; the plug-in is "
+                                 "closed but stays in memory\n",
+                         static_cast<long long>(kUserInterfaceWait.count()));
+            return 0;
+        }
+    }
     return TBaseVSTPlug::dispatcher(opcode, index, value, ptr, opt);
 }
 
@@ -191,13 +206,61 @@ bool TTestPlug::hasMidiProgramsChanged(int32_t channel) {
 }
 
 int32_t TTestPlug::getChunk(void** data, bool isPreset) {
-    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
-    return TBaseVSTPlug::getChunk(data, isPreset);
+    BridgeLockScope lock(bridgeLock, kUserInterfaceWait);
+    if (!lock.owns_lock()) return lastChunkAnswer(data, isPreset);
+    const int32_t size = TBaseVSTPlug::getChunk(data, isPreset);
+    keepLastChunk(*data, size, isPreset);
+    return size;
 }
 
 int32_t TTestPlug::setChunk(void* data, int32_t byteSize, bool isPreset) {
-    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    BridgeLockScope lock(bridgeLock, kUserInterfaceWait);
+    keepLastChunk(data, byteSize, isPreset);
+    if (!lock.owns_lock()) {
+        // the engine cannot take it now; the TimeOffset is the bridge's own
+        constexpr size_t kTimeOffsetAt = 32;  // after version, count and one name
+        const std::vector<uint8_t>& chunk = lastChunks[isPreset ? 1 : 0];
+        int32_t version = 0, offset = 0;
+        if (chunk.size() >= kTimeOffsetAt + sizeof offset) {
+            std::memcpy(&version, chunk.data(), sizeof version);
+            std::memcpy(&offset, chunk.data() + kTimeOffsetAt, sizeof offset);
+            if (version >= 1) timeOffsetLoaded(offset);
+        }
+        return 0;
+    }
     return TBaseVSTPlug::setChunk(data, byteSize, isPreset);
+}
+
+void TTestPlug::suspend() {
+    BridgeLockScope lock(bridgeLock, kUserInterfaceWait);
+    if (lock.owns_lock()) TBaseVSTPlug::suspend();
+}
+
+void TTestPlug::keepLastChunk(const void* data, int32_t byteSize, bool isPreset) {
+    std::vector<uint8_t>& chunk = lastChunks[isPreset ? 1 : 0];
+    if (!data || byteSize <= 0) return;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    chunk.assign(bytes, bytes + byteSize);
+}
+
+int32_t TTestPlug::lastChunkAnswer(void** data, bool isPreset) {
+    std::vector<uint8_t>& chunk = lastChunks[isPreset ? 1 : 0];
+    constexpr size_t kTimeOffsetAt = 32;
+    if (chunk.empty()) {
+        // nothing saved or loaded yet: the framing with this instance's name and TimeOffset
+        chunk.assign(kTimeOffsetAt + sizeof(int32_t), 0);
+        const int32_t framing[2] = {kChunkVersion, 1};
+        std::memcpy(chunk.data(), framing, sizeof framing);
+        char name[kProgramNameSize + 1] = {};
+        getProgramName(name);
+        std::memcpy(chunk.data() + sizeof framing, name, kProgramNameSize);
+    }
+    if (chunk.size() >= kTimeOffsetAt + sizeof(int32_t)) {
+        const int32_t offset = TimeOffset.load();
+        std::memcpy(chunk.data() + kTimeOffsetAt, &offset, sizeof offset);
+    }
+    *data = chunk.data();
+    return static_cast<int32_t>(chunk.size());
 }
 
 namespace {
@@ -208,7 +271,7 @@ std::vector<uint8_t> bytesFrom(MemoryStream& stream, size_t start) {
 }  // namespace
 
 void TTestPlug::ChunkData(MemoryStream& stream, bool saving, bool, int32_t version, int32_t) {
-    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    const std::lock_guard<std::recursive_timed_mutex> lock(bridgeLock);  // held already by the request
     EngineInstance* e = engine.load();
     if (!e) {
         keepEngineState(stream, saving, version);
@@ -289,12 +352,20 @@ void TTestPlug::syncTime(const vst::VstTimeInfo* time) {
 }
 
 void TTestPlug::processReplacing(float** inputs, float** outputs, int32_t frames) {
-    std::lock_guard<std::recursive_mutex> lock(bridgeLock);
+    if (!outputs) return;
+    for (int c = 0; c < kOutputs; ++c)
+        if (!outputs[c]) return;
+    BridgeLockScope lock(bridgeLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        for (int c = 0; c < kOutputs; ++c) std::fill(outputs[c], outputs[c] + std::max(frames, 0), 0.0f);
+        DeferPendingEvents();
+        return;
+    }
     processLocked(inputs, outputs, frames);
 }
 
 bool TTestPlug::tryProcessReplacing(float** inputs, float** outputs, int32_t frames) {
-    std::unique_lock<std::recursive_mutex> lock(bridgeLock, std::try_to_lock);
+    BridgeLockScope lock(bridgeLock, std::try_to_lock);
     if (!lock.owns_lock()) return false;
     processLocked(inputs, outputs, frames);
     return true;

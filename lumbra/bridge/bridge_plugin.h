@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,8 +30,10 @@ public:
     // The thread of effClose: releases the engine and unloads its library with the bridge lock held.
     ~TTestPlug() override;
 
-    // Audio thread: the block, with the bridge lock; the segments and MIDI
-    // messages come from the base layer's slicing, with the base lock too.
+    // Audio thread: the block, with the bridge lock, or silence when the
+    // user-interface thread holds it (its MIDI then goes with the next block);
+    // the segments and MIDI messages come from the base layer's slicing, with
+    // the base lock too. Missing output buffers get nothing rendered.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
     // Audio thread of a host that must never wait (the LV2 shell): the same
     // block, unless a state request holds the bridge lock; then nothing is
@@ -48,6 +51,8 @@ public:
     void getParameterLabel(int32_t, char* text) override { text[0] = 0; }
     void getParameterDisplay(int32_t, char* text) override { text[0] = 0; }
     void getParameterName(int32_t, char* text) override { text[0] = 0; }
+    // A rate that is not a positive number the engine's int32 can hold is
+    // refused: the engine keeps the rate it has (the block size still counts).
     bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
     void resume() override;
     // effIdle, on whatever thread the host sends it: the engine's idle time; on
@@ -61,8 +66,16 @@ public:
     int32_t getMidiProgramName(int32_t channel, vst::MidiProgramName* name) override;
     int32_t getCurrentMidiProgram(int32_t channel, vst::MidiProgramName* current) override;
     bool hasMidiProgramsChanged(int32_t channel) override;
+    // The user-interface requests that need the bridge lock wait for it only
+    // so long: an engine stuck in a block on the audio thread holds it, and the
+    // host must still be able to save and close. getChunk then answers the
+    // last chunk saved or loaded (with the current TimeOffset); setChunk keeps
+    // the chunk as that last one without handing it to the engine; suspend
+    // leaves the engine's notes; effClose leaves the instance in memory.
+    static constexpr std::chrono::milliseconds kUserInterfaceWait{1000};
     int32_t getChunk(void** data, bool isPreset) override;
     int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    void suspend() override;
     // The editor's show button (user-interface thread): the engine's
     // Command(ENGINE_COMMAND_SHOW); false without an engine.
     bool showEngine() override;
@@ -103,7 +116,16 @@ private:
     // A chunk brought a TimeOffset: an open editor's wheel follows it.
     void timeOffsetLoaded(int32_t offset);
 
-    std::recursive_mutex bridgeLock;
+    // The chunk that getChunk answers when it cannot take the bridge lock.
+    int32_t lastChunkAnswer(void** data, bool isPreset);
+    void keepLastChunk(const void* data, int32_t byteSize, bool isPreset);
+
+    // Re-entrant for the thread that holds it; the audio thread only tries it,
+    // the user-interface thread waits for it at most kUserInterfaceWait.
+    std::recursive_timed_mutex bridgeLock;
+    using BridgeLockScope = std::unique_lock<std::recursive_timed_mutex>;
+    // The last bank (0) and preset (1) chunk given to or taken from the host.
+    std::vector<uint8_t> lastChunks[2];
     std::atomic<std::thread::id> userInterfaceThread{std::this_thread::get_id()};
     // The thread of the block in progress (between ClearMidiOut and SendMidiOut), else none.
     std::atomic<std::thread::id> blockThread{};

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 // The sample engine's switches that make it misbehave; a test turns one on with setenv.
 inline const char* const kFaultSwitches[] = {"PTENGINE_THROW_ON_RENDER",    "PTENGINE_REFUSE_OUTPUTS",
                                              "PTENGINE_PROGRAM_COUNT",      "PTENGINE_THROW_ON_CREATE",
-                                             "PTENGINE_MIDI_OUT_FROM_IDLE", "PTENGINE_OVERSIZED_STATE"};
+                                             "PTENGINE_MIDI_OUT_FROM_IDLE", "PTENGINE_OVERSIZED_STATE",
+                                             "PTENGINE_RENDER_STALL_MS",    "PTENGINE_STATE_STALL_MS"};
 
 enum class EngineLog { Kept, None };
 

@@ -94,4 +94,17 @@ TEST(EngineRecovery, SoundComesBackAfterANonFiniteControl) {
     }
 }
 
+// Driven directly, the engine survives a rate no host may set (the plug-in
+// refuses it): its ring lengths stay integers inside their rings, and back at
+// 44.1 kHz it plays exactly as before.
+TEST(EngineRecovery, AnAbsurdRateAndBackLeavesTheEngineAsItWas) {
+    Recovery plain, absurd;
+    for (float rate : {3e38f, 1e30f, 1e9f}) absurd.engine.setSampleRate(rate);
+    for (Recovery* r : {&plain, &absurd}) {
+        r->engine.setSampleRate(44100.0f);
+        r->engine.noteOn(52, 0.9f, 0);
+    }
+    EXPECT_EQ(absurd.slices(100), plain.slices(100));
+}
+
 }  // namespace

@@ -186,15 +186,46 @@ TEST(BadParameterValues, ValuesBeyondTheEndsPlayAsTheEnds) {
     EXPECT_EQ(low, allAt(0.0f));
 }
 
-// Too low as well: a rate under 200 Hz makes control slices shorter than a
+// Too high as well: above 768 kHz, the fastest audio interfaces' rate, a
+// host is mistaken. Too low as well: a rate under 200 Hz makes control slices shorter than a
 // sample (a fuzzed host's rate of 0.008 Hz kept one block going for 35 s).
 TEST(BadSampleRates, ARateThatIsNotAPositiveNumberOrTooLowForASliceIsRefused) {
     ZorvekRig reference;
     const std::vector<float> clean = reference.render(22050, {{0, 0x90, 60, 110}});
-    for (float bad : {0.0f, -48000.0f, kNaN, kInf, 199.0f, 1.0f, 1e-3f, 1e-38f}) {
+    for (float bad : {0.0f, -48000.0f, kNaN, kInf, 199.0f, 1.0f, 1e-3f, 1e-38f, 768001.0f, 1e9f, 3e38f}) {
         ZorvekRig rig;
         rig.host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, bad);
         EXPECT_EQ(rig.render(22050, {{0, 0x90, 60, 110}}), clean) << bad;
+    }
+}
+
+// A block at another rate leaves part of a slice over; the next rate starts
+// its own slices (a note after 1e9 Hz and back once came 113 s late).
+TEST(BadSampleRates, ARateChangeOrAResumeStartsTheSlicesAfresh) {
+    ZorvekRig fresh(44100.0f, 300);
+    const std::vector<float> expected = fresh.render(22050, {{0, 0x90, 60, 110}});
+    const struct {
+        float between;
+        bool resume;
+    } cases[] = {{768000.0f, false}, {768000.0f, true}, {48000.0f, true}, {1e9f, true}, {1e9f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        ZorvekRig rig(44100.0f, 300);
+        rig.render(300);  // 80 samples of a slice left over
+        if (c.resume) rig.host.dispatch(vst::effMainsChanged, 0, 0);
+        rig.host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, c.between);
+        if (c.resume) rig.host.dispatch(vst::effMainsChanged, 0, 1);
+        rig.render(300);
+        if (c.resume) rig.host.dispatch(vst::effMainsChanged, 0, 0);
+        rig.host.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        if (c.resume) rig.host.dispatch(vst::effMainsChanged, 0, 1);
+        const std::vector<float> after = rig.render(22050, {{0, 0x90, 60, 110}});
+        if (c.resume) {
+            EXPECT_EQ(after, expected);
+        } else {
+            // the strings still ring from before; the note starts in the first slice all the same
+            EXPECT_GT(zorvektest::energy(after, 0, 2205), 1e-3);
+        }
     }
 }
 

@@ -47,7 +47,10 @@ void GuitarEngine::setSampleRate(float sampleRate) {
     // The ring delay between the amplifier and the strings: one 5 ms slice and
     // a sample at 44.1 kHz (221 samples), as long at other rates, where the
     // strings read between two samples of the ring for its fraction.
-    const float ringDelay = static_cast<float>(1 + static_cast<int>(0.005f * 44100.0f)) / scale;
+    // (bounded by the ring before it becomes an integer: at an absurd rate the
+    // delay in samples would exceed any int)
+    const float ringDelay = std::min(static_cast<float>(1 + static_cast<int>(0.005f * 44100.0f)) / scale,
+                                     static_cast<float>(kFeedbackRingMask));
     const int ringWhole = std::max(static_cast<int>(ringDelay), 1);
     feedback.readFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
     feedback.writeIndex = (feedback.readIndex + ringWhole) & kFeedbackRingMask;

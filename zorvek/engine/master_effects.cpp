@@ -58,7 +58,9 @@ MasterEffects::MasterEffects(const EngineControls& engineControls, const RateSca
 }
 
 void MasterEffects::setSampleRate(float rate) {
-    modSpan = std::max(static_cast<int>(std::lround(kModSpanAt44k * static_cast<double>(rate) / 44100.0)), 4);
+    // bounded by the ring before it becomes an integer, whatever the rate
+    const double span = std::min(kModSpanAt44k * static_cast<double>(rate) / 44100.0, double{kModCapacity});
+    modSpan = std::max(static_cast<int>(std::lround(span)), 4);
     int ring = 1;
     while (ring < modSpan) ring <<= 1;
     modMask = std::min(ring, kModCapacity) - 1;

@@ -42,8 +42,13 @@ public:
     // Whether a sample rate gives control slices of at least one sample.
     // Below that most slices come out empty, and the driver would update the
     // envelopes ever more often for each sample it renders: at a thousandth
-    // of a hertz, 200000 times a sample. Either thread.
-    static bool takesRate(float sampleRate) { return std::isfinite(sampleRate) && sampleRate * kSliceSeconds >= 1.0f; }
+    // of a hertz, 200000 times a sample. Above the fastest rate of any audio
+    // interface (768 kHz) a host is mistaken: at 1e9 Hz one slice is 5 million
+    // samples. Either thread.
+    static constexpr float kHighestRate = 768000.0f;
+    static bool takesRate(float sampleRate) {
+        return std::isfinite(sampleRate) && sampleRate * kSliceSeconds >= 1.0f && sampleRate <= kHighestRate;
+    }
 
     BlockDriver(EngineControls& controls, EventQueue& queue, SliceTarget& target);
 
@@ -58,6 +63,10 @@ public:
     void process(float** outputs, int32_t frames, bool replacing, const Scratch& scratch, float tempo);
 
     void resetActivity() { activityCountdown = activityReported = 0; }
+    // A new rate or a resume: the next block starts on a slice boundary, not
+    // with what was left of a slice at the old rate. User-interface thread,
+    // while no block runs.
+    void restartSlices() { remainder = 0.0f; }
     float sliceRemainder() const { return remainder; }
     int32_t activity() const { return activityCountdown; }
 

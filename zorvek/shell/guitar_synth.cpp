@@ -155,6 +155,7 @@ void GuitarSynth::setSampleRate(float rate) {
     AudioEffect::setSampleRate(rate);
     controls.sampleRate = rate;
     engine.setSampleRate(rate);
+    driver.restartSlices();
 }
 
 bool GuitarSynth::setBlockSizeAndSampleRate(int32_t frames, float rate) {
@@ -193,6 +194,7 @@ void GuitarSynth::allNotesOff() {
 void GuitarSynth::resume() {
     engine.reset();
     driver.resetActivity();
+    driver.restartSlices();
     resetControllers();
     wantEvents(1);
 }
@@ -221,6 +223,11 @@ void GuitarSynth::processReplacing(float** inputs, float** outputs, int32_t fram
 }
 
 void GuitarSynth::process(float**, float** outputs, int32_t frames) {
+    // A host without buffers gets nothing rendered; the queued events wait for the next block.
+    if (!outputs || !outputs[0] || !outputs[1]) {
+        replacingCall = false;
+        return;
+    }
     const vst::VstTimeInfo* time = getTimeInfo(kTimeRequest);
     // Some hosts answer 0 when they have no tempo; anything that is not a
     // positive number plays at the default tempo.

@@ -111,9 +111,13 @@ TEST_F(HostContract, AnEngineStuckInABlockLetsTheHostSaveLoadSuspendAndClose) {
     EXPECT_NEAR(timed([&] { h.dispatch(vst::effMainsChanged, 0, 0); }), kBoundedWaitSeconds, 0.5);
     // Closed while the engine is still inside the block: the instance stays
     // in memory rather than be freed under the audio thread.
+    vst::AEffect* const closed = h.plugin();
     EXPECT_NEAR(timed([&] { h.close(); }), kBoundedWaitSeconds, 0.5);
     audio.join();
     EXPECT_TRUE(settings.engineCalls("Release").empty());
+    // it is whole when the block ends (a close now frees it, as no host would bother to)
+    closed->dispatcher(closed, vst::effClose, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(settings.engineCalls("Release").size(), 1u);
 }
 
 // getChunk holds the bridge lock through a long TransferState: the audio

@@ -40,6 +40,8 @@ void writeManifest(std::ostream& out) {
     out << kPrefixes;
     out << uri(lv2::kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << lv2::kBinary
         << "> ;\n    rdfs:seeAlso <zorvek.ttl> .\n\n";
+    out << uri(lv2::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << lv2::kUiBinary
+        << "> ;\n    rdfs:seeAlso <zorvek.ttl> .\n\n";
     for (int p = 0; p < kProgramCount; ++p)
         out << uri(lv2::presetUri(p)) << "\n    a pset:Preset ;\n    lv2:appliesTo " << uri(lv2::kPluginUri)
             << " ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
@@ -73,7 +75,8 @@ void writePlugin(std::ostream& out) {
            "    lv2:optionalFeature lv2:hardRTCapable, opts:options ;\n"
            "    opts:supportedOption bufsz:maxBlockLength ;\n"
            "    lv2:extensionData state:interface ;\n"
-           "    lv2:port\n";
+           "    ui:ui "
+        << uri(lv2::kUiUri) << " ;\n    lv2:port\n";
     for (int i = 0; i < kParameterCount; ++i) writeControlPort(out, i);
     out << "    [\n        a lv2:InputPort, atom:AtomPort ;\n        atom:bufferType atom:Sequence ;\n"
            "        atom:supports midi:MidiEvent, time:Position ;\n        lv2:designation lv2:control ;\n"
@@ -82,7 +85,13 @@ void writePlugin(std::ostream& out) {
     out << "    [\n        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index " << lv2::kLeftPort
         << " ;\n        lv2:symbol \"out_left\" ;\n        lv2:name \"Zorvek L\"\n    ] ,\n";
     out << "    [\n        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index " << lv2::kRightPort
-        << " ;\n        lv2:symbol \"out_right\" ;\n        lv2:name \"Zorvek R\"\n    ] .\n";
+        << " ;\n        lv2:symbol \"out_right\" ;\n        lv2:name \"Zorvek R\"\n    ] .\n\n";
+    // the editor, embedded in the host's window and driven by its idle calls
+    out << uri(lv2::kUiUri)
+        << "\n    a ui:X11UI ;\n"
+           "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
+           "    lv2:optionalFeature ui:resize, ui:touch ;\n"
+           "    lv2:extensionData ui:idleInterface .\n";
 }
 
 void writePresets(std::ostream& out) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "control_tags.h"
 #include "event_intake.h"
 #include "parameter_table.h"
 #include "vst/aeff_editor.h"
@@ -269,28 +270,8 @@ int32_t GuitarSynth::canDo(const char* text) {
 }
 
 void GuitarSynth::valueChanged(int tag, float controlValue) {
-    const int fxStep = choiceIndex(getParameter(kFx), kFxCount);
-    const int aidStep = choiceIndex(getParameter(kAid), kPlayModeCount);
-    if (tag >= 0 && tag < kParameterCount && tag != kFx && tag != kAid) {
-        setParameterAutomated(tag, controlValue);
-    } else if (tag == kFx) {
-        setParameterAutomated(kFx, controlValue * choiceStep(kFxCount));
-    } else if (tag == kAid) {
-        setParameterAutomated(kAid, controlValue * choiceStep(kPlayModeCount));
-    } else if (tag == layout::kPreviousEffectTag) {
-        if (fxStep > 0) setParameterAutomated(kFx, choiceValue(fxStep - 1, kFxCount));
-    } else if (tag == layout::kNextEffectTag) {
-        if (fxStep < kFxCount - 1) setParameterAutomated(kFx, choiceValue(fxStep + 1, kFxCount));
-    } else if (tag == layout::kPreviousModeTag) {
-        if (aidStep > 0) setParameterAutomated(kAid, choiceValue(aidStep - 1, kPlayModeCount));
-    } else if (tag == layout::kNextModeTag) {
-        if (aidStep < kPlayModeCount - 1) setParameterAutomated(kAid, choiceValue(aidStep + 1, kPlayModeCount));
-    } else {
-        // an entry of one of the lists of lit entries chooses that entry
-        for (const layout::ChoiceList& list : layout::kLists)
-            if (tag >= list.firstTag && tag < list.firstTag + list.count)
-                setParameterAutomated(list.parameter, choiceValue(tag - list.firstTag, list.count));
-    }
+    if (const auto change = changeForTag(tag, controlValue, getParameter(kFx), getParameter(kAid)))
+        setParameterAutomated(change->index, change->value);
     if (editor) editor->postUpdate();
 }
 

@@ -38,18 +38,7 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
     ShowBtn.OnClick = [this](controls::Control*) { ShowBtnClick(); };
 
     TimeOfsSelect.setParent(&SynthPanel);
-    TimeOfsSelect.setBounds(kTimeOfsSelectBounds);
-    TimeOfsSelect.SetOptions(wheelOptions({wwAutoSize, wwIncMode}));
-    TimeOfsSelect.MoveSpeed = 2;
-    TimeOfsSelect.SetSlowMotionDiv(8);
-    TimeOfsSelect.SetMin(-64);
-    TimeOfsSelect.SetMax(64);
-    TimeOfsSelect.SetValue(kOrdinaryTimeOffset);
-    TimeOfsSelect.DefaultValue = kOrdinaryTimeOffset;
-    TimeOfsSelect.NullValue = -100;
-    TimeOfsSelect.MouseButton = controls::MouseButton::Left;
-    TimeOfsSelect.HotSideX = 4;
-    TimeOfsSelect.HotSideY = 5;
+    giveTimeOffsetSettings(TimeOfsSelect);
     TimeOfsSelect.color = controls::clNone;
     TimeOfsSelect.font = controls::Font{"Arial", -11, kWheelTextColor};
     TimeOfsSelect.OnChange = [this](controls::Control*) { TimeOfsSelectChange(); };
@@ -67,6 +56,21 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
 
     FormCreate();
     platform::addModalIdleHandler(this);
+}
+
+void giveTimeOffsetSettings(TDigiWheel& wheel) {
+    wheel.setBounds(kTimeOfsSelectBounds);
+    wheel.SetOptions(wheelOptions({wwAutoSize, wwIncMode}));
+    wheel.MoveSpeed = 2;
+    wheel.SetSlowMotionDiv(8);
+    wheel.SetMin(-64);
+    wheel.SetMax(64);
+    wheel.SetValue(kOrdinaryTimeOffset);
+    wheel.DefaultValue = kOrdinaryTimeOffset;
+    wheel.NullValue = -100;
+    wheel.MouseButton = controls::MouseButton::Left;
+    wheel.HotSideX = 4;
+    wheel.HotSideY = 5;
 }
 
 TSynthEditorForm::~TSynthEditorForm() { platform::removeModalIdleHandler(this); }

@@ -15,6 +15,11 @@ namespace lumbra {
 
 class TSynthResModule;
 
+// How the strip's time-offset wheel behaves: its place, options, drag speed,
+// limits, start, default and null values, mouse button and hot sides. The
+// form gives them to TimeOfsSelect; the wheel's tests take them from here.
+void giveTimeOffsetSettings(TDigiWheel& wheel);
+
 class TSynthEditorForm : public controls::Form, public EditorForm, private platform::ModalIdleHandler {
 public:
     static constexpr int32_t kClientWidth = 274;

@@ -125,18 +125,30 @@ void render(RecordingPlug& plug, int frames, std::vector<vst::VstMidiEvent> even
 }
 
 TEST(BaseLayer, BlocksAreSlicedAtEventOffsets) {
+    // Each block of 64 frames with its events, and what the plug-in sees of it.
+    struct Case {
+        const char* what;
+        std::vector<vst::VstMidiEvent> events;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"no events", {}, {"seg 64"}},
+        {"two at the start, one inside",
+         {midi(0, 0x90, 60, 100), midi(0, 0x91, 61, 90), midi(10, 0x80, 60, 0)},
+         {"on 60 100 0", "on 61 90 1", "seg 10", "off 60", "seg 54"}},
+        // one sample late or early at either end of the block shows here
+        {"at the second and the last frame",
+         {midi(1, 0x90, 60, 100), midi(63, 0x80, 60, 0)},
+         {"seg 1", "on 60 100 0", "seg 62", "off 60", "seg 1"}},
+        {"beyond the block", {midi(70, 0x90, 62, 100)}, {"seg 64"}},
+        {"none again: the list is forgotten after its block", {}, {"seg 64"}},
+    };
     RecordingPlug plug;
-    render(plug, 64);
-    EXPECT_EQ(plug.log, (std::vector<std::string>{"seg 64"}));
-    plug.log.clear();
-    render(plug, 64, {midi(0, 0x90, 60, 100), midi(0, 0x91, 61, 90), midi(10, 0x80, 60, 0)});
-    EXPECT_EQ(plug.log, (std::vector<std::string>{"on 60 100 0", "on 61 90 1", "seg 10", "off 60", "seg 54"}));
-    plug.log.clear();
-    render(plug, 64, {midi(70, 0x90, 62, 100)});
-    EXPECT_EQ(plug.log, (std::vector<std::string>{"seg 64"}));
-    plug.log.clear();
-    render(plug, 64);  // the list is forgotten after its block
-    EXPECT_EQ(plug.log, (std::vector<std::string>{"seg 64"}));
+    for (const Case& c : cases) {
+        plug.log.clear();
+        render(plug, 64, c.events);
+        EXPECT_EQ(plug.log, c.log) << c.what;
+    }
 }
 
 TEST(BaseLayer, DefaultMidiDecoder) {

@@ -176,6 +176,19 @@ TEST_F(Bridge, SettingsStorePathLinksTheEngineAndChangesTheCurrentDirectory) {
     EXPECT_EQ(engineCalls("Render"), (std::vector<std::string>{"Render 100", "Render 156"}));
 }
 
+// An event handled one sample early or late at either end of a block shows in
+// where the engine's renders are cut.
+TEST_F(Bridge, EventsOnTheSecondAndTheLastFrameCutTheBlockThere) {
+    pointSettingsAtEngine();
+    TestHost& h = open();
+    h.sendMidi({{1, 0x90, 60, 110}, {255, 0x80, 60, 0}});
+    h.processReplacing(256);
+    std::vector<std::string> calls;
+    for (const std::string& call : engineCalls(""))
+        if (call.rfind("MidiIn", 0) == 0 || call.rfind("Render", 0) == 0) calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Render 1", "MidiIn 6e3c90", "Render 254", "MidiIn 003c80", "Render 1"}));
+}
+
 TEST_F(Bridge, ASecondInstanceLoadsTheCopyBesideTheLoadedEngine) {
     pointSettingsAtEngine();
     open();

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "component_rig.h"
+#include "lumbra/bridge/synth_editor_form.h"
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
 #include "platform/headless_popup_menu.h"
-#include "time_offset_wheel.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
         panel.setBounds(0, 0, 274, 82);
         panel.color = controls::clMaroon;
         wheel.setParent(&panel);
-        time_offset_wheel::giveTimeOffsetSettings(wheel);
+        lumbra::giveTimeOffsetSettings(wheel);
         wheel.BmpList = &digits;
         wheel.OnChange = [this](controls::Control*) { changes.push_back(wheel.Value()); };
         wheel.OnRelease = [this](controls::Control*) { ++releases; };

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "lumbra/bridge/synth_editor_form.h"
 #include "lumbra/components/digit_wheel.h"
 #include "lumbra/components/wallpaper_panel.h"
 #include "lumbra/controls/form.h"
-#include "tests/lumbra/time_offset_wheel.h"
 #include "tests/platform/x11_test_display.h"
 
 #include <X11/Xlib.h>
@@ -42,7 +42,7 @@ protected:
         panel.setParent(&form);
         panel.setBounds(0, 0, 274, 82);
         wheel.setParent(&panel);
-        time_offset_wheel::giveTimeOffsetSettings(wheel);
+        lumbra::giveTimeOffsetSettings(wheel);
         wheel.BmpList = &digits;
         wheel.OnRelease = [this](controls::Control*) { ++releases; };
         ASSERT_TRUE(form.createWindow(hostWindow));

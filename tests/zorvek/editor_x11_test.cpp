@@ -213,17 +213,45 @@ TEST_F(OnXServer, HostDestroyingItsWindowFirstLeavesTheFrameHarmless) {
     EXPECT_EQ(editor->getFrame(), nullptr);
 }
 
+// Errors that reach the handler in place before the editor's own: those of
+// the host's connection, which the editor must never cause.
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*) {
+    ++hostErrors;
+    return 0;
+}
+
 TEST_F(OnXServer, ClosingRightAfterTheHostDestroyedItsWindowIsHarmlessToo) {
+    hostErrors = 0;
+    const XErrorHandler hostHandler = XSetErrorHandler(countHostError);
     EditorFrame& frame = open();
     ASSERT_TRUE(waitForFirstPaint());
     XDestroyWindow(host, hostWindow);
     hostWindow = 0;
     XSync(host, False);
-    // No idle in between: the frame has not heard of it yet and draws on.
+    // No idle in between: the frame has not heard of it yet and draws on. The
+    // two requests on the window that is gone fail on the editor's own
+    // connection, at most once each, and nothing else does.
+    const unsigned long before = platform::x11ErrorsRecorded();
     editor->repaint(nullptr);
     frame.getWindow()->pointer();
+    EXPECT_LE(platform::x11ErrorsRecorded() - before, 2u);
+    const unsigned long beforeClose = platform::x11ErrorsRecorded();
     editor->close();
-    SUCCEED() << platform::x11ErrorsRecorded() << " X errors recorded";
+    EXPECT_EQ(platform::x11ErrorsRecorded(), beforeClose) << "closing made requests on the window that is gone";
+
+    // The next editor in a new host window runs without a single error.
+    hostWindow = makeHostWindow();
+    const unsigned long beforeReopen = platform::x11ErrorsRecorded();
+    open();
+    EXPECT_TRUE(waitForFirstPaint());
+    widget->setColour(kBlue);
+    EXPECT_TRUE(idleUntil([&] { return hostPixel(20, 20) == kBlue; }));
+    editor->close();
+    XSync(host, False);
+    EXPECT_EQ(platform::x11ErrorsRecorded(), beforeReopen);
+    EXPECT_EQ(hostErrors, 0);
+    XSetErrorHandler(hostHandler);
 }
 
 TEST_F(OnXServer, UnknownParentWindowGivesAFrameWithoutWindow) {

@@ -15,6 +15,11 @@
 
 namespace lumbra {
 
+// The button's published options, frame styles, alignments and effects, all of
+// them: they are the component's interface, which a form sets as it likes. The
+// bridge's strip uses only FS_Bitmap buttons with FX_Blend and the glyph and
+// hidden-fade options; the framed styles (PaintFramed), the click options and
+// the captions are there for any other form, and their tests keep them honest.
 enum TTransBtnOption {
     tbDirectClick = 0,  // click on mouse-down
     tbNoRelease = 1,    // a down button cannot be released by clicking

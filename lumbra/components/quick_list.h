@@ -1,6 +1,8 @@
 // Growable arrays of pointers: plain pointers (TQuickList), or owned buffers
-// of one fixed size that are kept for reuse when entries go (TBufList).
-// User-interface thread.
+// of one fixed size that are kept for reuse when entries go (TBufList). The
+// shared timers keep their subscriptions in a TBufList; TQuickList is the
+// family's plain list, part of the components' interface though the bridge's
+// strip needs none. User-interface thread.
 #pragma once
 
 #include <cstddef>

@@ -129,21 +129,45 @@ void HeadlessWindow::postExpose(const Rect& area) {
                      }});
 }
 
+namespace {
+int bitOf(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return kLeftButton;
+        case MouseButton::Middle: return kMiddleButton;
+        case MouseButton::Right: return kRightButton;
+    }
+    return 0;
+}
+}  // namespace
+
+void HeadlessWindow::deliverWithState(int state, const std::function<void()>& deliver) {
+    const int before = handledState;
+    handledState = state;
+    deliver();
+    handledState = before;
+}
+
 void HeadlessWindow::postButtonPress(MouseButton button, Point position) {
-    queue.push_back({false, [this, button, position] {
-                         if (alive && listener) listener->windowButtonPressed(button, position);
+    const int state = pointerButtons | bitOf(button);
+    queue.push_back({false, [this, button, position, state] {
+                         if (alive && listener)
+                             deliverWithState(state, [&] { listener->windowButtonPressed(button, position); });
                      }});
 }
 
 void HeadlessWindow::postButtonRelease(MouseButton button, Point position) {
-    queue.push_back({false, [this, button, position] {
-                         if (alive && listener) listener->windowButtonReleased(button, position);
+    const int state = pointerButtons & ~bitOf(button);
+    queue.push_back({false, [this, button, position, state] {
+                         if (alive && listener)
+                             deliverWithState(state, [&] { listener->windowButtonReleased(button, position); });
                      }});
 }
 
 void HeadlessWindow::postPointerMotion(Point position) {
-    queue.push_back({false, [this, position] {
-                         if (alive && listener) listener->windowPointerMoved(position);
+    const int state = pointerButtons;
+    queue.push_back({false, [this, position, state] {
+                         if (alive && listener)
+                             deliverWithState(state, [&] { listener->windowPointerMoved(position); });
                      }});
 }
 

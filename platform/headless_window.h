@@ -69,6 +69,9 @@ public:
     PixelSurface& surface() override { return backBuffer; }
     void present() override;
     PointerState pointer() override { return {pointerPosition, pointerButtons}; }
+    // Pointer events carry the buttons set when they were posted (the
+    // pressed button down, the released one up).
+    int eventButtons() override { return handledState >= 0 ? handledState : pointerButtons; }
     Point screenOrigin() override;
     void dispatchEvents(EventScope scope) override;
     // Nothing arrives on its own here: a test posts events before it dispatches.
@@ -121,6 +124,7 @@ private:
         std::function<void()> deliver;
     };
     void parentDestroyed();
+    void deliverWithState(int state, const std::function<void()>& deliver);
 
     HeadlessWindowSystem* system;
     WindowOptions made;
@@ -132,6 +136,7 @@ private:
     std::deque<Event> queue;
     Point pointerPosition;
     int pointerButtons = 0;
+    int handledState = -1;
     int presents = 0;
     bool alive = true;
     bool nativeGone = false;  // destroyed from outside, not yet dispatched

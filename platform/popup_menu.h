@@ -1,14 +1,13 @@
 // Popup menus of our own, for either plug-in: a menu is described as a tree of
-// items, shown at a point of the screen, and tracked until the user chooses an
-// item or cancels (Escape, or a click outside every open panel). The call
-// blocks the user-interface thread while the menu is open, as a system menu
-// does; a hook given with the request keeps the plug-in's own windows and the
-// host's idle time going meanwhile. Two back-ends: X11 (override-redirect
-// panels that grab the pointer and the keyboard while open) and headless (a
-// scripted choice, for tests). User-interface thread.
+// items, shown at a point of the screen, and followed until the user chooses
+// an item or cancels (Escape, or a click outside every open panel). An open
+// menu never holds the user-interface thread: the plug-in moves it on from
+// the host's idle calls, event by event, and reads the choice once it has
+// closed. Two back-ends: X11 (override-redirect panels that grab the pointer
+// and the keyboard while open) and headless (a scripted user, for tests).
+// User-interface thread.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,16 +47,26 @@ struct PopupRequest {
     // A release of the right button chooses too (a menu opened with the right
     // button); the left button always does.
     bool rightButtonChooses = false;
-    // Called about every 50 ms while the menu is open.
-    std::function<void()> whileOpen;
+};
+
+// A menu on the screen. Destroying it takes it off the screen (cancelled, when still open).
+class OpenMenu {
+public:
+    virtual ~OpenMenu() = default;
+    // Handles what arrived for the menu since the last call, and returns at
+    // once: true while it stays open.
+    virtual bool idle() = 0;
+    // Once closed: the identifier of the chosen item, or −1 when the menu was
+    // cancelled or could not be shown.
+    virtual int chosen() const = 0;
 };
 
 class PopupMenuSystem {
 public:
     virtual ~PopupMenuSystem() = default;
-    // Shows the menu and waits: the identifier of the chosen item, or −1 when
-    // the menu was cancelled or could not be shown.
-    virtual int track(const Menu& menu, const PopupRequest& request) = 0;
+    // Shows the menu (it keeps its own copy of the items) and returns at once;
+    // the caller calls idle() until the menu closes.
+    virtual std::unique_ptr<OpenMenu> open(const Menu& menu, const PopupRequest& request) = 0;
 };
 
 // The back-end in use: X11 unless one was chosen with usePopupMenuSystem.

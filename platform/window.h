@@ -1,9 +1,10 @@
 // Windows of the editors, behind one interface with two back-ends: X11 (a
 // window of the desktop, on a Display connection of its own) and headless (in
-// memory, for tests). Everything here runs on the host's user-interface
-// thread: windows are made, drawn, queried and destroyed there, and their
-// events reach the listener only from dispatchEvents, which the plug-in calls
-// when the host gives it idle time or while a control follows the mouse.
+// memory, for tests). Each window lives on the host's user-interface thread
+// that made it (editors on several such threads each have their own): it is
+// made, drawn, queried and destroyed there, and its events reach the listener
+// only from dispatchEvents, which the plug-in calls when the host gives it
+// idle time.
 #pragma once
 
 #include <cstdint>
@@ -107,9 +108,10 @@ struct WindowOptions {
     bool dialog = false;
 };
 
-// Which events dispatchEvents hands on: all of them, or only those that
-// keep the window drawn and alive (exposures and the window's destruction),
-// as a control's mouse loop needs; the others wait for the next full dispatch.
+// Which events dispatchEvents hands on: all of those that had arrived when
+// the call began, or only those that keep the window drawn and alive
+// (exposures and the window's destruction), as a call from inside the
+// handling of another event needs; the others wait for the next full dispatch.
 enum class EventScope { All, PaintOnly };
 
 class Window {
@@ -128,6 +130,11 @@ public:
     virtual void present() = 0;
 
     virtual PointerState pointer() = 0;
+    // The PointerBits that came with the pointer event being handed on (a
+    // press, a release, a move): the buttons as they are once it happened and
+    // the modifiers as they were then, however long the event waited for the
+    // host's idle call. Outside such an event: pointer().buttons.
+    virtual int eventButtons() = 0;
     // The window's top-left corner on the screen.
     virtual Point screenOrigin() = 0;
 

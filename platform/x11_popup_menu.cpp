@@ -4,11 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <poll.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "platform/menu_tracker.h"
@@ -21,10 +19,9 @@ namespace platform {
 namespace {
 
 constexpr int kFontPixels = 13;
-constexpr int kWhileOpenMs = 50;
-constexpr int kGrabAttempts = 60;  // 5 ms apart: another client may hold a grab for a moment
+constexpr int kAppearMs = 300;      // the first panel must be viewable by then
+constexpr int kGrabAttempts = 60;  // idle calls: another client may hold a grab for a moment
 constexpr int kReleaseWaitMs = 500;
-constexpr int kPollWhileHeldMs = 8;
 
 // One panel's window and the image it is drawn from.
 class PanelWindow {
@@ -132,57 +129,101 @@ bool buttonFor(unsigned int number, MouseButton& button) {
     }
 }
 
-class X11Menus : public PopupMenuSystem {
-public:
-    int track(const Menu& menu, const PopupRequest& request) override;
-};
-
-class MenuSession {
-public:
-    MenuSession(Display* connection, const Menu& menu, const PopupRequest& request, const Font* font);
-    ~MenuSession();
-    int run();
-
-private:
-    void syncPanels();
-    bool waitUntilViewable();
-    void tryToGrab();
-    bool queryPointer(Point& at, unsigned int& buttons);
-    void followUngrabbedPointer();
-    void handle(XEvent& event);
-    void swallowRelease();
-
-    Display* display;
-    const PopupRequest& request;
-    MenuTracker tracker;
-    X11Visual drawing;
-    std::vector<std::unique_ptr<PanelWindow>> panels;
-    unsigned drawnRevision = ~0u;
-    bool pointerGrabbed = false;
-    bool keyboardGrabbed = false;
-    bool cancelledByPress = false;
-    unsigned int heldButtons = 0;
-    Point lastPolled;
-};
-
 Rect screenOf(Display* display) {
     const int screen = DefaultScreen(display);
     return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
-MenuSession::MenuSession(Display* connection, const Menu& menu, const PopupRequest& popup, const Font* font)
-    : display(connection), request(popup), tracker(menu, popup, screenOf(connection), font) {}
+// One open menu on a connection of its own. Each idle call handles what
+// arrived and returns: the menu waits for its first panel to be viewable,
+// follows the pointer (asking the server while the button that opened it is
+// still held by the window it was pressed in, from the events once its grab
+// holds), and after a click outside closed it, keeps the grab until that
+// click's release so that the release reaches no other window either.
+class X11OpenMenu : public OpenMenu {
+public:
+    X11OpenMenu(Display* connection, const Menu& menu, const PopupRequest& request, const Font* font);
+    ~X11OpenMenu() override;
+    bool idle() override;
+    int chosen() const override { return result; }
 
-MenuSession::~MenuSession() {
-    X11ErrorTrap trap(display);
-    if (pointerGrabbed) XUngrabPointer(display, CurrentTime);
-    if (keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
-    panels.clear();
-    if (drawing.ownColormap) XFreeColormap(display, drawing.colormap);
-    XSync(display, False);
+private:
+    enum class Phase { Appearing, Open, SwallowingRelease, Closed };
+    using Clock = std::chrono::steady_clock;
+
+    void start();
+    void followPointer();
+    void syncPanels();
+    void tryToGrab();
+    bool queryPointer(Point& at, unsigned int& buttons);
+    void followUngrabbedPointer();
+    void handle(XEvent& event);
+    bool releaseSwallowed();
+    void finish(int identifier);
+
+    Display* display;
+    Menu items;  // the tracker's levels point into it
+    MenuTracker tracker;
+    X11Visual drawing;
+    bool drawingChosen = false;
+    std::vector<std::unique_ptr<PanelWindow>> panels;
+    unsigned drawnRevision = ~0u;
+    Phase phase = Phase::Appearing;
+    Clock::time_point phaseStarted = Clock::now();
+    int ungrabbedPasses = 0;
+    bool pointerGrabbed = false;
+    bool keyboardGrabbed = false;
+    bool cancelledByPress = false;
+    unsigned int heldButtons = 0;
+    Point lastPolled;
+    int result = -1;
+};
+
+X11OpenMenu::X11OpenMenu(Display* connection, const Menu& menu, const PopupRequest& request, const Font* font)
+    : display(connection), items(menu), tracker(items, request, screenOf(connection), font) {
+    start();
 }
 
-void MenuSession::syncPanels() {
+X11OpenMenu::~X11OpenMenu() {
+    {
+        X11ErrorTrap trap(display);
+        if (!trap.connectionLost()) {
+            if (pointerGrabbed) XUngrabPointer(display, CurrentTime);
+            if (keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
+            panels.clear();
+            if (drawingChosen && drawing.ownColormap) XFreeColormap(display, drawing.colormap);
+            XSync(display, False);
+        }
+    }
+    closeX11Display(display);
+}
+
+void X11OpenMenu::finish(int identifier) {
+    result = identifier;
+    phase = Phase::Closed;
+    X11ErrorTrap trap(display);
+    if (trap.connectionLost()) return;
+    // Off the screen at once; the connection goes with the object.
+    if (pointerGrabbed) XUngrabPointer(display, CurrentTime);
+    if (keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
+    pointerGrabbed = keyboardGrabbed = false;
+    panels.clear();
+    XFlush(display);
+}
+
+void X11OpenMenu::start() {
+    X11ErrorTrap trap(display);
+    drawingChosen = tracker.isOpen() && chooseX11Visual(display, drawing);
+    if (!drawingChosen) {
+        finish(-1);
+        return;
+    }
+    syncPanels();
+    XSync(display, False);
+    if (trap.failed()) finish(-1);
+}
+
+void X11OpenMenu::syncPanels() {
     if (drawnRevision == tracker.revision()) return;
     drawnRevision = tracker.revision();
     // Panels that closed or moved go; new ones come; every open one is drawn again.
@@ -199,15 +240,7 @@ void MenuSession::syncPanels() {
     XFlush(display);
 }
 
-bool MenuSession::waitUntilViewable() {
-    for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
-        if (!panels.empty() && panels.front()->isViewable()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-void MenuSession::tryToGrab() {
+void X11OpenMenu::tryToGrab() {
     ::Window on = panels.front()->handle();
     if (!keyboardGrabbed)
         keyboardGrabbed = XGrabKeyboard(display, on, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
@@ -218,7 +251,7 @@ void MenuSession::tryToGrab() {
     }
 }
 
-bool MenuSession::queryPointer(Point& at, unsigned int& buttons) {
+bool X11OpenMenu::queryPointer(Point& at, unsigned int& buttons) {
     ::Window root = 0, child = 0;
     int rx = 0, ry = 0, x = 0, y = 0;
     unsigned int state = 0;
@@ -228,7 +261,7 @@ bool MenuSession::queryPointer(Point& at, unsigned int& buttons) {
     return true;
 }
 
-void MenuSession::followUngrabbedPointer() {
+void X11OpenMenu::followUngrabbedPointer() {
     // The button that opened the menu is still held, so the window it was
     // pressed in keeps the pointer until it is released: the pointer is
     // followed by asking the server, and the release is seen as the buttons go up.
@@ -244,7 +277,7 @@ void MenuSession::followUngrabbedPointer() {
     heldButtons = buttons;
 }
 
-void MenuSession::handle(XEvent& event) {
+void X11OpenMenu::handle(XEvent& event) {
     switch (event.type) {
         case Expose:
             if (event.xexpose.count != 0) break;
@@ -287,84 +320,87 @@ void MenuSession::handle(XEvent& event) {
     }
 }
 
-void MenuSession::swallowRelease() {
-    // The click outside that closed the menu ends while the grab still holds,
-    // so its release reaches no other window either.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReleaseWaitMs);
-    while (std::chrono::steady_clock::now() < until) {
-        XEvent event;
-        while (XPending(display) > 0) {
-            XNextEvent(display, &event);
-            if (event.type == ButtonRelease) return;
-        }
-        ::Window root = 0, child = 0;
-        int rx = 0, ry = 0, x = 0, y = 0;
-        unsigned int state = 0;
-        if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &x, &y, &state) &&
-            !(state & (Button1Mask | Button2Mask | Button3Mask)))
-            return;
-        pollfd wait{ConnectionNumber(display), POLLIN, 0};
-        poll(&wait, 1, 10);
+bool X11OpenMenu::releaseSwallowed() {
+    XEvent event;
+    for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0; --queued) {
+        XNextEvent(display, &event);
+        if (event.type == ButtonRelease) return true;
     }
+    Point at;
+    unsigned int buttons = 0;
+    return queryPointer(at, buttons) && buttons == 0;
 }
 
-int MenuSession::run() {
+bool X11OpenMenu::idle() {
+    if (phase == Phase::Closed) return false;
     X11ErrorTrap trap(display);
-    if (!tracker.isOpen() || !chooseX11Visual(display, drawing)) return -1;
-    syncPanels();
-    XSync(display, False);
-    if (trap.failed() || !waitUntilViewable()) return -1;
-    Point start;
-    if (queryPointer(start, heldButtons)) {
-        tracker.setStartPointer(start);
-        lastPolled = start;
+    if (trap.connectionLost()) {
+        phase = Phase::Closed;  // the server went away: nothing was chosen
+        result = -1;
+        return false;
     }
-    int ungrabbedPasses = 0;
-    auto lastHook = std::chrono::steady_clock::now();
-    while (tracker.isOpen()) {
-        if (!pointerGrabbed) {
-            followUngrabbedPointer();
-            tryToGrab();
-            // The release that ended the other window's hold comes before our
-            // grab: one more look, so it is not missed.
-            if (pointerGrabbed) followUngrabbedPointer();
-            // Without any button held, a grab that cannot be had means another
-            // program holds the pointer: the menu could never be closed by a click.
-            if (!pointerGrabbed && heldButtons == 0 && ++ungrabbedPasses > kGrabAttempts) return -1;
-        } else if (!keyboardGrabbed) {
-            tryToGrab();
+    const auto elapsed = Clock::now() - phaseStarted;
+    if (phase == Phase::Appearing) {
+        if (panels.empty() || !panels.front()->isViewable()) {
+            if (elapsed > std::chrono::milliseconds(kAppearMs)) finish(-1);
+            return phase != Phase::Closed;
         }
-        while (tracker.isOpen() && XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            handle(event);
-        }
-        if (!tracker.isOpen()) break;
-        syncPanels();
-        const auto now = std::chrono::steady_clock::now();
-        if (request.whileOpen && now - lastHook >= std::chrono::milliseconds(kWhileOpenMs)) {
-            lastHook = now;
-            request.whileOpen();
-        }
-        pollfd wait{ConnectionNumber(display), POLLIN, 0};
-        poll(&wait, 1, pointerGrabbed ? kWhileOpenMs : kPollWhileHeldMs);
+        if (queryPointer(lastPolled, heldButtons)) tracker.setStartPointer(lastPolled);
+        phase = Phase::Open;
+        phaseStarted = Clock::now();
     }
-    if (cancelledByPress) swallowRelease();
-    return tracker.state() == MenuTracker::State::Chosen ? tracker.chosen() : -1;
+    if (phase == Phase::Open) {
+        followPointer();
+        if (tracker.isOpen()) return true;
+        if (!cancelledByPress) {
+            finish(tracker.state() == MenuTracker::State::Chosen ? tracker.chosen() : -1);
+            return false;
+        }
+        panels.clear();  // gone from the screen; the grab stays until the release
+        XFlush(display);
+        phase = Phase::SwallowingRelease;
+        phaseStarted = Clock::now();
+        return true;
+    }
+    // The click outside that closed the menu: its release, or enough waiting.
+    if (releaseSwallowed() || Clock::now() - phaseStarted > std::chrono::milliseconds(kReleaseWaitMs)) finish(-1);
+    return phase != Phase::Closed;
 }
 
-int X11Menus::track(const Menu& menu, const PopupRequest& request) {
-    static const std::unique_ptr<Font> font = Font::open("Sans", kFontPixels);
-    Display* display = openX11Display();
-    if (!display) return -1;
-    int result = -1;
-    {
-        MenuSession session(display, menu, request, font.get());
-        result = session.run();
+void X11OpenMenu::followPointer() {
+    if (!pointerGrabbed) {
+        followUngrabbedPointer();
+        tryToGrab();
+        // The release that ended the other window's hold comes before our
+        // grab: one more look, so it is not missed.
+        if (pointerGrabbed) followUngrabbedPointer();
+        // Without any button held, a grab that cannot be had means another
+        // program holds the pointer: the menu could never be closed by a click.
+        if (!pointerGrabbed && heldButtons == 0 && ++ungrabbedPasses > kGrabAttempts) {
+            finish(-1);
+            return;
+        }
+    } else if (!keyboardGrabbed) {
+        tryToGrab();
     }
-    closeX11Display(display);
-    return result;
+    // What was queued when the call began: a steady stream of events never keeps the call going.
+    for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0 && tracker.isOpen(); --queued) {
+        XEvent event;
+        XNextEvent(display, &event);
+        handle(event);
+    }
+    if (tracker.isOpen()) syncPanels();
 }
+
+class X11Menus : public PopupMenuSystem {
+public:
+    std::unique_ptr<OpenMenu> open(const Menu& menu, const PopupRequest& request) override {
+        static const std::unique_ptr<Font> font = Font::open("Sans", kFontPixels);
+        Display* display = openX11Display();
+        if (!display) return nullptr;
+        return std::make_unique<X11OpenMenu>(display, menu, request, font.get());
+    }
+};
 
 }  // namespace
 

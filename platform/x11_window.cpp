@@ -24,9 +24,21 @@ namespace platform {
 namespace {
 
 constexpr unsigned long kButtonFaceGrey = 0xF0F0F0;
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | StructureNotifyMask | KeyPressMask |
-                            KeyReleaseMask;
+constexpr long kPointerEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                   EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+// Only our own top-level windows (dialogs) take keys: an editor inside the
+// host's window selects none, so the keys go on to the host's window and its
+// shortcuts keep working while the pointer is over the editor.
+constexpr long kKeyEventMask = KeyPressMask | KeyReleaseMask;
+
+unsigned int buttonMask(unsigned int button) {
+    switch (button) {
+        case Button1: return Button1Mask;
+        case Button2: return Button2Mask;
+        case Button3: return Button3Mask;
+        default: return 0;
+    }
+}
 
 int pointerBits(unsigned int state) {
     int bits = 0;
@@ -143,6 +155,7 @@ public:
     PixelSurface& surface() override { return backBuffer; }
     void present() override;
     PointerState pointer() override;
+    int eventButtons() override;
     Point screenOrigin() override;
     void dispatchEvents(EventScope scope) override;
     void waitForEvents(int milliseconds) override;
@@ -158,6 +171,8 @@ public:
 private:
     void useCursor(Cursor cursor);
     void handle(XEvent& event);
+    // The connection broke: the window is gone for us, and nothing more is asked of the server.
+    bool noteLostConnection();
     void deliverExposure();
     bool chooseVisual();
     void makeImage();
@@ -180,6 +195,7 @@ private:
     std::vector<std::uint32_t> staging;  // converted pixels when the visual is not 8-8-8
     Rect pendingExposure;
     Point lastPointer;
+    int handledState = -1;  // PointerBits of the event being handed on, −1 outside one
     Cursor cursor = 0;  // the one we made and set, freed with the window
     Atom deleteWindow = 0;
     bool grabbed = false;
@@ -209,7 +225,7 @@ X11Window::X11Window(Display* connection, const WindowOptions& options, WindowLi
     attributes.background_pixel = layout.convert(kButtonFaceGrey);
     attributes.border_pixel = 0;
     attributes.colormap = colormap;
-    attributes.event_mask = kEventMask;
+    attributes.event_mask = options.parent ? kPointerEventMask : kPointerEventMask | kKeyEventMask;
     attributes.override_redirect = options.parent == 0 && options.popup;
     const unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWOverrideRedirect;
     if (options.dialog && !options.parent) made.area = placeDialog(display, made);
@@ -247,7 +263,7 @@ X11Window::X11Window(Display* connection, const WindowOptions& options, WindowLi
 X11Window::~X11Window() {
     {
         X11ErrorTrap trap(display);
-        if (window) {
+        if (window && !trap.connectionLost()) {
             // Whatever the server has told us so far: was the window destroyed with its parent?
             XSync(display, False);
             XEvent event;
@@ -339,6 +355,7 @@ void X11Window::present() {
     backBuffer.clearDamage();
     if (!alive || !image || damage.isEmpty()) return;
     X11ErrorTrap trap(display);
+    if (noteLostConnection()) return;
     const int w = damage.width();
     if (usingShm || !layout.direct) {
         char* base = usingShm ? image->data : reinterpret_cast<char*>(staging.data());
@@ -366,6 +383,7 @@ void X11Window::present() {
 PointerState X11Window::pointer() {
     if (!alive) return {lastPointer, 0};
     X11ErrorTrap trap(display);
+    if (noteLostConnection()) return {lastPointer, 0};
     ::Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int state = 0;
@@ -375,9 +393,22 @@ PointerState X11Window::pointer() {
     return {lastPointer, pointerBits(state)};
 }
 
+int X11Window::eventButtons() { return handledState >= 0 ? handledState : pointer().buttons; }
+
+bool X11Window::noteLostConnection() {
+    if (!x11ConnectionLost(display)) return false;
+    if (alive) {
+        alive = false;
+        grabbed = false;
+        if (listener) listener->windowDestroyed();
+    }
+    return true;
+}
+
 Point X11Window::screenOrigin() {
     if (!alive) return {};
     X11ErrorTrap trap(display);
+    if (noteLostConnection()) return {};
     int x = 0, y = 0;
     ::Window child = 0;
     if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return {};
@@ -490,21 +521,35 @@ void X11Window::warpPointer(Point position) {
 void X11Window::dispatchEvents(EventScope scope) {
     if (!window) return;
     X11ErrorTrap trap(display);
+    if (noteLostConnection()) return;
     XEvent event;
     if (scope == EventScope::All) {
-        while (XPending(display) > 0) {
+        // What had arrived when the call began: a steady stream of events (a
+        // drag, a pointer warped back) never keeps the host's call going.
+        for (int queued = XPending(display); queued > 0 && !x11ConnectionLost(display); --queued) {
             XNextEvent(display, &event);
+            // Of motions in a row only the newest counts.
+            while (event.type == MotionNotify && queued > 1 && XEventsQueued(display, QueuedAlready) > 0) {
+                XEvent next;
+                XPeekEvent(display, &next);
+                if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+                XNextEvent(display, &event);
+                --queued;
+            }
             handle(event);
         }
     } else {
         while (XCheckIfEvent(display, &event, predicatePaintOnly, reinterpret_cast<XPointer>(&window)))
             handle(event);
     }
+    if (noteLostConnection()) return;
     deliverExposure();
 }
 
 void X11Window::waitForEvents(int milliseconds) {
-    if (!window || XPending(display) > 0) return;
+    if (!window) return;
+    X11ErrorTrap trap(display);
+    if (noteLostConnection() || XPending(display) > 0) return;
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     poll(&connection, 1, milliseconds);
 }
@@ -531,6 +576,9 @@ void X11Window::handle(XEvent& event) {
             if (!alive || !listener) break;
             const Point at{event.xbutton.x, event.xbutton.y};
             const bool press = event.type == ButtonPress;
+            // As the buttons are once the event has happened: the pressed one down, the released one up.
+            const unsigned int changed = buttonMask(event.xbutton.button);
+            handledState = pointerBits(press ? event.xbutton.state | changed : event.xbutton.state & ~changed);
             switch (event.xbutton.button) {
                 case Button1: press ? listener->windowButtonPressed(MouseButton::Left, at)
                                     : listener->windowButtonReleased(MouseButton::Left, at); break;
@@ -542,6 +590,7 @@ void X11Window::handle(XEvent& event) {
                 case Button5: if (press) listener->windowScrolled(at, -1.0f); break;
                 default: break;
             }
+            handledState = -1;
             break;
         }
         case KeyPress:
@@ -560,7 +609,9 @@ void X11Window::handle(XEvent& event) {
                 listener->windowCloseRequested();
             break;
         case MotionNotify:
+            handledState = pointerBits(event.xmotion.state);
             if (alive && listener) listener->windowPointerMoved({event.xmotion.x, event.xmotion.y});
+            handledState = -1;
             break;
         case EnterNotify:
             if (alive && listener) listener->windowPointerEntered({event.xcrossing.x, event.xcrossing.y});

@@ -366,8 +366,9 @@ void TCustomQuickBtn::ShowPopup() {
     setMouseCapture(false);  // the menu takes the mouse
     pressRemembered = false;
     SetDown(true);
-    controls::showPopupMenu(*popupMenu, *this, at, PopupButton == controls::MouseButton::Right);
-    SetDown(before);
+    // Shown down while the menu is open; the menu runs from the form's idle calls.
+    controls::showPopupMenu(*popupMenu, *this, at, PopupButton == controls::MouseButton::Right,
+                            [this, before] { SetDown(before); });
 }
 
 void TCustomQuickBtn::mouseDown(controls::MouseButton button, controls::ShiftState, int32_t, int32_t) {

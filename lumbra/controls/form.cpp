@@ -51,6 +51,7 @@ Form::Form() { color = clBtnFace; }
 
 Form::~Form() {
     capture = hover = nullptr;
+    openMenu = {};  // the menu goes with the form, and nothing is told of it
     destroyWindow();
 }
 
@@ -105,7 +106,26 @@ ConstPixelView Form::frame() const {
 void Form::idle(platform::EventScope scope) {
     TimerTicks::shared().drain();
     if (window_) window_->dispatchEvents(scope);
+    if (openMenu.menu && scope == platform::EventScope::All && !openMenu.menu->idle())
+        finishMenu(openMenu.menu->chosen());
     if (!invalid.isEmpty()) paintArea(invalid);
+}
+
+void Form::followMenu(std::unique_ptr<platform::OpenMenu> menu, PopupMenu& popup, Control& owner,
+                      std::function<void()> closed) {
+    if (openMenu.menu) finishMenu(-1);
+    openMenu.menu = std::move(menu);
+    openMenu.popup = &popup;
+    openMenu.owner = &owner;
+    openMenu.closed = std::move(closed);
+}
+
+void Form::finishMenu(int chosen) {
+    OpenPopup done = std::move(openMenu);
+    openMenu = {};
+    done.menu.reset();
+    if (chosen >= 0 && done.popup && done.popup->OnChoose) done.popup->OnChoose(chosen);
+    if (done.closed) done.closed();
 }
 
 void Form::trackPointer() {
@@ -210,6 +230,8 @@ void Form::movePointer(Point screen) {
 ShiftState Form::shiftState() const { return window_ ? window_->pointer().buttons : 0; }
 
 void Form::forget(const Control* control) {
+    // A menu of a control that goes is taken away without a word to it.
+    if (openMenu.owner && within(openMenu.owner, control)) openMenu = {};
     if (within(capture, control)) capture = nullptr;
     if (within(hover, control)) hover = nullptr;
 }
@@ -234,6 +256,7 @@ void Form::updateHover(Point position) {
 }
 
 void Form::windowButtonPressed(MouseButton button, Point position) {
+    if (openMenu.menu) return;  // the menu has the mouse (a press its grab let through)
     updateHover(position);
     Control* target = mouseTarget(position);
     if (button == MouseButton::Left) {
@@ -245,6 +268,7 @@ void Form::windowButtonPressed(MouseButton button, Point position) {
 }
 
 void Form::windowButtonReleased(MouseButton button, Point position) {
+    if (openMenu.menu) return;  // the press that opened the menu ends in it
     Control* target = mouseTarget(position);
     const Point local = target->fromForm(position);
     if (button == MouseButton::Left) {

@@ -10,6 +10,7 @@
 
 #include "control.h"
 #include "pixel_view.h"
+#include "popup.h"
 #include "platform/window.h"
 
 namespace controls {
@@ -34,9 +35,15 @@ public:
     using Control::setBounds;
 
     // The host's idle time: runs the timers' waiting ticks, hands on the
-    // window's events (only those that keep it drawn with PaintOnly, as while
-    // a modal box of ours is up), then paints what was invalidated.
+    // window's events (only those that keep it drawn with PaintOnly), moves
+    // an open menu on, then paints what was invalidated.
     void idle(platform::EventScope scope = platform::EventScope::All);
+    // The menu (showPopupMenu) is moved on at each idle until it closes; then
+    // the choice goes to the popup's OnChoose and `closed` runs. A menu open
+    // before is cancelled (its `closed` runs).
+    void followMenu(std::unique_ptr<platform::OpenMenu> menu, PopupMenu& popup, Control& owner,
+                    std::function<void()> closed);
+    bool menuOpen() const { return openMenu.menu != nullptr; }
     // Where no control has the mouse: the control under the pointer (a
     // disabled one too) becomes the one under the mouse, the one before it
     // hears it leave and the new one hears it enter. For hosts whose idle
@@ -94,6 +101,16 @@ private:
     void present(const Rect& area);
     void resizeFrame();
 
+    // The menu's choice, then its `closed`; a cancelled one runs only `closed`.
+    void finishMenu(int chosen);
+
+    struct OpenPopup {
+        std::unique_ptr<platform::OpenMenu> menu;
+        PopupMenu* popup = nullptr;
+        Control* owner = nullptr;
+        std::function<void()> closed;
+    };
+    OpenPopup openMenu;
     std::unique_ptr<platform::Window> window_;
     std::vector<platform::Pixel> pixels;  // the frame, rows width() apart
     Rect invalid;

@@ -1,6 +1,7 @@
-// A popup menu that a control owns, and showing it: the call waits until the
-// user chooses or cancels, keeping the form's timers and painting going
-// meanwhile, then hands the choice to OnChoose. User-interface thread.
+// A popup menu that a control owns, and showing it: the call returns at once,
+// the form moves the open menu on at its idle calls (keeping its timers and
+// painting going), and once the menu closes the choice goes to OnChoose.
+// User-interface thread.
 #pragma once
 
 #include <functional>
@@ -17,8 +18,11 @@ struct PopupMenu {
     std::function<void(int identifier)> OnChoose;
 };
 
-// Shows `popup` with its top-left corner at `screen` for `owner`; the
-// identifier chosen, or -1 when cancelled.
-int showPopupMenu(PopupMenu& popup, Control& owner, Point screen, bool rightButtonChooses);
+// Shows `popup` with its top-left corner at `screen` for `owner`, in place of
+// the owner's form's menu that may be open. When it closes, a choice goes to
+// OnChoose, then `closed` runs (a cancelled menu runs only `closed`). False
+// when no menu could be shown (`closed` has run then).
+bool showPopupMenu(PopupMenu& popup, Control& owner, Point screen, bool rightButtonChooses,
+                   std::function<void()> closed = nullptr);
 
 }  // namespace controls

@@ -303,30 +303,60 @@ TEST(MenuLook, TheHighlightedEntryIsLitWithAnAmberBar) {
 
 // ---- the headless back-end -------------------------------------------------
 
+// Moves an open menu on, one idle call after another, until it closes: its
+// choice, and how many calls that took.
+int runToTheEnd(HeadlessPopupMenus& menus, const platform::PopupRequest& request, int* calls = nullptr) {
+    std::unique_ptr<platform::OpenMenu> open = menus.open(sampleMenu(), request);
+    if (!open) return -2;
+    int made = 0;
+    while (made < 100 && open->idle()) ++made;
+    if (calls) *calls = made + 1;
+    return open->chosen();
+}
+
 TEST(HeadlessPopupMenus, RecordsEachMenuAndAnswersItsScript) {
     HeadlessPopupMenus menus;
-    int hooks = 0;
-    platform::PopupRequest request = at({40, 50});
-    request.whileOpen = [&] { ++hooks; };
+    const platform::PopupRequest request = at({40, 50});
     menus.script({HeadlessPopupMenus::key(MenuKey::Down), HeadlessPopupMenus::key(MenuKey::Down),
                   HeadlessPopupMenus::key(MenuKey::Enter)});
-    EXPECT_EQ(menus.track(sampleMenu(), request), 2);
+    EXPECT_EQ(runToTheEnd(menus, request), 2);
     ASSERT_EQ(menus.shown().size(), 1u);
     EXPECT_EQ(menus.last()->rootArea.left, 40);
     EXPECT_EQ(menus.last()->rootArea.top, 50);
     EXPECT_EQ(menus.last()->menu.items.size(), sampleMenu().items.size());
-    EXPECT_EQ(hooks, 3);
+    EXPECT_TRUE(menus.last()->closed);
     // Choosing by identifier goes through the submenu.
     menus.script({HeadlessPopupMenus::choose(7)});
-    EXPECT_EQ(menus.track(sampleMenu(), request), 7);
+    EXPECT_EQ(runToTheEnd(menus, request), 7);
     EXPECT_EQ(menus.last()->levelsAtEnd.size(), 2u);
     // A script that runs out leaves the menu cancelled, and so does no script.
     menus.script({HeadlessPopupMenus::key(MenuKey::Down)});
-    EXPECT_EQ(menus.track(sampleMenu(), request), -1);
-    EXPECT_EQ(menus.track(sampleMenu(), request), -1);
+    EXPECT_EQ(runToTheEnd(menus, request), -1);
+    EXPECT_EQ(runToTheEnd(menus, request), -1);
     // A greyed entry cannot be chosen even by identifier.
     menus.script({HeadlessPopupMenus::choose(4)});
-    EXPECT_EQ(menus.track(sampleMenu(), request), -1);
+    EXPECT_EQ(runToTheEnd(menus, request), -1);
+}
+
+TEST(HeadlessPopupMenus, AMenuStaysOpenAcrossIdleCallsWhileTheUserWaits) {
+    HeadlessPopupMenus menus;
+    menus.script({HeadlessPopupMenus::key(MenuKey::Down), HeadlessPopupMenus::wait(), HeadlessPopupMenus::wait(),
+                  HeadlessPopupMenus::key(MenuKey::Enter)});
+    int calls = 0;
+    EXPECT_EQ(runToTheEnd(menus, at({40, 50}), &calls), 1);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(menus.last()->idleCalls, 3);
+    // Taken off the screen while open: nothing chosen, and the record says it closed.
+    menus.script({HeadlessPopupMenus::wait(), HeadlessPopupMenus::key(MenuKey::Enter)});
+    {
+        std::unique_ptr<platform::OpenMenu> open = menus.open(sampleMenu(), at({40, 50}));
+        EXPECT_TRUE(open->idle());
+        EXPECT_FALSE(menus.last()->closed);
+    }
+    EXPECT_TRUE(menus.last()->closed);
+    EXPECT_EQ(menus.last()->result, -1);
+    menus.refuseMenus(true);
+    EXPECT_EQ(menus.open(sampleMenu(), at({40, 50})), nullptr);
 }
 
 }  // namespace

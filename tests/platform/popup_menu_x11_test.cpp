@@ -27,6 +27,8 @@ using platform::MenuItem;
 using platform::Point;
 using platform::Rect;
 
+constexpr int kIdlePaceMs = 50;  // a slow host's idle calls
+
 Menu effects() {
     Menu menu;
     for (const char* name : {"Dry", "AMP:Tremolo", "AMP:Vibrato", "AMP:Wah"}) {
@@ -84,21 +86,25 @@ protected:
         XDestroyImage(image);
         return value;
     }
-    // Opens the menu; `step` runs on every call of the menu's hook with the
-    // call's number until it returns false. The menu is closed with Escape
-    // when the steps do not close it within a few seconds.
+    // Opens the menu and moves it on as a host's idle calls do, 50 ms apart;
+    // `step` runs after each call with the call's number until it returns
+    // false. The menu is closed with Escape when the steps do not close it
+    // within a few seconds.
     int track(const Menu& menu, Point at, const std::function<bool(int)>& step) {
         platform::PopupRequest request;
         request.position = at;
+        std::unique_ptr<platform::OpenMenu> open = platform::x11PopupMenuSystem().open(menu, request);
+        if (!open) return -1;
         int calls = 0;
         bool stepping = true;
-        request.whileOpen = [&] {
+        while (open->idle()) {
             if (stepping) stepping = step(calls);
             if (++calls == 100) key(XK_Escape);
-        };
-        const int chosen = platform::x11PopupMenuSystem().track(menu, request);
+            if (calls > 200) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdlePaceMs));
+        }
         hookCalls = calls;
-        return chosen;
+        return open->chosen();
     }
     // Where an item sits, laid out as the back-end lays it out.
     Rect itemOnScreen(const Menu& menu, Point at, int index) {

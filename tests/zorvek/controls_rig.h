@@ -1,7 +1,7 @@
 // What the control tests share: a frame opened in a headless host window over
 // a background picture, a listener that logs into the host-call log (so that
 // notifications and edit brackets are seen in one order), clicks and drags
-// scripted through the clock the mouse loops sleep on.
+// played as the window's events, one host idle call for each.
 #pragma once
 
 #include <cstdio>
@@ -51,7 +51,7 @@ public:
     zorvek::Widget* last = nullptr;
 };
 
-// One pass of a mouse loop: where the pointer is and which buttons are down.
+// One step of a drag: where the pointer goes and which buttons are down there.
 struct Step {
     Point pointer;
     int buttons;
@@ -71,28 +71,35 @@ protected:
         return *editor->getFrame();
     }
 
-    // The mouse loop's passes, one step per sleep; after the last one every button is up.
-    void script(std::vector<Step> steps) {
-        std::size_t next = 0;
-        clock.onSleep = [this, steps, next]() mutable {
-            if (next < steps.size()) {
-                window().setPointer(steps[next].pointer);
-                window().setButtons(steps[next].buttons);
-                ++next;
-            } else {
-                window().setButtons(0);
-            }
-        };
-    }
-    // A press at `p` with `buttons` held; the steps (if any) follow while the button is held.
+    // A press at `p` with `buttons` held, handled at the next idle; then each
+    // step is the pointer moving there (or, when the step lets the left button
+    // go, its release there), handled at an idle of its own; at the end every
+    // button is let go.
     void click(Point p, int buttons = kLeft, std::vector<Step> steps = {}) {
-        script(std::move(steps));
+        const MouseButton pressed = (buttons & kRight) && !(buttons & kLeft) ? MouseButton::Right : MouseButton::Left;
         window().setPointer(p);
         window().setButtons(buttons);
-        window().postButtonPress((buttons & kRight) && !(buttons & kLeft) ? MouseButton::Right : MouseButton::Left, p);
+        window().postButtonPress(pressed, p);
         hostIdle();
+        Point at = p;
+        for (const Step& step : steps) {
+            const bool released = pressed == MouseButton::Left && !(step.buttons & kLeft) &&
+                                  (window().pointer().buttons & kLeft);
+            at = step.pointer;
+            window().setPointer(at);
+            window().setButtons(step.buttons);
+            if (released)
+                window().postButtonRelease(MouseButton::Left, at);
+            else
+                window().postPointerMotion(at);
+            hostIdle();
+        }
+        const int held = window().pointer().buttons;
         window().setButtons(0);
-        clock.onSleep = nullptr;
+        if (held & (kLeft | kRight)) {
+            window().postButtonRelease(pressed, at);
+            hostIdle();
+        }
     }
     // The host calls without the idle calls.
     std::vector<std::string> edits() {

@@ -1,6 +1,6 @@
 // The widget framework on the headless window back-end: painting, idle
-// refresh, mouse dispatch, modal and focus rules, keys, scrolling, drops, the
-// window class count and the pacing of the idle work inside mouse loops.
+// refresh, mouse dispatch, modal and focus rules, drags and busy widgets run
+// from idle calls, keys, scrolling, drops and the window class count.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -279,7 +279,8 @@ TEST_F(Framework, ModalWidgetAloneTakesClicksAndRefreshes) {
     EXPECT_TRUE(frame.setModalWidget(nullptr));
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"panel:detached"}));
     hostIdle();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"knob:paint"}));
+    // The panel lies over the knob in the list: it is drawn again over it.
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"knob:paint", "panel:paint"}));
 }
 
 TEST_F(Framework, FocusIsDroppedBeforeTheNextClickIsHandled) {
@@ -421,128 +422,116 @@ TEST_F(Framework, IdleRunsThePendingUpdateOnce) {
     EXPECT_EQ(editor->updates, 2);
 }
 
-// A widget that follows the mouse as the controls do: loop while the left
-// button is down, doing the editor's idle work on every pass.
-void followMouse(EditorFrame& frame, Canvas& canvas, int& passes) {
-    while (canvas.getMouseButtons() & platform::kLeftButton) {
-        ++passes;
-        frame.getEditor()->doIdleWork();
-    }
-}
-
-TEST_F(Framework, IdleWorkInAMouseLoopIsPacedAt50Milliseconds) {
-    EditorFrame& frame = open();
-    LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
-    exposeAll();
-    hostCalls().clear();
-    int passes = 0;
-    std::vector<std::uint32_t> idleTimes;
-    onHostIdle() = [&] {
-        idleTimes.push_back(clock.time);
-        EXPECT_TRUE(editor->isInIdle());
-        editor->postUpdate();
-        hostIdle();  // a host that calls effEditIdle from its idle callback: ignored
-        EXPECT_TRUE(editor->isUpdatePending());
-    };
-    knob->whileClicked = [&](Canvas& canvas) {
-        clock.onSleep = [&] {
-            if (clock.time >= 1000 + 300) window().setButtons(0);
-        };
-        followMouse(frame, canvas, passes);
-    };
-    clock.time = 1000;
-    editor->setClock(clock);  // next idle time: now
-    click({5, 5});
-    // The first pass is due at once; from then on every 4 ms pass sleeps, and
-    // the idle work comes back when it is within 50 ms of being due (100 ms later).
-    ASSERT_GE(idleTimes.size(), 3u);
-    EXPECT_EQ(idleTimes[0], 1000u);
-    for (std::size_t i = 1; i < idleTimes.size(); ++i) EXPECT_EQ(idleTimes[i] - idleTimes[i - 1], 52u) << i;
-    for (std::uint32_t s : clock.sleeps) EXPECT_EQ(s, 4u);
-    EXPECT_EQ(passes, int(clock.sleeps.size()) + 1);
-    EXPECT_FALSE(editor->isInIdle());
-}
-
-TEST_F(Framework, AHostThatClosesTheEditorInsideAMouseLoopClosesItWhenTheClickHasBeenHandled) {
-    EditorFrame& frame = open();
-    LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
-    exposeAll();
-    int passes = 0, closes = 0;
-    onHostIdle() = [&] {
-        ++closes;
-        editor->close();
-    };
-    knob->whileClicked = [&](Canvas& canvas) {
-        clock.onSleep = [&] {
-            if (clock.time >= 1000 + 300) window().setButtons(0);
-        };
-        followMouse(frame, canvas, passes);
-        EXPECT_EQ(destroyed, 0) << "the widget and its frame stay for the rest of the loop";
-        EXPECT_EQ(editor->getFrame(), &frame);
-    };
-    clock.time = 1000;
-    editor->setClock(clock);
-    window().setPointer({5, 5});
-    window().setButtons(platform::kLeftButton);
-    window().postButtonPress(MouseButton::Left, {5, 5});
-    hostIdle();
-    EXPECT_GE(closes, 2);
-    EXPECT_GT(passes, 1);
-    EXPECT_EQ(editor->getFrame(), nullptr);
-    EXPECT_EQ(windows.lastWindow(), nullptr);
-    EXPECT_EQ(destroyed, 1);
-    editor->close();  // and again: nothing
-    hostIdle();
-    EXPECT_EQ(destroyed, 1);
-}
-
-TEST_F(Framework, InsideAMouseLoopOnlyPaintingEventsAreHandled) {
+TEST_F(Framework, ADragRunsFromIdleCallsOneEventAtATime) {
     EditorFrame& frame = open();
     LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
     add(frame, {20, 0, 30, 10}, "other", kBlue);
     exposeAll();
     takeLog();
-    int passes = 0;
-    knob->whileClicked = [&](Canvas& canvas) {
-        window().postButtonPress(MouseButton::Left, {25, 5});  // a second click while the first is held
-        window().postExpose({20, 0, 30, 10});
-        knob->setColour(kGreen);
-        clock.onSleep = [&] {
-            if (clock.sleeps.size() == 40) window().setButtons(0);
-        };
-        followMouse(frame, canvas, passes);
-    };
-    click({5, 5});
-    const std::vector<std::string> seen = takeLog();
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0], "knob:click 5,5");
-    // Repaints and exposures are served during the loop, the held-back click after it.
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "knob:paint"), seen.end());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "other:paint"), seen.end());
-    EXPECT_EQ(seen.back(), "other:click 25,5");
+    knob->followsMouse = true;
+    const int left = platform::kLeftButton, shift = platform::kShiftKey;
+    window().setPointer({5, 5});
+    window().setButtons(left);
+    window().postButtonPress(MouseButton::Left, {5, 5});
+    hostIdle();  // returns with the button still held
+    EXPECT_EQ(frame.getMouseFollower(), knob);
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"knob:click 5,5"});
+    window().setButtons(left | shift);
+    window().postPointerMotion({7, 40});
+    window().postButtonPress(MouseButton::Right, {25, 5});  // another button during the drag: dropped
+    window().postExpose({20, 0, 30, 10});
+    knob->setColour(kGreen);
+    hostIdle();
+    // Exposures and repaints are served during the drag.
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"knob:move 7,40 " + std::to_string(left | shift), "other:paint",
+                                                   "knob:paint"}));
     EXPECT_EQ(window().shownPixel(5, 5), kGreen);
+    window().setButtons(0);
+    window().postButtonRelease(MouseButton::Left, {9, 41});
+    hostIdle();
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"knob:up 9,41 0"});
+    EXPECT_EQ(frame.getMouseFollower(), nullptr);
+    click({25, 5});  // clicks go through again
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"other:click 25,5"});
 }
 
-TEST_F(Framework, DrawingOnTheClickCanvasShowsDuringTheLoop) {
+TEST_F(Framework, ADragWhoseReleaseNeverCameEndsOnceTheButtonIsUp) {
     EditorFrame& frame = open();
     LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
-    exposeAll();
-    platform::Pixel seenDuringLoop = 0;
-    int passes = 0;
-    knob->whileClicked = [&](Canvas& canvas) {
-        canvas.setFillColour(platform::Colour::fromPixel(kBlue));
-        canvas.fillRect({0, 0, 10, 10});
-        clock.onSleep = [&] {
-            if (clock.sleeps.size() < 2) return;
-            seenDuringLoop = window().shownPixel(5, 5);
-            window().setButtons(0);
-        };
-        followMouse(frame, canvas, passes);
-    };
-    clock.time = editor->getNextIdleTime() - 200;  // the idle work is far from due
-    click({5, 5});
-    EXPECT_EQ(passes, 2);
-    EXPECT_EQ(seenDuringLoop, kBlue);  // before the click's canvas went
+    knob->followsMouse = true;
+    click({5, 5});  // the test's click lets go without a release event
+    EXPECT_EQ(frame.getMouseFollower(), knob);
+    hostIdle();
+    EXPECT_EQ(frame.getMouseFollower(), nullptr);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"knob:attached", "knob:click 5,5", "knob:up 5,5 0"}));
+}
+
+TEST_F(Framework, TheButtonsAndModifiersOfAClickAreThoseOfItsPress) {
+    EditorFrame& frame = open();
+    LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
+    // Ctrl and the button were let go before the host's idle call brought the press.
+    window().setButtons(platform::kLeftButton | platform::kControlKey);
+    window().postButtonPress(MouseButton::Left, {5, 5});
+    window().setButtons(0);
+    hostIdle();
+    EXPECT_EQ(knob->clickButtons, platform::kLeftButton | platform::kControlKey);
+}
+
+TEST_F(Framework, ClosingTheEditorDuringADragEndsTheDragFirst) {
+    EditorFrame& frame = open();
+    LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
+    knob->followsMouse = true;
+    window().setPointer({5, 5});
+    window().setButtons(platform::kLeftButton);
+    window().postButtonPress(MouseButton::Left, {5, 5});
+    hostIdle();
+    ASSERT_EQ(frame.getMouseFollower(), knob);
+    takeLog();
+    editor->close();
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"knob:up 5,5 0", "knob:detached"}));
+    editor->close();  // and again: nothing
+    hostIdle();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(Framework, AWidgetThatLeavesTheFrameDuringADragHearsItEndAndGoes) {
+    EditorFrame& frame = open();
+    LoggingWidget* knob = add(frame, {0, 0, 10, 10}, "knob", kRed);
+    knob->followsMouse = true;
+    window().setPointer({5, 5});
+    window().setButtons(platform::kLeftButton);
+    window().postButtonPress(MouseButton::Left, {5, 5});
+    hostIdle();
+    takeLog();
+    EXPECT_TRUE(frame.removeWidget(knob, true));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"knob:up 5,5 0", "knob:detached"}));
+    window().postPointerMotion({6, 6});
+    hostIdle();
+    EXPECT_TRUE(takeLog().empty());
+}
+
+TEST_F(Framework, ABusyWidgetIsCalledAtEachIdleUntilItIsDone) {
+    EditorFrame& frame = open();
+    LoggingWidget* menu = add(frame, {0, 0, 10, 10}, "menu", kRed);
+    add(frame, {20, 0, 30, 10}, "other", kBlue);
+    takeLog();
+    menu->busyFor = 3;
+    frame.keepBusy(menu);
+    click({25, 5});  // waits for nobody while the widget is busy: dropped
+    hostIdle();
+    hostIdle();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"menu:idle", "menu:idle", "menu:idle"}));
+    EXPECT_EQ(frame.getBusyWidget(), nullptr);
+    click({25, 5});
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"other:click 25,5"});
+    // Closed while busy: told so, and gone.
+    menu->busyFor = 5;
+    frame.keepBusy(menu);
+    editor->close();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"menu:cancelled", "menu:detached", "other:detached"}));
 }
 
 TEST_F(Framework, DropsGoToTheTopmostClickableWidgetUnderThePoint) {

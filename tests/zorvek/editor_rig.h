@@ -1,7 +1,6 @@
 // What the editor framework's tests share: an instrument that records what
 // the editor asks of it, an editor that builds a frame in the host's window, widgets
-// that paint a solid colour and log what reaches them, and a clock the test
-// moves by hand.
+// that paint a solid colour and log what reaches them.
 #pragma once
 
 #include <cstdint>
@@ -26,45 +25,21 @@ using zorvek::EditorFrame;
 using zorvek::Point;
 using zorvek::Rect;
 
-// Host calls seen by every TestInstrument, in order: "idle", "begin 3", "end 3".
+// Host calls seen by every TestInstrument, in order: "begin 3", "end 3".
 inline std::vector<std::string>& hostCalls() {
     static std::vector<std::string> calls;
     return calls;
 }
-// Runs inside the host's idle (a host that sends its editor idle from there, say).
-inline std::function<void()>& onHostIdle() {
-    static std::function<void()> action;
-    return action;
-}
-
 // The instrument as the framework sees it: it records what the editor asks
 // of it and, as a plug-in does, owns and deletes its editor.
 class TestInstrument : public zorvek::EditorHandler {
 public:
     void beginEdit(int tag) override { hostCalls().push_back("begin " + std::to_string(tag)); }
     void endEdit(int tag) override { hostCalls().push_back("end " + std::to_string(tag)); }
-    void requestIdle() override {
-        hostCalls().push_back("idle");
-        if (onHostIdle()) onHostIdle()();
-    }
     void adopt(zorvek::WindowedEditor* made) { editor.reset(made); }
 
 private:
     std::unique_ptr<zorvek::WindowedEditor> editor;
-};
-
-// A clock that moves only when the code under test sleeps or the test says so.
-class ManualClock : public platform::TickClock {
-public:
-    std::uint32_t now() override { return time; }
-    void sleep(std::uint32_t milliseconds) override {
-        time += milliseconds;
-        sleeps.push_back(milliseconds);
-        if (onSleep) onSleep();
-    }
-    std::uint32_t time = 1000;
-    std::vector<std::uint32_t> sleeps;
-    std::function<void()> onSleep;
 };
 
 // Paints its bounds in one colour; logs "name:event" into a shared log.
@@ -85,8 +60,21 @@ public:
     }
     void onMouseDown(Canvas& canvas, Point where) override {
         note("click " + std::to_string(where.x) + "," + std::to_string(where.y));
+        clickButtons = canvas.getMouseButtons();
         if (whileClicked) whileClicked(canvas);
+        if (followsMouse && ownerFrame) ownerFrame->followMouse(this);
     }
+    void onMouseMoved(Canvas&, Point where, int buttons) override {
+        note("move " + std::to_string(where.x) + "," + std::to_string(where.y) + " " + std::to_string(buttons));
+    }
+    void onMouseUp(Canvas&, Point where, int buttons) override {
+        note("up " + std::to_string(where.x) + "," + std::to_string(where.y) + " " + std::to_string(buttons));
+    }
+    bool onIdle(Canvas&) override {
+        note("idle");
+        return busyFor-- > 1;
+    }
+    void busyCancelled() override { note("cancelled"); }
     int onKeyPress(zorvek::KeyCode key) override {
         note("key " + std::to_string(key.character));
         return keyAnswer;
@@ -127,6 +115,9 @@ public:
     int keyAnswer = -1;
     bool acceptsDrops = false;
     std::function<void(Canvas&)> whileClicked;
+    bool followsMouse = false;  // a click starts a drag
+    int clickButtons = 0;       // what the last click's canvas read
+    int busyFor = 0;            // idle calls to stay busy for, once kept busy
 
 private:
     void note(const std::string& what) {
@@ -166,7 +157,7 @@ public:
 };
 
 // An editor of the test instrument that opens its frames in a headless host
-// window (the parent, of `parentSize`), paced by a clock the test moves.
+// window (the parent, of `parentSize`).
 class HeadlessEditorTest : public ::testing::Test {
 protected:
     HeadlessEditorTest(int width, int height, Point parentSize)
@@ -175,15 +166,12 @@ protected:
     void SetUp() override {
         platform::useWindowSystem(&windows);
         hostCalls().clear();
-        onHostIdle() = nullptr;
         editor = new TestEditor(&instrument, frameWidth, frameHeight);
-        editor->setClock(clock);
         parent = windows.makeParent(parentWindowSize);
     }
     void TearDown() override {
         editor->close();
         platform::useWindowSystem(nullptr);
-        onHostIdle() = nullptr;
     }
 
     // The window of the frame opened last.
@@ -195,7 +183,6 @@ protected:
     int frameHeight;
     Point parentWindowSize;
     platform::HeadlessWindowSystem windows;
-    ManualClock clock;
     TestInstrument instrument;
     TestEditor* editor = nullptr;
     platform::NativeWindow parent = 0;

@@ -160,40 +160,26 @@ TEST_F(OnXServer, FrameOpensInTheHostWindowPaintsTakesAClickAndCloses) {
     EXPECT_EQ(platform::windowClassUseCount(platform::moduleWindowClassName()), 0);
 }
 
-TEST_F(OnXServer, MouseLoopReadsButtonsAndModifiersFromTheServer) {
-    EditorFrame& frame = open();
+TEST_F(OnXServer, ADragTakesButtonsAndModifiersFromTheServersEvents) {
+    open();
     ASSERT_TRUE(waitForFirstPaint());
-    int passes = 0;
-    std::vector<int> seen;
-    widget->whileClicked = [&](Canvas& canvas) {
-        const KeyCode shift = XKeysymToKeycode(host, XK_Shift_L);
-        while (canvas.getMouseButtons() & platform::kLeftButton) {
-            seen.push_back(canvas.getMouseButtons());
-            if (++passes == 3) XTestFakeKeyEvent(host, shift, True, CurrentTime);
-            if (passes == 6) {
-                XTestFakeKeyEvent(host, shift, False, CurrentTime);
-                movePointer({25, 12});
-            }
-            if (passes == 9) XTestFakeButtonEvent(host, 1, False, CurrentTime);
-            XSync(host, False);
-            frame.getEditor()->doIdleWork();
-            if (passes > 2000) break;
-        }
-        Point where;
-        canvas.getPointerPosition(where);
-        log.push_back("released at " + std::to_string(where.x) + "," + std::to_string(where.y));
-    };
+    widget->followsMouse = true;
+    const KeyCode shift = XKeysymToKeycode(host, XK_Shift_L);
     movePointer({12, 12});
     XTestFakeButtonEvent(host, 1, True, CurrentTime);
     XSync(host, False);
     ASSERT_TRUE(idleUntil([&] { return logHas("w:click 12,12"); }));
-    EXPECT_LT(passes, 2000);
-    ASSERT_GE(seen.size(), 8u);
-    EXPECT_EQ(seen[0], platform::kLeftButton);
-    EXPECT_EQ(seen[4], platform::kLeftButton | platform::kShiftKey);
-    EXPECT_EQ(seen[7], platform::kLeftButton);
-    EXPECT_TRUE(logHas("released at 25,12"));
-    EXPECT_NE(std::find(hostCalls().begin(), hostCalls().end(), "idle"), hostCalls().end());
+    EXPECT_EQ(widget->clickButtons, platform::kLeftButton);
+    XTestFakeKeyEvent(host, shift, True, CurrentTime);
+    movePointer({20, 12});
+    const std::string shifted = std::to_string(platform::kLeftButton | platform::kShiftKey);
+    ASSERT_TRUE(idleUntil([&] { return logHas("w:move 20,12 " + shifted); }));
+    XTestFakeKeyEvent(host, shift, False, CurrentTime);
+    movePointer({25, 12});
+    ASSERT_TRUE(idleUntil([&] { return logHas("w:move 25,12 " + std::to_string(platform::kLeftButton)); }));
+    XTestFakeButtonEvent(host, 1, False, CurrentTime);
+    XSync(host, False);
+    ASSERT_TRUE(idleUntil([&] { return logHas("w:up 25,12 0"); }));
 }
 
 TEST_F(OnXServer, HostDestroyingItsWindowFirstLeavesTheFrameHarmless) {

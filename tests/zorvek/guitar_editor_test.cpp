@@ -33,8 +33,8 @@ using namespace zorvek;
 
 // What the host was told: "automate 20 0.6", "begin 33", "end 33".
 std::vector<std::string> hostCalls;
-// Runs inside the host's idle callback.
-std::function<void()> onHostIdle;
+// Runs inside the host's automation callback.
+std::function<void()> onAutomate;
 
 intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
     char value[32];
@@ -43,12 +43,10 @@ intptr_t recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t, v
         case vst::audioMasterAutomate:
             std::snprintf(value, sizeof value, "%.6g", double(opt));
             hostCalls.push_back("automate " + std::to_string(index) + " " + value);
+            if (onAutomate) onAutomate();
             return 1;
         case vst::audioMasterBeginEdit: hostCalls.push_back("begin " + std::to_string(index)); return 1;
         case vst::audioMasterEndEdit: hostCalls.push_back("end " + std::to_string(index)); return 1;
-        case vst::audioMasterIdle:
-            if (onHostIdle) onHostIdle();
-            return 1;
         default: return 0;
     }
 }
@@ -67,7 +65,7 @@ protected:
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override {
-        onHostIdle = nullptr;
+        onAutomate = nullptr;
         synth.dispatcher(vst::effEditClose, 0, 0, nullptr, 0.0f);
         platform::useWindowSystem(nullptr);
         platform::usePopupMenuSystem(nullptr);
@@ -374,29 +372,45 @@ TEST_F(GuitarEditorTest, ClosingReleasesTheWindowWidgetsAndPictures) {
     idle();
 }
 
-TEST_F(GuitarEditorTest, AHostThatClosesTheEditorDuringADragClosesItWhenTheDragEnds) {
-    open();
-    int closes = 0;
-    onHostIdle = [&] {
-        ++closes;
-        synth.dispatcher(vst::effEditClose, 0, 0, nullptr, 0.0f);
-        EXPECT_NE(editor->getFrame(), nullptr) << "the knob and its frame stay while it follows the mouse";
-        EXPECT_FALSE(editor->isOpened());
-        synth.setParameter(kTiming, 0.9f);  // shows on no widget now
-        if (platform::HeadlessWindow* window = windows.lastWindow()) window->setButtons(0);  // the drag ends
-    };
-    const Point onTiming{326, 20};
-    platform::HeadlessWindow& window = *windows.lastWindow();
-    window.setPointer(onTiming);
-    window.setButtons(platform::kLeftButton);
-    window.postButtonPress(platform::MouseButton::Left, onTiming);
-    idle();
-    onHostIdle = nullptr;
-    EXPECT_GE(closes, 1);
-    EXPECT_EQ(editor->getFrame(), nullptr);
-    EXPECT_EQ(editor->getWidget(0), nullptr);
-    EXPECT_EQ(editor->getPicture(128), nullptr);
-    EXPECT_TRUE(windows.windows().empty());
+TEST_F(GuitarEditorTest, AHostThatClosesTheEditorDuringADragEndsTheBracketAndClosesIt) {
+    for (const bool fromItsCallback : {false, true}) {
+        SCOPED_TRACE(fromItsCallback);
+        open();
+        hostCalls.clear();
+        const Point onTiming{326, 20};
+        platform::HeadlessWindow& window = *windows.lastWindow();
+        window.setPointer(onTiming);
+        window.setButtons(platform::kLeftButton);
+        window.postButtonPress(platform::MouseButton::Left, onTiming);
+        idle();
+        ASSERT_NE(editor->getFrame(), nullptr);
+        EXPECT_NE(editor->getFrame()->getMouseFollower(), nullptr);
+        int closes = 0;
+        if (fromItsCallback) {
+            // The host closes the editor while it hears of the drag's change.
+            onAutomate = [&] {
+                ++closes;
+                synth.dispatcher(vst::effEditClose, 0, 0, nullptr, 0.0f);
+                EXPECT_NE(editor->getFrame(), nullptr) << "the frame stays while its event is handled";
+                EXPECT_FALSE(editor->isOpened());
+                synth.setParameter(kTiming, 0.9f);  // shows on no widget now
+            };
+            window.postPointerMotion({onTiming.x + 30, onTiming.y});
+            idle();
+        } else {
+            ++closes;
+            synth.dispatcher(vst::effEditClose, 0, 0, nullptr, 0.0f);
+        }
+        onAutomate = nullptr;
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(editor->getFrame(), nullptr);
+        EXPECT_EQ(editor->getWidget(0), nullptr);
+        EXPECT_EQ(editor->getPicture(128), nullptr);
+        EXPECT_TRUE(windows.windows().empty());
+        ASSERT_FALSE(hostCalls.empty());
+        EXPECT_EQ(hostCalls.front(), "begin " + std::to_string(kTiming));
+        EXPECT_EQ(hostCalls.back(), "end " + std::to_string(kTiming));  // the gesture is closed
+    }
     open();
     EXPECT_TRUE(editor->isOpened());
     expectControlsShowTheParameters();
@@ -425,7 +439,6 @@ public:
     }
     void beginEdit(int tag) override { calls.push_back("begin " + std::to_string(tag)); }
     void endEdit(int tag) override { calls.push_back("end " + std::to_string(tag)); }
-    void requestIdle() override {}
     int32_t programKey(int virtualKey) override {
         calls.push_back("key " + std::to_string(virtualKey));
         return 1;

@@ -317,21 +317,18 @@ TEST_F(GuitarEditorOnX, AKnobFollowsADragWithinOneBracket) {
     const layout::WidgetEntry& drive = widget(layout::WidgetKind::Knob, zorvek::kDrive);
     const Point grip = centre(drive.bounds);
     const float before = parameter(zorvek::kDrive);
-    // The knob follows the mouse inside its click; the host's idle calls from
-    // that loop are where the user moves on: 30 pixels right, 20 up, let go.
-    int step = 0;
-    host.whileIdle = [&] {
-        switch (step++) {
-            case 0: window->movePointer({grip.x + 15, grip.y}); break;
-            case 1: window->movePointer({grip.x + 30, grip.y - 20}); break;
-            case 2: window->release(); break;
-            default: break;
-        }
-    };
+    // The drag goes on from idle call to idle call, each of which returns at
+    // once: between them the user moves 30 pixels right, 20 up, and lets go.
     window->movePointer(grip);
     window->press();
-    ASSERT_TRUE(idleUntil([&] { return step > 2; }));
-    host.whileIdle = nullptr;
+    ASSERT_TRUE(idleUntil([&] { return !editCalls().empty(); }));  // the press began the bracket
+    window->movePointer({grip.x + 15, grip.y});
+    idleFor(3);
+    window->movePointer({grip.x + 30, grip.y - 20});
+    idleFor(3);
+    EXPECT_TRUE(editCalls().back() != "end 13") << "the drag goes on while the button is held";
+    window->release();
+    ASSERT_TRUE(idleUntil([&] { return editCalls().back() == "end 13"; }));
     const std::vector<std::string> calls = editCalls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls.front(), "begin 13");
@@ -375,28 +372,20 @@ TEST_F(GuitarEditorOnX, TheAboutPanelIsModal) {
 }
 
 TEST_F(GuitarEditorOnX, AChoiceFromTheEffectMenuChangesTheEffect) {
-    // A right click on the display opens the menu; the user picks the tenth
-    // entry with the keyboard while it is open (the host's idle calls come
-    // from the menu's loop).
-    bool typed = false;
-    host.whileIdle = [&] {
-        if (typed) return;
-        typed = true;
-        for (const char* key : {"Home", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}) {
-            window->key(key, true);
-            window->key(key, false);
-        }
-    };
-    std::vector<Rect> menuAreas;
-    host.whileIdle = [&, type = host.whileIdle] {
-        if (menuAreas.empty()) menuAreas = window->popupAreas();
-        type();
-    };
+    // A right click on the display opens the menu; it stays open across the
+    // host's idle calls, and between them the user picks the tenth entry
+    // with the keyboard.
     const Rect display = widget(layout::WidgetKind::Menu, zorvek::kFx).bounds;
     clickAndIdle(centre(display), 3);
+    std::vector<Rect> menuAreas;
+    ASSERT_TRUE(idleUntil([&] { return !(menuAreas = window->popupAreas()).empty(); }));
+    idleFor(3);
+    EXPECT_TRUE(editCalls().empty());
+    for (const char* key : {"Home", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"}) {
+        window->key(key, true);
+        window->key(key, false);
+    }
     ASSERT_TRUE(idleUntil([&] { return automations(zorvek::kFx) > 0; }));
-    host.whileIdle = nullptr;
-    EXPECT_TRUE(typed);
     // It opened just below the display, at its left edge.
     ASSERT_EQ(menuAreas.size(), 1u);
     EXPECT_EQ(menuAreas[0].left, window->origin().x + display.left);
@@ -410,16 +399,11 @@ TEST_F(GuitarEditorOnX, AChoiceFromTheEffectMenuChangesTheEffect) {
 }
 
 TEST_F(GuitarEditorOnX, AMenuLeftWithEscapeChangesNothing) {
-    bool typed = false;
-    host.whileIdle = [&] {
-        if (typed) return;
-        typed = true;
-        window->key("Escape", true);
-        window->key("Escape", false);
-    };
     clickAndIdle(centre(widget(layout::WidgetKind::Menu, zorvek::kAid).bounds));
-    ASSERT_TRUE(idleUntil([&] { return typed; }));
-    host.whileIdle = nullptr;
+    ASSERT_TRUE(idleUntil([&] { return !window->popupAreas().empty(); }));
+    window->key("Escape", true);
+    window->key("Escape", false);
+    ASSERT_TRUE(idleUntil([&] { return window->popupAreas().empty(); }));
     idleFor(5);
     EXPECT_TRUE(editCalls().empty());
     EXPECT_TRUE(displayShows(zorvek::kAid, "PwrChords"));

@@ -35,7 +35,6 @@ protected:
         if (!host) return;
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         hostCalls().clear();
-        onHostIdle() = nullptr;
         screen = DefaultScreen(host);
         hostWindow = x11_test::mappedWindow(host, 100, 100, kWidth, kHeight, StructureNotifyMask);
         editor = new TestEditor(&instrument, kWidth, kHeight);
@@ -48,7 +47,6 @@ protected:
     }
     void TearDown() override {
         if (host) {
-            onHostIdle() = nullptr;
             editor->close();
             XDestroyWindow(host, hostWindow);
         }
@@ -92,33 +90,25 @@ TEST_F(SelectorOnXServer, PressOnTheDisplayDragToAnEntryAndReleaseChoosesIt) {
     platform::MenuTracker layout(shown, request, {0, 0, DisplayWidth(host, screen), DisplayHeight(host, screen)},
                                  font.get());
     const Rect strumming = layout.itemArea(0, 3);
+    // The menu is moved on by the host's idle calls, which return at once:
+    // between them the user's hand moves there and lets go.
     int step = 0;
-    // The menu gives the host its idle time while it is open: the user's hand moves there.
-    onHostIdle() = [&] {
-        ++step;
-        if (step == 2) moveTo({(strumming.left + strumming.right) / 2, (strumming.top + strumming.bottom) / 2});
-        if (step == 4) {
-            XTestFakeButtonEvent(host, 1, False, CurrentTime);
-            XSync(host, False);
-        }
-        if (step == 200) {  // never reached when the menu works: give up
-            XTestFakeButtonEvent(host, 1, True, CurrentTime);
-            XTestFakeButtonEvent(host, 1, False, CurrentTime);
-            moveTo({0, 0});
-            XSync(host, False);
-        }
-    };
     moveTo({base.x + 200, base.y + 20});
     XTestFakeButtonEvent(host, 1, True, CurrentTime);
     XSync(host, False);
-    for (int i = 0; i < kPatience && listener.count == 0 && step < 200; ++i) {
+    for (; step < kPatience && listener.count == 0; ++step) {
         hostIdle();
+        if (step == 20) moveTo({(strumming.left + strumming.right) / 2, (strumming.top + strumming.bottom) / 2});
+        if (step == 40) {
+            XTestFakeButtonEvent(host, 1, False, CurrentTime);
+            XSync(host, False);
+        }
         pause();
     }
-    onHostIdle() = nullptr;
     EXPECT_EQ(menu->getCurrent(), 3);
     EXPECT_EQ(listener.count, 1);
-    EXPECT_LT(step, 200);
+    EXPECT_LT(step, kPatience);
+    EXPECT_GT(step, 40) << "chosen only once the user let go";
     XTestFakeButtonEvent(host, 1, False, CurrentTime);
     XSync(host, False);
 }

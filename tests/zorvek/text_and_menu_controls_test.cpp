@@ -389,10 +389,18 @@ TEST_F(TextAndMenus, AClickOpensTheMenuJustBelowTheControlAndAChoiceNotifiesOnce
     HiddenSelector* menu = playModeMenu();
     EditorFrame& frame = openWith({menu});
     menu->setCurrent(2);
-    bool focusedWhileOpen = false;
-    menus.script({HeadlessPopupMenus::choose(4)});
-    onHostIdle() = [&] { focusedWhileOpen = focusedWhileOpen || frame.getFocusWidget() == menu; };
-    click({200, 20});
+    menus.script({HeadlessPopupMenus::wait(), HeadlessPopupMenus::choose(4)});
+    window().setPointer({200, 20});
+    window().setButtons(kLeft);
+    window().postButtonPress(MouseButton::Left, {200, 20});
+    window().setButtons(0);
+    hostIdle();  // the menu opens and stays open: the call returns
+    ASSERT_EQ(menus.shown().size(), 1u);
+    EXPECT_FALSE(menus.last()->closed);
+    EXPECT_TRUE(menu->isMenuOpen());
+    const bool focusedWhileOpen = frame.getFocusWidget() == menu;
+    EXPECT_TRUE(edits().empty());
+    hostIdle();  // the user chooses
     ASSERT_EQ(menus.shown().size(), 1u);
     const auto& shown = *menus.last();
     // The parent window is at (300, 200) on the screen.
@@ -407,7 +415,8 @@ TEST_F(TextAndMenus, AClickOpensTheMenuJustBelowTheControlAndAChoiceNotifiesOnce
     EXPECT_EQ(edits(), (std::vector<std::string>{"changed 24 4"}));  // no edit bracket
     EXPECT_TRUE(focusedWhileOpen);
     EXPECT_EQ(frame.getFocusWidget(), nullptr);
-    EXPECT_GT(shown.whileOpenCalls, 0);
+    EXPECT_EQ(shown.idleCalls, 2);
+    EXPECT_FALSE(menu->isMenuOpen());
 }
 
 TEST_F(TextAndMenus, TheMenuCanOpenAtTheTopEdgeAndWithTheRightButton) {

@@ -287,21 +287,15 @@ TEST_F(Controls, KnobDoesNotJumpWhenShiftChangesDuringTheDrag) {
 TEST_F(Controls, KnobShowsItsPressedDotOnlyWhileDragged) {
     DotKnob* knob = knobAt({100, 50, 138, 88});
     openWith({knob});
-    platform::Pixel during = 0;
-    bool pressedDuring = false;
-    clock.onSleep = nullptr;
-    script({{{119, 69}, kLeft}});
-    const auto scripted = clock.onSleep;
-    clock.onSleep = [&] {
-        during = shown(100 + 9, 50 + 29);
-        pressedDuring = knob->isPressed();
-        scripted();
-    };
     window().setPointer({119, 69});
     window().setButtons(kLeft);
     window().postButtonPress(MouseButton::Left, {119, 69});
+    hostIdle();  // the drag goes on across idle calls
+    const platform::Pixel during = shown(100 + 9, 50 + 29);
+    const bool pressedDuring = knob->isPressed();
+    window().setButtons(0);
+    window().postButtonRelease(MouseButton::Left, {119, 69});
     hostIdle();
-    clock.onSleep = nullptr;
     EXPECT_TRUE(pressedDuring);
     EXPECT_EQ(during, kDotPressed);
     EXPECT_FALSE(knob->isPressed());
@@ -518,20 +512,18 @@ TEST_F(Controls, APictureLessToggleTakesClicksAndDrawsNothing) {
 TEST_F(Controls, MomentaryPushButtonShowsPressedWhileHeldAndNotifiesOnceAfterRelease) {
     auto* button = new PushButton({280, 7, 290, 17}, &listener, 34, picture(132), true);
     openWith({button});
-    platform::Pixel during = 0;
-    float valueDuring = -1.0f;
-    clock.onSleep = [&] {
-        if (clock.sleeps.size() == 30) {
-            during = shown(285, 12);
-            valueDuring = button->getValue();
-            window().setButtons(0);
-        }
-    };
     window().setPointer({285, 12});
     window().setButtons(kLeft);
     window().postButtonPress(MouseButton::Left, {285, 12});
     hostIdle();
-    clock.onSleep = nullptr;
+    hostIdle();  // held across idle calls, shown pressed
+    const platform::Pixel during = shown(285, 12);
+    const float valueDuring = button->getValue();
+    EXPECT_TRUE(edits() == std::vector<std::string>{"begin 34"});
+    hostCalls().insert(hostCalls().begin(), "begin 34");
+    window().setButtons(0);
+    window().postButtonRelease(MouseButton::Left, {285, 12});
+    hostIdle();
     EXPECT_EQ(during, kOn);
     EXPECT_FLOAT_EQ(valueDuring, 1.0f);
     EXPECT_FLOAT_EQ(button->getValue(), 0.0f);

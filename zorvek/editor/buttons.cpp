@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window.h"
+#include "zorvek/editor/editor_frame.h"
 #include "zorvek/editor/canvas.h"
 #include "zorvek/editor/picture.h"
 
@@ -24,7 +25,6 @@ void ToggleButton::paint(Canvas& canvas) {
 void ToggleButton::onMouseDown(Canvas& canvas, Point) {
     if (!isClickable() || !leftButtonDown(canvas)) return;
     setValue(truncateToInt(getValue()) != 0 ? 0.0f : 1.0f);
-    pumpIdle();
     notifyListener(canvas);
 }
 
@@ -32,19 +32,25 @@ PushButton::PushButton(const Rect& area, ValueListener* valueListener, int contr
                        bool isMomentaryButton)
     : ToggleButton(area, valueListener, controlTag, picture), momentary(isMomentaryButton) {}
 
-void PushButton::onMouseDown(Canvas& canvas, Point) {
-    if (!isClickable() || !leftButtonDown(canvas)) return;
+void PushButton::onMouseDown(Canvas& canvas, Point where) {
+    if (!isClickable() || held || !leftButtonDown(canvas)) return;
     beginEdit();
-    if (momentary) {
-        setValue(1.0f);
-        // The pressed frame shows through the idle repaints of the loop.
-        int buttons = 0;
-        do {
-            buttons = canvas.getMouseButtons();
-            pumpIdle();
-        } while (buttons & platform::kLeftButton);
-        setValue(0.0f);
+    if (!momentary) {
+        notifyListener(canvas);
+        endEdit();
+        return;
     }
+    // The pressed frame shows at the idle repaints until the release.
+    setValue(1.0f);
+    held = true;
+    if (ownerFrame) ownerFrame->followMouse(this);
+    if (!ownerFrame || ownerFrame->getMouseFollower() != this) onMouseUp(canvas, where, 0);
+}
+
+void PushButton::onMouseUp(Canvas& canvas, Point, int) {
+    if (!held) return;
+    held = false;
+    setValue(0.0f);
     notifyListener(canvas);
     endEdit();
 }

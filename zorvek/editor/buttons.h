@@ -28,10 +28,13 @@ public:
     PushButton(const Rect& bounds, ValueListener* listener, int tag, Picture* picture, bool momentary);
 
     void onMouseDown(Canvas& canvas, Point where) override;
+    // The release of a momentary press, from the host's idle call that brings it.
+    void onMouseUp(Canvas& canvas, Point where, int buttons) override;
     bool isMomentary() const { return momentary; }
 
 private:
     bool momentary;
+    bool held = false;
 };
 
 // `stateCount` frames of equal height; value k ÷ (stateCount − 1) shows frame k.

@@ -23,10 +23,9 @@ Canvas::~Canvas() {
 void Canvas::setSurface(platform::PixelSurface* surface) { target = surface; }
 
 int Canvas::getMouseButtons() {
+    if (eventButtons >= 0) return eventButtons;
     platform::Window* from = window ? window : (frame ? frame->getWindow() : nullptr);
-    const int buttons = (from ? from->pointer().buttons : 0) | clickButton;
-    clickButton = 0;
-    return buttons;
+    return from ? from->pointer().buttons : 0;
 }
 
 void Canvas::getPointerPosition(Point& position) {

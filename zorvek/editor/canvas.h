@@ -25,13 +25,13 @@ public:
     EditorFrame* getFrame() const { return frame; }
     platform::Window* getWindow() const { return window; }
 
-    // The mouse buttons and modifiers at the moment of the call: 1 left, 2 middle,
-    // 4 right, 8 Shift, 16 Ctrl, 32 Alt (platform::PointerBits).
+    // The mouse buttons and modifiers: 1 left, 2 middle, 4 right, 8 Shift,
+    // 16 Ctrl, 32 Alt (platform::PointerBits). For the canvas of a pointer
+    // event, as they were when it happened (the button of a click down, the
+    // modifiers held then, even when the events waited for the host's idle
+    // call); otherwise as they are at the moment of the call.
     int getMouseButtons();
-    // The canvas of a click: the button that made it counts as down at the
-    // first reading, even when it was released again before the click was
-    // handled (events wait for the host's idle time), so a quick click is not lost.
-    void setClickButton(int button) { clickButton = button; }
+    void setEventButtons(int buttons) { eventButtons = buttons; }
     // The pointer relative to the window's top-left corner.
     void getPointerPosition(Point& position);
 
@@ -66,7 +66,7 @@ private:
     platform::Window* window;
     platform::PixelSurface* target = nullptr;
     Rect clip;
-    int clickButton = 0;
+    int eventButtons = -1;  // −1: not the canvas of an event
     int lineWidth = 1;
     Colour line = platform::kWhite;
     Colour fill = platform::kBlack;

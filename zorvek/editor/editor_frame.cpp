@@ -35,6 +35,7 @@ EditorFrame::EditorFrame(const Rect& area, platform::NativeWindow parent, Window
 }
 
 EditorFrame::~EditorFrame() {
+    cutShort(nullptr);
     if (dropRegistered) {
         dropReceiver->forgetFrame();
         dropRegistered = false;
@@ -107,7 +108,19 @@ void EditorFrame::refresh(Canvas& canvas) {
         paint(canvas);
         markRepaint(false);
     } else {
-        for (int i = 0; i < count; ++i) widgets[i]->refresh(canvas);
+        // Widgets overlap: the ones above a repainted widget (later in the
+        // list) are drawn again over it, inside its bounds, as they lie.
+        const Rect unclipped = canvas.getClip();
+        for (int i = 0; i < count; ++i) {
+            Widget* w = widgets[i];
+            if (!w->needsRepaint()) continue;
+            w->refresh(canvas);
+            const Rect area = w->getBounds();
+            canvas.setClip(platform::intersection(area, unclipped));
+            for (int j = i + 1; j < count; ++j)
+                if (widgets[j]->overlaps(area)) paintPart(*widgets[j], canvas, area);
+            canvas.setClip(unclipped);
+        }
     }
 }
 
@@ -171,6 +184,7 @@ bool EditorFrame::addWidget(Widget* widget) {
 bool EditorFrame::removeWidget(Widget* widget, bool release) {
     for (int i = 0; i < count; ++i) {
         if (widgets[i] != widget) continue;
+        cutShort(widget);
         for (int j = i + 1; j < count; ++j) widgets[j - 1] = widgets[j];
         --count;
         // No pointer to a widget that may be gone stays behind.
@@ -184,6 +198,7 @@ bool EditorFrame::removeWidget(Widget* widget, bool release) {
 }
 
 bool EditorFrame::removeAllWidgets(bool release) {
+    cutShort(nullptr);
     if (focusWidget) {
         Widget* previous = focusWidget;
         focusWidget = nullptr;
@@ -271,12 +286,94 @@ void EditorFrame::windowExposed(const Rect& area) {
     paintArea(canvas, area);
 }
 
-void EditorFrame::windowButtonPressed(platform::MouseButton button, Point position) {
+void EditorFrame::windowButtonPressed(platform::MouseButton, Point position) {
+    // A press while a drag or a menu is in progress (another button, or one
+    // the menu's grab let through) waits for nobody: it is dropped.
+    if (mouseFollower || busyWidget) return;
     Canvas canvas(this, window.get());
-    canvas.setClickButton(button == platform::MouseButton::Left     ? platform::kLeftButton
-                          : button == platform::MouseButton::Middle ? platform::kMiddleButton
-                                                                    : platform::kRightButton);
+    canvas.setEventButtons(window->eventButtons());
     onMouseDown(canvas, position);
+}
+
+void EditorFrame::windowButtonReleased(platform::MouseButton button, Point position) {
+    if (mouseFollower && button == platform::MouseButton::Left) endMouseFollow(position, window->eventButtons());
+}
+
+void EditorFrame::windowPointerMoved(Point position) {
+    if (!mouseFollower) return;
+    const int buttons = window->eventButtons();
+    // The left button went up where no release reached us (another program took the pointer).
+    if (!(buttons & platform::kLeftButton)) {
+        endMouseFollow(position, buttons);
+        return;
+    }
+    lastPointer = position;
+    Widget* follower = mouseFollower;
+    follower->retain();  // the widget may leave the frame from its own call
+    {
+        Canvas canvas(this, window.get());
+        canvas.setEventButtons(buttons);
+        follower->onMouseMoved(canvas, position, buttons);
+    }
+    follower->release();
+}
+
+void EditorFrame::followMouse(Widget* widget) {
+    if (!widget || widget == mouseFollower || !isChild(widget)) return;
+    if (mouseFollower) endMouseFollow(lastPointer, 0);
+    widget->retain();
+    mouseFollower = widget;
+    Point pointer;
+    getPointerPosition(pointer);
+    lastPointer = pointer;
+}
+
+void EditorFrame::endMouseFollow(Point where, int buttons) {
+    Widget* follower = mouseFollower;
+    if (!follower) return;
+    mouseFollower = nullptr;
+    {
+        Canvas canvas(this, window.get());
+        const int up = buttons & ~platform::kLeftButton;
+        canvas.setEventButtons(up);
+        follower->onMouseUp(canvas, where, up);
+    }
+    follower->release();
+}
+
+void EditorFrame::keepBusy(Widget* widget) {
+    if (!widget || widget == busyWidget) return;
+    if (busyWidget) cutShort(busyWidget);
+    widget->retain();
+    busyWidget = widget;
+}
+
+void EditorFrame::idleWidgets() {
+    if (mouseFollower) {
+        const platform::PointerState now = window ? window->pointer() : platform::PointerState{};
+        if (!window || !windowAlive || !(now.buttons & platform::kLeftButton)) endMouseFollow(lastPointer, now.buttons);
+    }
+    if (Widget* busy = busyWidget) {
+        bool going = false;
+        {
+            Canvas canvas(this, window.get());
+            going = busy->onIdle(canvas);
+        }
+        if (!going && busyWidget == busy) {
+            busyWidget = nullptr;
+            busy->release();
+        }
+    }
+}
+
+void EditorFrame::cutShort(Widget* leaving) {
+    if (mouseFollower && (!leaving || leaving == mouseFollower)) endMouseFollow(lastPointer, 0);
+    if (busyWidget && (!leaving || leaving == busyWidget)) {
+        Widget* busy = busyWidget;
+        busyWidget = nullptr;
+        busy->busyCancelled();
+        busy->release();
+    }
 }
 
 void EditorFrame::windowScrolled(Point position, float distance) {
@@ -287,6 +384,7 @@ void EditorFrame::windowScrolled(Point position, float distance) {
 void EditorFrame::windowDestroyed() {
     windowAlive = false;
     parentWindow = 0;
+    cutShort(nullptr);
 }
 
 bool EditorFrame::windowDragEntered(const platform::DropOffer& offer) {

@@ -1,7 +1,10 @@
 // The editor's window: a child of the host's window that keeps an ordered
 // list of widgets (later ones on top), paints them over a background picture,
 // sends each click to the topmost widget under the pointer and, at idle,
-// repaints the widgets that ask for it. User-interface thread.
+// repaints the widgets that ask for it. A widget that follows the mouse gets
+// the pointer's moves and the release one event at a time, and a busy one
+// (an open menu) one call per idle: nothing waits inside the host's call.
+// User-interface thread.
 #pragma once
 
 #include <memory>
@@ -53,8 +56,22 @@ public:
     Widget* getFocusWidget() const { return focusWidget; }
     // Paints now: the widget when it is one of the frame's, else the whole frame.
     void repaintWidget(Widget* widget);
-    // At idle: repaints what asks for it, once the window has had its first paint.
+    // At idle: repaints what asks for it, once the window has had its first
+    // paint. A widget is repainted with what overlaps it, in the list's order,
+    // as an exposure of its area would be.
     void refreshIfNeeded();
+    // The widget (one of the frame's) follows the mouse until the left button
+    // goes up: it hears each move and the release (Widget::onMouseMoved,
+    // onMouseUp). Clicks wait meanwhile. The frame keeps a reference until then.
+    void followMouse(Widget* widget);
+    Widget* getMouseFollower() const { return mouseFollower; }
+    // The widget is called at each idle until it is done (Widget::onIdle);
+    // clicks wait meanwhile. The frame keeps a reference until then.
+    void keepBusy(Widget* widget);
+    Widget* getBusyWidget() const { return busyWidget; }
+    // At idle, after the window's events: a drag whose release never came
+    // ends when the button is up, and the busy widget is called.
+    void idleWidgets();
     // The pointer relative to the frame window.
     void getPointerPosition(Point& position);
     // The host is told that the user starts and ends editing parameter `tag`.
@@ -77,6 +94,8 @@ public:
 private:
     void windowExposed(const Rect& area) override;
     void windowButtonPressed(platform::MouseButton button, Point position) override;
+    void windowButtonReleased(platform::MouseButton button, Point position) override;
+    void windowPointerMoved(Point position) override;
     void windowScrolled(Point position, float distance) override;
     void windowDestroyed() override;
     bool windowDragEntered(const platform::DropOffer& offer) override;
@@ -84,8 +103,16 @@ private:
     void windowDragLeft() override;
     void windowDropped(const platform::DropData& data, Point position) override;
 
+    // The drag ends: the follower hears the button go up, where and with what.
+    void endMouseFollow(Point where, int buttons);
+    // The drag and the busy widget end before their time (the window or the widget goes).
+    void cutShort(Widget* leaving);
+
     WindowedEditor* editor;
     platform::NativeWindow parentWindow;
+    Widget* mouseFollower = nullptr;
+    Point lastPointer;  // where the follower last heard the pointer
+    Widget* busyWidget = nullptr;
     Picture* background = nullptr;
     int count = 0;
     int capacity = 0;

@@ -11,8 +11,6 @@ public:
     // (a drag, a menu), so that the host records one gesture.
     virtual void beginEdit(int tag) = 0;
     virtual void endEdit(int tag) = 0;
-    // The host is asked for its idle time now (its idle calls to every plug-in).
-    virtual void requestIdle() = 0;
 
 protected:
     ~EditorHandler() = default;

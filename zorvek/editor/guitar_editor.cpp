@@ -210,10 +210,7 @@ void GuitarEditor::close() {
     systemWindow = nullptr;
 }
 
-void GuitarEditor::idle() {
-    if (!inIdle) showPendingParameters();
-    WindowedEditor::idle();
-}
+void GuitarEditor::showValues() { showPendingParameters(); }
 
 int32_t GuitarEditor::onKeyDown(const KeyCode& key) { return handler.programKey(key.virt); }
 

@@ -61,8 +61,8 @@ public:
     // Asked from the host's idle callback while a control follows the mouse,
     // the editor stops showing values at once and goes when the click has been handled.
     void close() override;
-    // Shows the parameter changes made on other threads, then the framework's idle work.
-    void idle() override;
+    // After the window's events: the parameter changes made on other threads.
+    void showValues() override;
     // The arrow keys step through the programs; the keys do not reach the widgets.
     int32_t onKeyDown(const KeyCode& key) override;
     // Either thread: the control bound to the parameter shows the value. On

@@ -75,8 +75,8 @@ void ImageSlider::paint(Canvas& canvas) {
 }
 
 void ImageSlider::onMouseDown(Canvas& canvas, Point where) {
-    if (!isClickable()) return;
-    int buttons = canvas.getMouseButtons();
+    if (!isClickable() || dragging) return;
+    const int buttons = canvas.getMouseButtons();
     if (buttons == (platform::kLeftButton | platform::kControlKey)) {
         setValue(defaultValue);
         if (needsRepaint()) notifyListener(canvas);
@@ -95,32 +95,43 @@ void ImageSlider::onMouseDown(Canvas& canvas, Point where) {
         if (!isInside(grabbed, where)) return;
         base += horizontal ? where.x - grabbed.left : where.y - grabbed.top;
     }
-    float anchor = getValue();
-    bool shiftBefore = (buttons & platform::kShiftKey) != 0;
+    dragBase = base;
+    anchor = getValue();
+    shiftBefore = (buttons & platform::kShiftKey) != 0;
+    dragging = true;
     beginEdit();
     if (ownerFrame) ownerFrame->setFocusWidget(this);
-    Point pointer = where;
-    // Each pass uses the position read on the one before, so the position at
-    // the release counts too.
-    do {
-        buttons = canvas.getMouseButtons();
-        // Anchored where Shift goes down. Other buttons changing meanwhile (the
-        // release among them) do not re-anchor: that would move the value a
-        // tenth of the way to the pointer each time.
-        const bool shift = (buttons & platform::kShiftKey) != 0;
-        if (!shift || !shiftBefore) anchor = getValue();
-        shiftBefore = shift;
-        const float span = travel != 0 ? float(travel) : 1.0f;  // a slider without travel stays finite
-        float next = float((horizontal ? pointer.x : pointer.y) - base) / span;
-        if (style & (kFromRight | kFromBottom)) next = 1.0f - next;
-        if (shift) next = anchor + (next - anchor) / zoom;  // ten times finer from where Shift was pressed
-        setValue(next);
-        clampValue();
-        if (needsRepaint()) notifyListener(canvas);
-        canvas.getPointerPosition(pointer);
-        pumpIdle();
-    } while (buttons & platform::kLeftButton);
+    follow(canvas, where, buttons);
+    if (ownerFrame) ownerFrame->followMouse(this);
+    if (!ownerFrame || ownerFrame->getMouseFollower() != this) onMouseUp(canvas, where, buttons & ~platform::kLeftButton);
+}
+
+void ImageSlider::onMouseMoved(Canvas& canvas, Point where, int buttons) {
+    if (dragging) follow(canvas, where, buttons);
+}
+
+void ImageSlider::onMouseUp(Canvas& canvas, Point where, int buttons) {
+    if (!dragging) return;
+    follow(canvas, where, buttons);  // the position of the release counts too
+    dragging = false;
     endEdit();
+}
+
+void ImageSlider::follow(Canvas& canvas, Point pointer, int buttons) {
+    // Anchored where Shift goes down. Other buttons changing meanwhile (the
+    // release among them) do not re-anchor: that would move the value a
+    // tenth of the way to the pointer each time.
+    const bool shift = (buttons & platform::kShiftKey) != 0;
+    const float before = getValue();
+    if (!shift || !shiftBefore) anchor = getValue();
+    shiftBefore = shift;
+    const float span = travel != 0 ? float(travel) : 1.0f;  // a slider without travel stays finite
+    float next = float((isHorizontal() ? pointer.x : pointer.y) - dragBase) / span;
+    if (style & (kFromRight | kFromBottom)) next = 1.0f - next;
+    if (shift) next = anchor + (next - anchor) / zoom;  // ten times finer from where Shift was pressed
+    setValue(next);
+    clampValue();
+    if (!(getValue() == before)) notifyListener(canvas);
 }
 
 PickupSlider::PickupSlider(const Rect& area, ValueListener* valueListener, int controlTag, Picture* face,

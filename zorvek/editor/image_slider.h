@@ -2,8 +2,9 @@
 // editor's background picture, composed off screen and copied to the window
 // in one block. With `freeClick` a click anywhere puts the handle's centre
 // under the pointer; Shift makes dragging ten times finer from where it was
-// pressed; Ctrl-click (with the left button only) returns the default.
-// PickupSlider is the editor's pickup under the strings: a horizontal slider
+// pressed; Ctrl-click (with the left button only) returns the default. A
+// drag runs from the host's idle calls, one pointer event at a time, inside
+// one edit bracket. PickupSlider is the editor's pickup under the strings: a horizontal slider
 // with the strings drawn over it. User-interface thread (setValue from either).
 #pragma once
 
@@ -31,6 +32,8 @@ public:
 
     void paint(Canvas& canvas) override;
     void onMouseDown(Canvas& canvas, Point where) override;
+    void onMouseMoved(Canvas& canvas, Point where, int buttons) override;
+    void onMouseUp(Canvas& canvas, Point where, int buttons) override;
     // The off-screen image exists only while the slider is in a frame.
     bool attached(EditorFrame* frame) override;
     bool detached(EditorFrame* frame) override;
@@ -73,6 +76,16 @@ protected:
     float zoom = 10.0f;
     bool handleTransparent = true;
     bool freeClick = true;
+
+private:
+    // One position of the drag, with the buttons then held.
+    void follow(Canvas& canvas, Point pointer, int buttons);
+
+    // The drag in progress.
+    bool dragging = false;
+    int dragBase = 0;  // the pointer position of the value 0
+    float anchor = 0.0f;
+    bool shiftBefore = false;
 };
 
 // A horizontal slider from the left edge (the handle's width short of the

@@ -274,33 +274,56 @@ void PopupSelector::onMouseDown(Canvas& canvas, Point) {
 }
 
 void PopupSelector::grabFocus(Canvas* given) {
-    if (!ownerFrame) return;
-    std::unique_ptr<Canvas> own;
-    if (!given) own = std::make_unique<Canvas>(ownerFrame, ownerFrame->getWindow());
-    Canvas& canvas = given ? *given : *own;
-    platform::Window* window = canvas.getWindow() ? canvas.getWindow() : ownerFrame->getWindow();
+    if (!ownerFrame || openMenu) return;
+    platform::Window* window = given && given->getWindow() ? given->getWindow() : ownerFrame->getWindow();
     const Point origin = window ? window->screenOrigin() : Point{0, 0};
 
     platform::Menu menu;
-    std::vector<Owner> owners;
-    buildMenu(menu, owners);
+    menuOwners.clear();
+    buildMenu(menu, menuOwners);
     platform::PopupRequest request;
     request.position = {origin.x + bounds.left, origin.y + ((style & kOpenAtTop) ? bounds.top : bounds.bottom)};
     request.owner = window ? window->handle() : 0;
     request.rightButtonChooses = (lastButtons & platform::kRightButton) != 0;
-    // The editor stays drawn and the host gets its idle time while the menu is open.
-    request.whileOpen = [this] { pumpIdle(); };
-    const int chosen = platform::popupMenuSystem().track(menu, request);
-    lastChosenIdentifier = chosen;
+    openMenu = platform::popupMenuSystem().open(menu, request);
+    if (openMenu) {
+        ownerFrame->keepBusy(this);
+        if (ownerFrame->getBusyWidget() == this) return;
+        openMenu.reset();
+    }
+    // No menu could be shown: as if it was cancelled at once.
+    std::unique_ptr<Canvas> own;
+    if (!given) own = std::make_unique<Canvas>(ownerFrame, ownerFrame->getWindow());
+    menuClosed(given ? *given : *own, -1);
+}
 
-    ownerFrame->setFocusWidget(nullptr);
+bool PopupSelector::onIdle(Canvas& canvas) {
+    if (!openMenu) return false;
+    if (openMenu->idle()) return true;
+    const int chosen = openMenu->chosen();
+    openMenu.reset();
+    menuClosed(canvas, chosen);
+    return false;
+}
+
+void PopupSelector::busyCancelled() {
+    openMenu.reset();
+    lastChosenIdentifier = -1;
+    menuOwners.clear();
+    if (ownerFrame && ownerFrame->getFocusWidget() == this) ownerFrame->setFocusWidget(nullptr);
+}
+
+void PopupSelector::menuClosed(Canvas& canvas, int chosen) {
+    lastChosenIdentifier = chosen;
+    const std::vector<Owner> owners = std::move(menuOwners);
+    menuOwners.clear();
+    if (ownerFrame) ownerFrame->setFocusWidget(nullptr);
     if (chosen < 0 && !openPicture) return;
     if (chosen >= 0 && chosen <= kMaximumIdentifier && std::size_t(chosen) < owners.size()) {
         const Owner& owner = owners[std::size_t(chosen)];
         owner.selector->setValue(float(owner.index));
         if (listener) listener->controlChanged(canvas, owner.selector);
     }
-    pumpIdle();
     // Drawn at once with the new choice (a hidden selector only records that it is painted).
     paint(canvas);
 }

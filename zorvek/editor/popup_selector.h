@@ -2,7 +2,9 @@
 // clicked (left or right button), with the current entry checked; choosing an
 // entry makes it current and tells the listener once. Entries may be
 // separators ("-"), greyed ("-G…"), titles ("-T…") or submenus ("-M…", made by
-// addSubmenu); the prefix is not shown. HiddenSelector draws nothing: the
+// addSubmenu); the prefix is not shown. The open menu is moved on by the
+// host's idle calls (the frame keeps the selector busy until it closes), so
+// the host's thread never waits in it. HiddenSelector draws nothing: the
 // guitar editor lays it over an LcdText that shows the choice.
 // User-interface thread. The entries are built before the control is attached;
 // afterwards setCurrent, setValue and getCurrent may be called from any
@@ -19,6 +21,7 @@
 
 namespace platform {
 struct Menu;
+class OpenMenu;
 }
 
 namespace zorvek {
@@ -40,8 +43,13 @@ public:
     void paint(Canvas& canvas) override;
     void onMouseDown(Canvas& canvas, Point where) override;
     void dropFocus(int reason) override {}
-    // Opens the menu below the control and handles the choice.
+    // Opens the menu below the control; the choice is handled when it closes.
     void grabFocus(Canvas* canvas) override;
+    // While the menu is open: moves it on; when it closed, handles the choice.
+    bool onIdle(Canvas& canvas) override;
+    // The editor closes with the menu open: it goes, nothing chosen.
+    void busyCancelled() override;
+    bool isMenuOpen() const { return openMenu != nullptr; }
     // Makes entry trunc(v) current (toggling its check flag with kCheckFlags); nothing outside the list.
     void setValue(float v) override;
 
@@ -86,6 +94,8 @@ protected:
 
 private:
     bool growFor(std::size_t entries);
+    // The menu closed with `chosen` (−1: nothing).
+    void menuClosed(Canvas& canvas, int chosen);
     void buildInto(platform::Menu& menu, std::vector<Owner>& owners, std::vector<const PopupSelector*>& path) const;
 
     std::vector<std::string> entries;
@@ -98,6 +108,8 @@ private:
     int lastButtons = 4;
     int rowsPerColumn = -1;
     int lastChosenIdentifier = -1;
+    std::unique_ptr<platform::OpenMenu> openMenu;
+    std::vector<Owner> menuOwners;  // the open menu's identifiers
 };
 
 // Draws nothing; takes clicks and opens its menu like any selector.

@@ -5,6 +5,7 @@
 
 #include "platform/window.h"
 #include "zorvek/editor/canvas.h"
+#include "zorvek/editor/editor_frame.h"
 #include "zorvek/editor/picture.h"
 #include "zorvek/engine/angles.h"
 
@@ -153,7 +154,7 @@ void DotKnob::drawHandle(Canvas& canvas) {
 }
 
 void DotKnob::onMouseDown(Canvas& canvas, Point where) {
-    if (!isClickable()) return;
+    if (!isClickable() || drag != Drag::None) return;
     const int buttons = canvas.getMouseButtons();
     if (!(buttons & platform::kLeftButton)) return;
     if (buttons & platform::kControlKey) {
@@ -163,72 +164,83 @@ void DotKnob::onMouseDown(Canvas& canvas, Point where) {
     }
     pressed = true;
     paint(canvas);
-    if (buttons & platform::kAltKey)
-        followAround(canvas, where);
-    else
-        followLinearly(canvas, where, buttons);
+    beginEdit();
+    dragOrigin = where;
+    lastSeen = {-1, -1};
+    if (buttons & platform::kAltKey) {
+        drag = Drag::Around;
+        const Point corner = bounds.topLeft();
+        previous = valueFromPoint({where.x - corner.x, where.y - corner.y});
+    } else {
+        drag = Drag::Linear;
+        scaleButtons = buttons;
+        scale = linearScale(buttons);
+        startValue = getValue();
+        lastDelta = 0.0f;
+    }
+    follow(canvas, where, buttons);
+    if (ownerFrame) ownerFrame->followMouse(this);
+    if (!ownerFrame || ownerFrame->getMouseFollower() != this) onMouseUp(canvas, where, buttons & ~platform::kLeftButton);
+}
+
+void DotKnob::onMouseMoved(Canvas& canvas, Point where, int buttons) {
+    if (drag != Drag::None) follow(canvas, where, buttons);
+}
+
+void DotKnob::onMouseUp(Canvas& canvas, Point where, int buttons) {
+    if (drag == Drag::None) return;
+    follow(canvas, where, buttons);  // the position of the release counts too
+    drag = Drag::None;
+    endEdit();
     pressed = false;
     paint(canvas);
 }
 
-void DotKnob::followPointer(Canvas& canvas, Point where,
-                            const std::function<void(Point pointer, int buttons)>& moved) {
-    beginEdit();
-    Point pointer = where;
-    Point lastSeen{-1, -1};
-    int buttons = 0;
-    do {
-        buttons = canvas.getMouseButtons();
-        if (pointer != lastSeen) {
-            lastSeen = pointer;
-            moved(pointer, buttons);
-            if (needsRepaint()) notifyListener(canvas);
-        }
-        canvas.getPointerPosition(pointer);
-        pumpIdle();
-    } while (buttons & platform::kLeftButton);
-    endEdit();
+void DotKnob::follow(Canvas& canvas, Point pointer, int buttons) {
+    if (pointer == lastSeen && (drag != Drag::Linear || buttons == scaleButtons)) return;
+    lastSeen = pointer;
+    const float before = getValue();
+    if (drag == Drag::Linear)
+        moveLinearly(pointer, buttons);
+    else
+        moveAround(pointer);
+    if (!(getValue() == before)) notifyListener(canvas);
 }
 
-void DotKnob::followLinearly(Canvas& canvas, Point where, int clickButtons) {
+float DotKnob::linearScale(int buttons) const {
     const float range = maximum - minimum;
-    int scaleButtons = clickButtons;
-    auto scaleFor = [&](int buttons) {
-        return range / ((buttons & platform::kShiftKey) ? zoom * kDragPixels : kDragPixels);
-    };
-    float scale = scaleFor(scaleButtons);
-    float startValue = getValue();
-    const Point origin = where;
-    followPointer(canvas, where, [&](Point pointer, int buttons) {
-        const float delta = float((pointer.x - origin.x) - (pointer.y - origin.y));
-        if (buttons != scaleButtons) {
-            // Re-based so that a change of Shift does not make the value jump.
-            const float newScale = scaleFor(buttons);
-            startValue += (scale - newScale) * delta;
-            scale = newScale;
-            scaleButtons = buttons;
-        }
-        setValue(delta * scale + startValue);
-        clampValue();
-    });
+    return range / ((buttons & platform::kShiftKey) ? zoom * kDragPixels : kDragPixels);
 }
 
-void DotKnob::followAround(Canvas& canvas, Point where) {
+void DotKnob::moveLinearly(Point pointer, int buttons) {
+    const float delta = float((pointer.x - dragOrigin.x) - (pointer.y - dragOrigin.y));
+    if (buttons != scaleButtons) {
+        // Re-based where the pointer was when Shift changed (no event tells
+        // of a key alone: the next move brings it), so that the value goes on
+        // from there without a jump.
+        const float newScale = linearScale(buttons);
+        startValue += (scale - newScale) * lastDelta;
+        scale = newScale;
+        scaleButtons = buttons;
+    }
+    lastDelta = delta;
+    setValue(delta * scale + startValue);
+    clampValue();
+}
+
+void DotKnob::moveAround(Point pointer) {
     const float half = (maximum - minimum) * 0.5f;
     const Point corner = bounds.topLeft();
-    float previous = valueFromPoint({where.x - corner.x, where.y - corner.y});
-    followPointer(canvas, where, [&](Point pointer, int) {
-        const float v = valueFromPoint({pointer.x - corner.x, pointer.y - corner.y});
-        // A jump across the gap sticks at the end it came from instead of wrapping.
-        if (previous - v > half) {
-            setValue(maximum);
-        } else if (v - previous > half) {
-            setValue(minimum);
-        } else {
-            setValue(v);
-            previous = v;
-        }
-    });
+    const float v = valueFromPoint({pointer.x - corner.x, pointer.y - corner.y});
+    // A jump across the gap sticks at the end it came from instead of wrapping.
+    if (previous - v > half) {
+        setValue(maximum);
+    } else if (v - previous > half) {
+        setValue(minimum);
+    } else {
+        setValue(v);
+        previous = v;
+    }
 }
 
 }  // namespace zorvek

@@ -4,10 +4,9 @@
 // a small dot picture that the user drags, in a linear mode (right and up
 // increase; Shift makes it 2.5 times finer) or, with Alt, a circular mode in
 // which the dot follows the pointer around the face. Ctrl-click returns it to
-// its default. User-interface thread (setValue from either).
+// its default. A drag runs from the host's idle calls, one pointer event at a
+// time, inside one edit bracket. User-interface thread (setValue from either).
 #pragma once
-
-#include <functional>
 
 #include "zorvek/editor/value_widget.h"
 
@@ -78,6 +77,8 @@ public:
 
     void drawHandle(Canvas& canvas) override;
     void onMouseDown(Canvas& canvas, Point where) override;
+    void onMouseMoved(Canvas& canvas, Point where, int buttons) override;
+    void onMouseUp(Canvas& canvas, Point where, int buttons) override;
 
     virtual void setHandleTransparent(bool keyed) { handleTransparent = keyed; }
     // A widget shown together with the knob; kept only, nothing in this editor uses one.
@@ -87,15 +88,26 @@ public:
     bool isPressed() const { return pressed; }
 
 private:
-    void followLinearly(Canvas& canvas, Point where, int clickButtons);
-    void followAround(Canvas& canvas, Point where);
-    // The drag inside an edit bracket: `moved` sets the value for each new pointer
-    // position (with the buttons then held); the listener hears of every change.
-    void followPointer(Canvas& canvas, Point where, const std::function<void(Point pointer, int buttons)>& moved);
+    enum class Drag { None, Linear, Around };
+    // One position of the drag, with the buttons then held: the value it
+    // means; the listener hears of every change.
+    void follow(Canvas& canvas, Point pointer, int buttons);
+    void moveLinearly(Point pointer, int buttons);
+    void moveAround(Point pointer);
+    float linearScale(int buttons) const;
 
     bool handleTransparent = true;
     bool pressed = false;
     Widget* companion = nullptr;
+    // The drag in progress.
+    Drag drag = Drag::None;
+    Point dragOrigin;
+    Point lastSeen;
+    float startValue = 0.0f;
+    float lastDelta = 0.0f;  // linear: the pixels of the last position
+    float scale = 0.0f;
+    int scaleButtons = 0;
+    float previous = 0.0f;  // circular: the value of the last position
 };
 
 }  // namespace zorvek

@@ -40,10 +40,6 @@ void ValueWidget::markRepaint(bool requested) {
         setOldValue(now);
 }
 
-void ValueWidget::pumpIdle() {
-    if (WindowedEditor* editor = getEditor()) editor->doIdleWork();
-}
-
 void ValueWidget::setBackground(Picture* picture) {
     if (picture) picture->retain();
     if (background) background->release();

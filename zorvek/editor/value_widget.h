@@ -33,8 +33,6 @@ public:
     // Cleared: the present value counts as painted (every paint ends so).
     void markRepaint(bool requested) override;
 
-    // The editor's idle work, as a mouse loop needs it on every pass; nothing without frame or editor.
-    virtual void pumpIdle();
     // No notification and no clamping; the control shows the value at the next refresh.
     virtual void setValue(float newValue) { value.store(newValue, std::memory_order_relaxed); }
     virtual float getValue() const { return value.load(std::memory_order_relaxed); }

@@ -64,6 +64,18 @@ public:
     virtual void release();
     virtual void retain() { ++uses; }
     virtual int useCount() const { return uses; }
+    // A drag, run from the host's idle calls one event at a time once the
+    // widget asked the frame to follow the mouse for it (followMouse): the
+    // pointer moved, with these PointerBits; then the left button went up
+    // (also when the drag is cut short: the window or the widget goes). The
+    // canvas is the event's.
+    virtual void onMouseMoved(Canvas& canvas, Point where, int buttons) {}
+    virtual void onMouseUp(Canvas& canvas, Point where, int buttons) {}
+    // While the widget is busy (EditorFrame::keepBusy, an open menu): one call
+    // at each idle, after the window's events; false when it is done.
+    virtual bool onIdle(Canvas& canvas) { return false; }
+    // The frame stops calling onIdle before the widget was done (the editor closes).
+    virtual void busyCancelled() {}
 
     const Rect& getBounds() const { return bounds; }
     EditorFrame* getOwnerFrame() const { return ownerFrame; }

@@ -4,17 +4,9 @@
 
 namespace zorvek {
 
-namespace {
-constexpr std::uint32_t kLoopSleepMs = 4;
-constexpr std::uint32_t kIdleIntervalMs = 100;
-constexpr std::uint32_t kIdleEarlyMs = 50;  // idle work runs this long before it is due
-}  // namespace
-
 std::atomic<int> WindowedEditor::knobMode{0};
 
-WindowedEditor::WindowedEditor(EditorHandler* handler) : editorHandler(handler), clock(&platform::systemClock()) {
-    nextIdleTime = clock->now();
-}
+WindowedEditor::WindowedEditor(EditorHandler* handler) : editorHandler(handler) {}
 
 WindowedEditor::~WindowedEditor() {
     EditorFrame* gone = frame;
@@ -35,11 +27,6 @@ void WindowedEditor::destroyFrame() {
     delete gone;
 }
 
-void WindowedEditor::setClock(platform::TickClock& newClock) {
-    clock = &newClock;
-    nextIdleTime = clock->now();
-}
-
 bool WindowedEditor::open(void* window) {
     postUpdate();
     systemWindow = window;
@@ -47,13 +34,13 @@ bool WindowedEditor::open(void* window) {
 }
 
 void WindowedEditor::idle() {
-    if (inIdle) return;
     if (frame) {
-        // Inside a click (a control's mouse loop) only what keeps the window
-        // drawn is handled; other clicks wait until the loop is over.
+        // A host that calls idle again from inside the handling of an event
+        // (from a callback of ours) gets only what keeps the window drawn.
         ++dispatchDepth;
         frame->dispatchWindowEvents(dispatchDepth > 1 ? platform::EventScope::PaintOnly
                                                       : platform::EventScope::All);
+        if (dispatchDepth == 1) frame->idleWidgets();
         --dispatchDepth;
         if (dispatchDepth == 0 && closeDeferred) {
             closeDeferred = false;
@@ -61,6 +48,7 @@ void WindowedEditor::idle() {
             return;
         }
     }
+    if (dispatchDepth == 0) showValues();
     if (updateFlag.exchange(false, std::memory_order_relaxed)) {
         update();
     }
@@ -85,30 +73,6 @@ void WindowedEditor::setParameter(int, float) { postUpdate(); }
 
 void WindowedEditor::repaint(const Rect*) {
     if (frame) frame->repaintWidget(nullptr);
-}
-
-void WindowedEditor::doIdleWork() {
-    std::uint32_t now = clock->now();
-    if (now < nextIdleTime) {
-        clock->sleep(kLoopSleepMs);
-        now += kLoopSleepMs;
-        if (now < nextIdleTime - kIdleEarlyMs) {
-            // What the loop drew on the click's canvas shows at once.
-            if (frame) frame->presentWindow();
-            return;
-        }
-    }
-    idle();
-    if (frame) {
-        ++dispatchDepth;
-        frame->dispatchWindowEvents(platform::EventScope::PaintOnly);
-        --dispatchDepth;
-        frame->presentWindow();
-    }
-    nextIdleTime = now + kIdleIntervalMs;
-    inIdle = true;
-    if (editorHandler) editorHandler->requestIdle();
-    inIdle = false;
 }
 
 }  // namespace zorvek

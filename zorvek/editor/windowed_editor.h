@@ -1,7 +1,7 @@
 // The editor base class: answers the editor requests that a plug-in shell
-// hands on (open, close, idle, keys), owns the frame while the editor is open
-// and paces the idle work that runs while a control follows the mouse. It
-// knows no plug-in format: the shell of each format maps its requests onto
+// hands on (open, close, idle, keys) and owns the frame while the editor is
+// open. Every idle call handles what arrived since the last one and returns:
+// a drag or an open menu moves on from call to call. It knows no plug-in format: the shell of each format maps its requests onto
 // these calls and answers the EditorHandler. User-interface thread, except
 // setParameter, which the instrument calls on whichever thread changed the
 // parameter, and the update flag (postUpdate, isUpdatePending) that it raises.
@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/tick_clock.h"
 #include "zorvek/editor/editor_handler.h"
 #include "zorvek/editor/geometry.h"
 
@@ -32,7 +31,8 @@ public:
     virtual bool open(void* window);
     virtual void close() {}
     bool isOpen() const { return systemWindow != nullptr; }
-    // The host's idle time: the window's events, a pending update, then the repaint of what changed.
+    // The host's idle time: the window's events (a drag and a menu move on),
+    // then showValues, a pending update, and the repaint of what changed.
     virtual void idle();
     virtual void update() {}
     // Either thread: the update runs at the next idle.
@@ -48,24 +48,19 @@ public:
     virtual void setParameter(int index, float value);
     // Paints the whole frame now (the area is not used); nothing without a frame.
     virtual void repaint(const Rect* area);
-    // Called by controls on every pass of their mouse loops: about every 50 ms
-    // it repaints what changed, draws what the window asks for and asks the
-    // host for its idle time; otherwise it sleeps 4 ms.
-    virtual void doIdleWork();
 
     EditorFrame* getFrame() const { return frame; }
     EditorHandler* getHandler() const { return editorHandler; }
     void* getSystemWindow() const { return systemWindow; }
-    std::uint32_t getNextIdleTime() const { return nextIdleTime; }
-    bool isInIdle() const { return inIdle; }
     bool isUpdatePending() const { return updateFlag.load(std::memory_order_relaxed); }
-    // Tests pace the editor with a clock of their own.
-    void setClock(platform::TickClock& clock);
 
     // The last value given to setKnobMode by any editor of the library; no control reads it.
     static std::atomic<int> knobMode;
 
 protected:
+    // At idle, after the window's events (so that a click compares with what
+    // the user saw): values that arrived from other threads are shown.
+    virtual void showValues() {}
     // Destroys the frame the derived editor made (its widgets with it); see closesLater.
     void destroyFrame();
     // A host may close the editor from its idle callback while a control
@@ -80,11 +75,8 @@ protected:
     std::atomic<bool> updateFlag{false};
     Rect rect{};
     EditorFrame* frame = nullptr;
-    std::uint32_t nextIdleTime;
-    bool inIdle = false;
 
 private:
-    platform::TickClock* clock;
     int dispatchDepth = 0;  // above 0 while the window's events are being handled
     bool closeDeferred = false;
 };

@@ -37,7 +37,6 @@ private:
         void valueChanged(int tag, float controlValue) override { synth.valueChanged(tag, controlValue); }
         void beginEdit(int tag) override { synth.beginEdit(tag); }
         void endEdit(int tag) override { synth.endEdit(tag); }
-        void requestIdle() override { synth.masterIdle(); }
         int32_t programKey(int virtualKey) override { return synth.programKey(virtualKey); }
 
     private:

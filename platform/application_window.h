@@ -17,12 +17,21 @@ void setApplicationWindow(NativeWindow window);
 // (no WM_TRANSIENT_FOR), and is an ordinary application window (not a
 // dialog, menu or override-redirect popup). Of several, the first one shown
 // on the screen in the window manager's order of mapping, else the first
-// unmapped one. 0 when there is no display or no such window.
+// unmapped one; the windows of the manager's client list come before the
+// others. 0 when there is no display or no such window.
 NativeWindow findApplicationWindow();
 
 // User-interface thread: whether the window is still one that
 // findApplicationWindow could answer (it may have been destroyed since).
 bool isApplicationWindow(NativeWindow window);
+
+// User-interface thread: the window a message box belongs to, the host's main
+// window as the user sees it: the application window when it is shown on
+// the screen now (viewable), else the first of this process's application
+// windows that is (the window manager's client list first, then the
+// windows of the screen). What it finds becomes the known application
+// window. 0 when none is shown (no display, or only an unmapped leader).
+NativeWindow shownApplicationWindow();
 
 // User-interface thread: keeps the application window known so far while it
 // still is one, else looks for it again (findApplicationWindow) and keeps what

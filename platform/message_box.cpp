@@ -84,8 +84,8 @@ void showPostedMessageBoxes() {
         uint64_t sequence;
         MessageBoxText message;
     };
-    // Everything is taken out before the first box is shown: a modal box may
-    // run idle calls of its own, and those must not show the same message again.
+    // Everything is taken out before the first box is shown, so that a
+    // presenter that calls back into idle work never shows one twice.
     std::vector<Taken> taken;
     for (PostedSlot& slot : postedSlots) {
         int expected = PostedSlot::kReady;
@@ -95,6 +95,11 @@ void showPostedMessageBoxes() {
     }
     std::sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.sequence < b.sequence; });
     for (const Taken& t : taken) showMessageBox(t.message.caption, t.message.text, t.message.icon);
+}
+
+bool idleMessageBoxes() {
+    MessageBoxPresenter* presenter = installedPresenter.load();
+    return (presenter ? *presenter : defaultPresenter).idle();
 }
 
 }  // namespace platform

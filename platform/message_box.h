@@ -1,7 +1,9 @@
-// Message boxes. They are shown on the user-interface thread only: the audio
+// Message boxes. They are shown on a user-interface thread only: the audio
 // thread posts a message, and the user-interface thread shows it at its next
-// idle call. Who shows it is a small back-end (a presenter), so that a desktop
-// dialog can replace the default without changing callers.
+// idle call. A box on the screen never holds that thread: showing it returns
+// at once, and the thread's idle calls (idleMessageBoxes) move it on until the
+// user dismisses it. Who shows it is a small back-end (a presenter), so that a
+// desktop dialog can replace the default without changing callers.
 #pragma once
 
 #include <string>
@@ -17,12 +19,16 @@ struct MessageBoxText {
     MessageIcon icon;
 };
 
-// What puts a message in front of the user. User-interface thread.
+// What puts a message in front of the user. User-interface threads: each
+// box belongs to the thread that showed it.
 class MessageBoxPresenter {
 public:
     virtual ~MessageBoxPresenter() = default;
-    // Shows the message and returns once the user has dismissed it.
+    // Shows the message and returns at once.
     virtual void present(const std::string& caption, const std::string& text, MessageIcon icon) = 0;
+    // Moves the calling thread's boxes on (their events, their dismissal);
+    // true while one of them is still up.
+    virtual bool idle() { return false; }
 };
 
 // Writes "caption: text" to the standard error stream and returns at once:
@@ -47,7 +53,7 @@ public:
 // keeps ownership and keeps it alive while it is installed.
 MessageBoxPresenter* setMessageBoxPresenter(MessageBoxPresenter* presenter);
 
-// User-interface thread: shows the message now and returns when it is dismissed.
+// User-interface thread: shows the message now and returns at once.
 void showMessageBox(const std::string& caption, const std::string& text, MessageIcon icon);
 
 // User-interface thread: the same for a text "caption|message"; the part
@@ -63,5 +69,9 @@ bool postMessageBox(const char* caption, const char* text, MessageIcon icon);
 
 // User-interface thread, at idle: shows the posted messages, oldest first.
 void showPostedMessageBoxes();
+
+// User-interface thread, at idle: the boxes this thread shows are moved on;
+// true while one of them is still up.
+bool idleMessageBoxes();
 
 }  // namespace platform

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/application_window.h"
-#include "platform/modal_loop.h"
 #include "platform/x11_window.h"
 
 namespace platform {
@@ -25,7 +24,6 @@ constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr float kButtonRadius = 4.0f;
 // A round of the modal loop: short enough for 50 ms fade steps in the editors behind.
-constexpr int kRoundMilliseconds = 10;
 
 // The strip's dark brushed metal, its light text and the blue of its lit button.
 constexpr Pixel kBackTop = 0x3A3D42;
@@ -375,13 +373,7 @@ bool MessageDialog::handleEvents() {
     return !done;
 }
 
-void MessageDialog::runModal() {
-    const ModalLoopScope modal;
-    while (handleEvents()) {
-        runModalIdleHandlers();
-        if (done) break;
-        shown->waitForEvents(kRoundMilliseconds);
-    }
+void MessageDialog::close() {
     if (shown) shown->hide();
     shown.reset();
 }
@@ -414,13 +406,64 @@ void MessageDialog::windowCloseRequested() { done = true; }
 
 void MessageDialog::windowDestroyed() { done = true; }
 
+DialogPresenter::~DialogPresenter() {
+    std::lock_guard<std::mutex> hold(lock);
+    boxes.clear();
+}
+
 void DialogPresenter::present(const std::string& caption, const std::string& text, MessageIcon icon) {
-    MessageDialog dialog(caption, text, icon);
-    if (!dialog.open(system ? *system : x11WindowSystem(), applicationWindow())) {
+    WindowSystem& windows = system ? *system : x11WindowSystem();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const Open& open : boxes)
+            if (open.dialog->getCaption() == caption && open.dialog->getText() == text) return;  // up already
+    }
+    auto dialog = std::make_unique<MessageDialog>(caption, text, icon);
+    if (!dialog->open(windows, messageBoxOwner(windows))) {
         StderrPresenter().present(caption, text, icon);
         return;
     }
-    dialog.runModal();
+    std::lock_guard<std::mutex> hold(lock);
+    boxes.push_back({std::move(dialog), std::this_thread::get_id()});
+}
+
+bool DialogPresenter::idle() {
+    const std::thread::id here = std::this_thread::get_id();
+    // Taken out while their events are handled: nothing is called under the lock.
+    std::vector<Open> mine;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto it = boxes.begin(); it != boxes.end();) {
+            if (it->thread == here) {
+                mine.push_back(std::move(*it));
+                it = boxes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto it = mine.begin(); it != mine.end();) {
+        if (it->dialog->handleEvents()) {
+            ++it;
+        } else {
+            it->dialog->close();
+            it = mine.erase(it);
+        }
+    }
+    const bool stillUp = !mine.empty();
+    std::lock_guard<std::mutex> hold(lock);
+    for (Open& open : mine) boxes.push_back(std::move(open));
+    return stillUp;
+}
+
+std::size_t DialogPresenter::openCount() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return boxes.size();
+}
+
+NativeWindow messageBoxOwner(WindowSystem& system) {
+    if (&system != &x11WindowSystem()) return applicationWindow();
+    return shownApplicationWindow();
 }
 
 }  // namespace platform

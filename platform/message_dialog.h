@@ -1,12 +1,16 @@
-// The message box of the desktop: a small modal dialog of our own. The
-// caption is its title and its heading, the message is wrapped beside an icon
-// we draw ourselves, and one OK button (or Return, Escape, Space, or the
-// desktop's close request) dismisses it. It belongs to the application window
-// and sits in the middle of it. User-interface thread.
+// The message box of the desktop: a small dialog of our own, modal for its
+// owner through the window manager. The caption is its title and its
+// heading, the message is wrapped beside an icon we draw ourselves, and one
+// OK button (or Return, Escape, Space, or the desktop's close request)
+// dismisses it. It belongs to the host's main window, shown on the screen,
+// and sits in the middle of it. Nothing here waits: the thread that shows a
+// box hands it its events at idle. User-interface thread.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -27,10 +31,11 @@ public:
     bool open(WindowSystem& system, NativeWindow owner);
     // Hands on the events that arrived; false once the box is dismissed.
     bool handleEvents();
-    // The modal loop: events, then the other windows' idle work
-    // (runModalIdleHandlers), then a short wait, until the box is dismissed.
-    void runModal();
+    // Takes the window off the screen.
+    void close();
     bool dismissed() const { return done; }
+    const std::string& getCaption() const { return caption; }
+    const std::string& getText() const { return text; }
 
     // The layout, in window coordinates (for tests and for drawing).
     int width() const { return size.x; }
@@ -81,16 +86,36 @@ private:
 // kept, breaks fall between words, and a word too long for a line is cut.
 std::vector<std::string> wrapText(const Font& font, const std::string& text, int width);
 
-// Shows messages as MessageDialogs owned by the application window. Without a
-// window (no display, no font) the message goes to the standard error stream.
+// Shows messages as MessageDialogs owned by the host's main window as it is
+// shown on the screen (messageBoxOwner). Without a window (no display, no
+// font) the message goes to the standard error stream. A message that is up
+// already is not shown a second time. The boxes of each user-interface thread
+// are that thread's: its idle calls move them on (the list is shared under a
+// lock).
 class DialogPresenter : public MessageBoxPresenter {
 public:
     // The X11 back-end unless another is given (tests).
     explicit DialogPresenter(WindowSystem* windows = nullptr) : system(windows) {}
+    ~DialogPresenter() override;
     void present(const std::string& caption, const std::string& text, MessageIcon icon) override;
+    bool idle() override;
+    // The boxes up now, on all threads.
+    std::size_t openCount() const;
 
 private:
+    struct Open {
+        std::unique_ptr<MessageDialog> dialog;
+        std::thread::id thread;
+    };
     WindowSystem* system;
+    mutable std::mutex lock;
+    std::vector<Open> boxes;
 };
+
+// The window a box belongs to: the host's main window, a top-level window of
+// this process that is shown on the screen now (the application window when
+// it is, else the first such one found); 0 when none is shown. X11 unless
+// headless windows are in use (then the application window as it is known).
+NativeWindow messageBoxOwner(WindowSystem& system);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -94,14 +95,19 @@ void collectClients(Display* display, const Atoms& atoms, ::Window window, int d
     for (::Window child : childrenOf(display, window)) collectClients(display, atoms, child, depth - 1, out);
 }
 
+// The manager's client list first (oldest first), then the clients among the
+// screen's windows, bottom to top (the main window was usually made before
+// the others): a leader window that is never mapped is in the list of no
+// manager, and is found only after the windows the manager knows.
 std::vector<::Window> clientWindows(Display* display, const Atoms& atoms) {
     const ::Window root = DefaultRootWindow(display);
     std::vector<::Window> clients;
     const Property listed(display, root, atoms.clientList, XA_WINDOW);
     for (unsigned long i = 0; i < listed.items(); ++i) clients.push_back(::Window(listed.item(i)));
-    if (!clients.empty()) return clients;
-    // Bottom to top: the main window was usually made before the others.
-    for (::Window top : childrenOf(display, root)) collectClients(display, atoms, top, kFrameDepth, clients);
+    std::vector<::Window> inTree;
+    for (::Window top : childrenOf(display, root)) collectClients(display, atoms, top, kFrameDepth, inTree);
+    for (::Window window : inTree)
+        if (std::find(clients.begin(), clients.end(), window) == clients.end()) clients.push_back(window);
     return clients;
 }
 
@@ -154,7 +160,9 @@ bool isApplicationWindow(NativeWindow window) {
     return answer;
 }
 
-NativeWindow findApplicationWindow() {
+namespace {
+// The first application window that is shown and, when asked, the first unmapped one.
+NativeWindow lookForApplicationWindow(bool takeUnmapped) {
     Display* display = openX11Display();
     if (!display) return 0;
     NativeWindow shown = 0, unmapped = 0;
@@ -170,11 +178,37 @@ NativeWindow findApplicationWindow() {
                 shown = window;
                 break;
             }
-            if (!unmapped) unmapped = window;
+            if (!unmapped && takeUnmapped) unmapped = window;
         }
     }
     closeX11Display(display);
     return shown ? shown : unmapped;
+}
+
+bool isShown(NativeWindow window) {
+    if (window == 0) return false;
+    Display* display = openX11Display();
+    if (!display) return false;
+    bool answer = false;
+    {
+        X11ErrorTrap trap(display);
+        XWindowAttributes attributes{};
+        answer = qualifies(display, Atoms(display), ::Window(window), hostName(), attributes) &&
+                 attributes.map_state == IsViewable && !trap.failed();
+    }
+    closeX11Display(display);
+    return answer;
+}
+}  // namespace
+
+NativeWindow findApplicationWindow() { return lookForApplicationWindow(true); }
+
+NativeWindow shownApplicationWindow() {
+    const NativeWindow known = applicationWindow();
+    if (isShown(known)) return known;
+    const NativeWindow found = lookForApplicationWindow(false);
+    if (found) setApplicationWindow(found);
+    return found;
 }
 
 }  // namespace platform

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     dispatch(effect, vst::effOpen);
     vst::ERect* rect = nullptr;
     if (!dispatch(effect, vst::effEditGetRect, 0, &rect) || !rect) return 1;
-    auto window = editorhost::HostWindow::open(std::max(274, rect->right - rect->left), std::max(82, rect->bottom - rect->top), "Idle timing");
+    auto window = editorhost::HostWindow::open(rect->right - rect->left, rect->bottom - rect->top, "Idle timing");
     if (!window) {
         std::fprintf(stderr, "no X display with the XTest extension (is DISPLAY set?)\n");
         return 1;

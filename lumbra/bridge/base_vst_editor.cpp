@@ -15,13 +15,15 @@ bool TBaseVSTEditor::getRect(vst::ERect** rect) {
 
 bool TBaseVSTEditor::open(void* parentWindow) {
     if (!plug->Created()) return false;
-    if (++OpenCount == 1) {
-        systemWindow = parentWindow;
-        CreateForm(parentWindow);
-        if (Form) {
-            EditorRect.right = static_cast<int16_t>(EditorRect.left + Form->clientWidth());
-            EditorRect.bottom = static_cast<int16_t>(EditorRect.top + Form->clientHeight());
-        }
+    // A host that opens again without closing (into the same window or
+    // another) gets the form rebuilt in the newest one, as after a close.
+    if (OpenCount > 0) takeFormAway();
+    OpenCount = 1;
+    systemWindow = parentWindow;
+    CreateForm(parentWindow);
+    if (Form) {
+        EditorRect.right = static_cast<int16_t>(EditorRect.left + Form->clientWidth());
+        EditorRect.bottom = static_cast<int16_t>(EditorRect.top + Form->clientHeight());
     }
     MoveForm(ViewX, ViewY);
     if (Form) Form->show();
@@ -30,14 +32,17 @@ bool TBaseVSTEditor::open(void* parentWindow) {
 
 void TBaseVSTEditor::close() {
     if (OpenCount <= 0) return;
-    if (--OpenCount == 0 && plug->Created()) {
-        if (Form) {
-            Form->hide();
-            Form->detachFromParent();
-        }
-        DestroyForm();
-        systemWindow = nullptr;
+    OpenCount = 0;
+    if (plug->Created()) takeFormAway();
+}
+
+void TBaseVSTEditor::takeFormAway() {
+    if (Form) {
+        Form->hide();
+        Form->detachFromParent();
     }
+    DestroyForm();
+    systemWindow = nullptr;
 }
 
 void TBaseVSTEditor::MoveForm(int32_t x, int32_t y) {

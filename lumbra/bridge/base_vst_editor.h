@@ -1,5 +1,7 @@
 // The base of a bridge editor: hosts a form inside the window that the host
-// hands over, counting nested open requests. User-interface thread.
+// hands over. Opening is idempotent: an open without a close rebuilds the
+// form in the newest window, and one close ends it (OpenCount is 0 or 1).
+// User-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,9 @@ public:
 
 protected:
     TBaseVSTPlug* plug;
+
+private:
+    void takeFormAway();
 };
 
 }  // namespace lumbra

@@ -6,17 +6,15 @@
 namespace lumbra {
 
 namespace {
-// What a host that asks before the first open is told.
-constexpr int16_t kInitialWidth = 206;
-constexpr int16_t kInitialHeight = 211;
 constexpr const char* kFormClassName = "TSynthEditorForm";
 }  // namespace
 
 TTestEditor::TTestEditor(TBaseVSTPlug* owningPlug, EditorBridge* bridge) : TBaseVSTEditor(owningPlug), owner(bridge) {
+    // A host that asks before the first open sizes its window from this: the strip's own size.
     EditorRect.top = 0;
     EditorRect.left = 0;
-    EditorRect.bottom = kInitialHeight;
-    EditorRect.right = kInitialWidth;
+    EditorRect.bottom = int16_t(TSynthEditorForm::kClientHeight);
+    EditorRect.right = int16_t(TSynthEditorForm::kClientWidth);
 }
 
 TTestEditor::~TTestEditor() = default;

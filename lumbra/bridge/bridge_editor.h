@@ -1,6 +1,5 @@
-// The bridge's editor: the strip form inside the host's window, 206 × 211
-// when asked before it first opens and 274 × 82 from then on. User-interface
-// thread.
+// The bridge's editor: the strip form inside the host's window, 274 × 82
+// (asked before it first opens too). User-interface thread.
 #pragma once
 
 #include <atomic>

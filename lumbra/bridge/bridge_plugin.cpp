@@ -123,7 +123,10 @@ void TTestPlug::resume() {
 }
 
 int32_t TTestPlug::fxIdle() {
-    if (onUserInterfaceThread()) platform::showPostedMessageBoxes();
+    if (onUserInterfaceThread()) {
+        platform::showPostedMessageBoxes();
+        platform::idleMessageBoxes();
+    }
     engineIdle();
     if (auto* e = dynamic_cast<TTestEditor*>(getEditor())) e->HostIdle();
     return 1;
@@ -136,7 +139,10 @@ void TTestPlug::engineIdle() {
 vst::AEffEditor* TTestPlug::CreateEditor() { return new TTestEditor(this, this); }
 
 intptr_t TTestPlug::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-    if (opcode == vst::effEditIdle && onUserInterfaceThread()) platform::showPostedMessageBoxes();
+    if (opcode == vst::effEditIdle && onUserInterfaceThread()) {
+        platform::showPostedMessageBoxes();
+        platform::idleMessageBoxes();
+    }
     if (opcode == vst::effClose) {
         BridgeLockScope lock(bridgeLock, kUserInterfaceWait);
         if (!lock.owns_lock()) {

@@ -55,7 +55,6 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
     LogoBtn.StayDown = false;
 
     FormCreate();
-    platform::addModalIdleHandler(this);
 }
 
 void giveTimeOffsetSettings(TDigiWheel& wheel) {
@@ -73,7 +72,7 @@ void giveTimeOffsetSettings(TDigiWheel& wheel) {
     wheel.HotSideY = 5;
 }
 
-TSynthEditorForm::~TSynthEditorForm() { platform::removeModalIdleHandler(this); }
+TSynthEditorForm::~TSynthEditorForm() = default;
 
 void TSynthEditorForm::FormCreate() {
     resources = &TSynthResModule::Shared();
@@ -86,12 +85,11 @@ void TSynthEditorForm::FormCreate() {
 }
 
 void TSynthEditorForm::ShowBtnClick() {
+    // The box stays up while the host's idle calls go on (the strip's among them).
     if (!Plug->showEngine())
         platform::showMessageBox(std::string(kNoEngineMessage), platform::MessageIcon::Error);
 }
 
 void TSynthEditorForm::TimeOfsSelectChange() { Plug->setTimeOffset(TimeOfsSelect.Value()); }
-
-void TSynthEditorForm::modalIdle() { idle(platform::EventScope::PaintOnly); }
 
 }  // namespace lumbra

@@ -9,7 +9,6 @@
 #include "lumbra/components/quick_button.h"
 #include "lumbra/components/wallpaper_panel.h"
 #include "lumbra/controls/form.h"
-#include "platform/modal_loop.h"
 
 namespace lumbra {
 
@@ -20,7 +19,7 @@ class TSynthResModule;
 // form gives them to TimeOfsSelect; the wheel's tests take them from here.
 void giveTimeOffsetSettings(TDigiWheel& wheel);
 
-class TSynthEditorForm : public controls::Form, public EditorForm, private platform::ModalIdleHandler {
+class TSynthEditorForm : public controls::Form, public EditorForm {
 public:
     static constexpr int32_t kClientWidth = 274;
     static constexpr int32_t kClientHeight = 82;
@@ -57,9 +56,6 @@ public:
     void invalidate() override { invalidateArea(Rect{0, 0, width(), height()}); }
 
 private:
-    // While a message box of ours is up: timers run and the strip stays drawn.
-    void modalIdle() override;
-
     TSynthResModule* resources = nullptr;
 };
 

@@ -46,12 +46,17 @@ public:
 class RecordingEditor : public TBaseVSTEditor {
 public:
     using TBaseVSTEditor::TBaseVSTEditor;
-    void CreateForm(void*) override { Form = std::make_unique<FakeForm>(&formsAlive); }
+    void CreateForm(void* parent) override {
+        Form.reset();
+        Form = std::make_unique<FakeForm>(&formsAlive);
+        parents.push_back(parent);
+    }
     int32_t onKeyDown(vst::VstKeyCode& key) override {
         keys.push_back(key);
         return 1;
     }
     int formsAlive = 0;
+    std::vector<void*> parents;  // where each form was made
     std::vector<vst::VstKeyCode> keys;
 };
 
@@ -256,22 +261,23 @@ TEST(BaseLayer, BadChunksAreRefusedAndNothingIsReadPastTheirEnd) {
     EXPECT_EQ(plug.state, 5);
 }
 
-TEST(BaseLayer, EditorOpenCount) {
+TEST(BaseLayer, OpeningAgainWithoutACloseRebuildsTheFormInTheNewestWindow) {
     RecordingPlug plug;
     auto* editor = dynamic_cast<RecordingEditor*>(plug.getEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(plug.getAeffect()->flags & vst::effFlagsHasEditor, 0);
-    int parent = 0;
+    int parent = 0, another = 0;
     EXPECT_TRUE(editor->open(&parent));
     EXPECT_TRUE(editor->open(&parent));
+    EXPECT_TRUE(editor->open(&another));
     EXPECT_EQ(editor->formsAlive, 1);
+    EXPECT_EQ(editor->parents, (std::vector<void*>{&parent, &parent, &another}));
+    EXPECT_EQ(editor->OpenCount, 1);
     vst::ERect* rect = nullptr;
     editor->getRect(&rect);
     EXPECT_EQ(rect->right, 300);
     EXPECT_EQ(rect->bottom, 200);
-    editor->close();
-    EXPECT_EQ(editor->formsAlive, 1);
-    editor->close();
+    editor->close();  // one close ends it, however often it was opened
     EXPECT_EQ(editor->formsAlive, 0);
     EXPECT_EQ(editor->Form, nullptr);
     editor->close();  // one too many: nothing happens

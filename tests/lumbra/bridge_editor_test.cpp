@@ -20,7 +20,6 @@
 #include "platform/headless_window.h"
 #include "platform/message_box.h"
 #include "platform/message_dialog.h"
-#include "platform/modal_loop.h"
 #include "tests/lumbra/engine_settings.h"
 
 namespace {
@@ -154,7 +153,7 @@ protected:
     std::vector<vst::AEffect*> effects;
 };
 
-TEST_F(BridgeEditor, ItHasAnEditorOf206By211UntilItOpensAnd274By82After) {
+TEST_F(BridgeEditor, ItHasAnEditorOf274By82FromTheStart) {
     vst::AEffect* e = make();
     EXPECT_NE(e->flags & vst::effFlagsHasEditor, 0);
     vst::ERect* rect = nullptr;
@@ -162,8 +161,9 @@ TEST_F(BridgeEditor, ItHasAnEditorOf206By211UntilItOpensAnd274By82After) {
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, 211);
-    EXPECT_EQ(rect->right, 206);
+    // A host that sizes its window from this first answer shows the whole strip.
+    EXPECT_EQ(rect->bottom, 82);
+    EXPECT_EQ(rect->right, 274);
     HeadlessWindow& w = open(e);
     EXPECT_EQ(w.width(), 274);
     EXPECT_EQ(w.height(), 82);
@@ -392,43 +392,35 @@ TEST_F(BridgeEditor, WithoutAnEngineTheShowButtonExplainsWhy) {
     EXPECT_EQ(presenter.shown[0].icon, platform::MessageIcon::Error);
 }
 
-// While the error box is up the strip goes on: the button it was clicked on
-// pulses under the pointer and each step reaches the screen.
-struct BoxUser : platform::ModalIdleHandler {
-    BoxUser(platform::HeadlessWindowSystem& w, controls::TimerTicks& t, TQuickBtn& b, HeadlessWindow& s)
-        : windows(w), ticks(t), show(b), strip(s) {}
-    void modalIdle() override {
-        levels.push_back(show.FadeLevel());
-        shown.push_back(strip.shownPixel(kShowBtnMiddle.x, kShowBtnMiddle.y));
-        if (levels.size() == 6) {
-            for (HeadlessWindow* window : windows.windows())
-                if (window->options().dialog) window->postKey({platform::Key::Escape, 0, 0});
-            return;
-        }
-        ticks.advance(50);
-    }
-    platform::HeadlessWindowSystem& windows;
-    controls::TimerTicks& ticks;
-    TQuickBtn& show;
-    HeadlessWindow& strip;
-    std::vector<int> levels;
-    std::vector<uint32_t> shown;
-};
-
+// While the error box is up the strip goes on: the click returns at once,
+// the host's idle calls move the box on, and the button it was clicked on
+// pulses under the pointer, each step reaching the screen.
 TEST_F(BridgeEditor, TheStripGoesOnBehindTheErrorBox) {
     vst::AEffect* e = make();
     HeadlessWindow& w = open(e);
     wait(e, 32 * kFadeStep);
     platform::DialogPresenter dialogs(&windows);
     platform::setMessageBoxPresenter(&dialogs);
-    BoxUser user(windows, ticks, formOf(e).ShowBtn, w);
-    platform::addModalIdleHandler(&user);
-    click(e, w, kShowBtnMiddle);  // returns once the box is dismissed
-    platform::removeModalIdleHandler(&user);
+    TQuickBtn& show = formOf(e).ShowBtn;
+    click(e, w, kShowBtnMiddle);
+    ASSERT_EQ(dialogs.openCount(), 1u);  // the box is up, and the host has its thread back
+    std::vector<int> levels;
+    std::vector<uint32_t> shown;
+    for (int round = 0; round < 6; ++round) {
+        levels.push_back(show.FadeLevel());
+        shown.push_back(w.shownPixel(kShowBtnMiddle.x, kShowBtnMiddle.y));
+        wait(e, 50);
+    }
+    click(e, w, kShowBtnMiddle);  // the same message while it is up: no second box
+    EXPECT_EQ(dialogs.openCount(), 1u);
+    for (HeadlessWindow* window : windows.windows())
+        if (window->options().dialog) window->postKey({platform::Key::Escape, 0, 0});
+    dispatch(e, vst::effEditIdle);
+    EXPECT_EQ(dialogs.openCount(), 0u);
     platform::setMessageBoxPresenter(&presenter);
     // The first round shows the level the pointer's arrival started; each later one a step further.
-    EXPECT_EQ(user.levels, (std::vector<int>{208, 256, 224, 192, 160, 128}));
-    for (size_t i = 1; i < user.shown.size(); ++i) EXPECT_NE(user.shown[i], user.shown[i - 1]) << "round " << i;
+    EXPECT_EQ(levels, (std::vector<int>{208, 256, 224, 192, 160, 128}));
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "round " << i;
     ASSERT_EQ(windows.windows().size(), 1u);  // the box is gone, the strip stays
     EXPECT_EQ(windows.windows()[0], &w);
 }
@@ -490,15 +482,24 @@ TEST_F(BridgeEditor, TwoInstancesShareOneResourceModule) {
     EXPECT_EQ(TSynthResModule::Made(), 1);
 }
 
-TEST_F(BridgeEditor, NestedOpensKeepOneFormUntilTheLastClose) {
+TEST_F(BridgeEditor, AnOpenWithoutACloseRebuildsTheStripInTheNewestWindow) {
     vst::AEffect* e = make();
     open(e);
-    const platform::NativeWindow parent = windows.makeParent({300, 300});
-    EXPECT_EQ(dispatch(e, vst::effEditOpen, 0, reinterpret_cast<void*>(parent)), 1);
+    for (const platform::Point at : {platform::Point{300, 300}, platform::Point{300, 300}}) {
+        const platform::NativeWindow parent = windows.makeParent(at);
+        EXPECT_EQ(dispatch(e, vst::effEditOpen, 0, reinterpret_cast<void*>(parent)), 1);
+        ASSERT_EQ(windows.windows().size(), 1u);
+        EXPECT_EQ(windows.lastWindow()->options().parent, parent);
+        // Not blank: the strip is drawn in its new window.
+        windows.lastWindow()->postExpose({0, 0, 274, 82});
+        wait(e, kFadeStep);
+        EXPECT_EQ(glyphMismatches(*windows.lastWindow(), kShowBtn, formOf(e).ResModule()->BtnIL, 0), 0);
+    }
+    // The same window again.
+    const platform::NativeWindow same = windows.lastWindow()->options().parent;
+    EXPECT_EQ(dispatch(e, vst::effEditOpen, 0, reinterpret_cast<void*>(same)), 1);
     EXPECT_EQ(windows.windows().size(), 1u);
-    dispatch(e, vst::effEditClose);
-    EXPECT_NE(editorOf(e).SynthForm(), nullptr);
-    dispatch(e, vst::effEditClose);
+    dispatch(e, vst::effEditClose);  // one close ends it
     EXPECT_EQ(editorOf(e).SynthForm(), nullptr);
     EXPECT_TRUE(windows.windows().empty());
     dispatch(e, vst::effEditClose);  // one too many: nothing happens
@@ -530,7 +531,7 @@ TEST_F(BridgeEditor, WithoutAWindowTheEditorStaysClosedButAnswers) {
     EXPECT_EQ(editorOf(e).SynthForm(), nullptr);
     vst::ERect* rect = nullptr;
     dispatch(e, vst::effEditGetRect, 0, &rect);
-    EXPECT_EQ(rect->right, 206);
+    EXPECT_EQ(rect->right, 274);
     dispatch(e, vst::effEditIdle);
     dispatch(e, vst::effIdle);
     dispatch(e, vst::effEditClose);

@@ -291,8 +291,18 @@ TEST_F(BridgeOnX11, AProcessingErrorIsADialogOfTheMainWindowAtTheNextIdle) {
     EXPECT_EQ(dialogOf(host, main), 0u);
     answerNextBox(main, XK_Return);
     ::testing::internal::CaptureStderr();
-    h.dispatch(vst::effIdle);  // the box is up until the user presses Return
+    h.dispatch(vst::effIdle);  // shows the box and returns: the host keeps its thread
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    // The host's idle calls move the box on until the user presses Return.
+    bool appeared = false;
+    for (int i = 0; i < 2000; ++i) {
+        const bool up = dialogOf(host, main) != 0;
+        appeared = appeared || up;
+        if (appeared && !up) break;
+        h.dispatch(vst::effIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(appeared);
     user.join();
     EXPECT_EQ(seen.title, "Debug");
     EXPECT_EQ(seen.transientFor, main);

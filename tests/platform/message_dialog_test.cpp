@@ -1,14 +1,14 @@
 // The desktop's message box, on headless windows: its layout and wrapping,
-// what it draws, what dismisses it, where it goes, and the presenter's modal
-// loop with the idle work of the windows behind it.
+// what it draws, what dismisses it, where it goes, and the presenter that
+// shows boxes without waiting and moves them on at idle.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/application_window.h"
 #include "platform/headless_window.h"
 #include "platform/message_dialog.h"
-#include "platform/modal_loop.h"
 
 namespace {
 
@@ -240,51 +240,52 @@ TEST_F(MessageDialogs, OkIsAButtonThatClicksOnRelease) {
     EXPECT_FALSE(dialog.handleEvents());
 }
 
-TEST_F(MessageDialogs, TheModalLoopEndsWithTheBoxAndTakesItsWindowAway) {
+TEST_F(MessageDialogs, ClosingTakesItsWindowAway) {
     MessageDialog dialog("Error", "Message.", MessageIcon::Error);
     HeadlessWindow& window = openDialog(dialog);
     window.postCloseRequest();
-    dialog.runModal();  // returns, and the window is gone
+    EXPECT_FALSE(dialog.handleEvents());
     EXPECT_TRUE(dialog.dismissed());
+    dialog.close();
     EXPECT_EQ(dialog.window(), nullptr);
     EXPECT_TRUE(windows.windows().empty());
 }
 
-// Plays the user: whatever the presenter shows is dismissed with Return
-// after a few rounds of its modal loop, and what was shown is kept.
-struct User : ModalIdleHandler {
-    explicit User(HeadlessWindowSystem& w) : windows(w) {}
-    void modalIdle() override {
-        ++rounds;
-        EXPECT_TRUE(inModalLoop());
-        HeadlessWindow* box = windows.lastWindow();
-        if (!box) return;
-        titles.push_back(box->options().title);
-        owners.push_back(box->options().owner);
-        if (rounds % 3 == 0) box->postKey({Key::Return, 0, 0});
-    }
-    HeadlessWindowSystem& windows;
-    int rounds = 0;
-    std::vector<std::string> titles;
-    std::vector<NativeWindow> owners;
-};
-
-TEST_F(MessageDialogs, ThePresenterRunsAModalLoopWithTheIdleWorkBehindIt) {
-    User user(windows);
-    addModalIdleHandler(&user);
+TEST_F(MessageDialogs, ThePresenterShowsABoxAtOnceAndIdleCallsMoveItOn) {
     const NativeWindow before = applicationWindow();
     setApplicationWindow(0x1234);
     DialogPresenter presenter(&windows);
-    EXPECT_FALSE(inModalLoop());
+    presenter.present("Error", kEngineMessage, MessageIcon::Error);  // returns with the box up
+    ASSERT_EQ(windows.windows().size(), 1u);
+    HeadlessWindow& box = *windows.lastWindow();
+    EXPECT_EQ(box.options().title, "Error");
+    EXPECT_EQ(box.options().owner, NativeWindow(0x1234));  // it belongs to the application window
+    EXPECT_TRUE(box.options().dialog);
+    EXPECT_EQ(presenter.openCount(), 1u);
+    // The same message again while it is up: one box.
     presenter.present("Error", kEngineMessage, MessageIcon::Error);
-    EXPECT_FALSE(inModalLoop());
-    EXPECT_EQ(user.rounds, 3);
-    EXPECT_EQ(user.titles, (std::vector<std::string>(3, "Error")));
-    EXPECT_EQ(user.owners, (std::vector<NativeWindow>(3, 0x1234)));  // it belongs to the application window
+    EXPECT_EQ(windows.windows().size(), 1u);
+    EXPECT_TRUE(presenter.idle());
+    EXPECT_TRUE(presenter.idle());
+    box.postKey({Key::Return, 0, 0});
+    EXPECT_FALSE(presenter.idle());
     EXPECT_TRUE(windows.windows().empty());
-
-    removeModalIdleHandler(&user);
+    EXPECT_EQ(presenter.openCount(), 0u);
     setApplicationWindow(before);
+}
+
+TEST_F(MessageDialogs, EachThreadMovesOnItsOwnBoxes) {
+    DialogPresenter presenter(&windows);
+    presenter.present("One", "Shown here.", MessageIcon::None);
+    HeadlessWindow& box = *windows.lastWindow();
+    box.postKey({Key::Return, 0, 0});
+    bool otherSawOne = true;
+    std::thread other([&] { otherSawOne = presenter.idle(); });
+    other.join();
+    EXPECT_FALSE(otherSawOne);  // another thread has none of its own, and leaves this one alone
+    EXPECT_EQ(presenter.openCount(), 1u);
+    EXPECT_FALSE(presenter.idle());
+    EXPECT_EQ(presenter.openCount(), 0u);
 }
 
 TEST_F(MessageDialogs, WithoutAWindowThePresenterWritesToTheErrorStream) {
@@ -297,39 +298,6 @@ TEST_F(MessageDialogs, WithoutAWindowThePresenterWritesToTheErrorStream) {
     presenter.present("Error", "No display here.", MessageIcon::Error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: No display here.\n");
     if (display) setenv("DISPLAY", saved.c_str(), 1);
-}
-
-struct Counter : ModalIdleHandler {
-    void modalIdle() override {
-        ++calls;
-        if (removeSelf) removeModalIdleHandler(this);
-        if (other) removeModalIdleHandler(other);
-        if (nested) runModalIdleHandlers();
-    }
-    int calls = 0;
-    bool removeSelf = false;
-    bool nested = false;
-    ModalIdleHandler* other = nullptr;
-};
-
-TEST(ModalIdle, HandlersRunOncePerRoundAndMayLeaveDuringIt) {
-    Counter a, b, c;
-    addModalIdleHandler(&a);
-    addModalIdleHandler(&a);
-    addModalIdleHandler(&b);
-    addModalIdleHandler(&c);
-    b.other = &c;  // c leaves before its turn in this round
-    a.nested = true;
-    runModalIdleHandlers();
-    EXPECT_EQ(a.calls, 1);
-    EXPECT_EQ(b.calls, 1);
-    EXPECT_EQ(c.calls, 0);
-    a.removeSelf = true;
-    runModalIdleHandlers();
-    runModalIdleHandlers();
-    EXPECT_EQ(a.calls, 2);
-    EXPECT_EQ(b.calls, 3);
-    removeModalIdleHandler(&b);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // with the keyboard and the mouse as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "platform/application_window.h"
 #include "platform/headless_window.h"
 #include "platform/message_dialog.h"
-#include "platform/modal_loop.h"
 #include "tests/platform/x11_test_display.h"
 
 // After our headers: Xlib's macros (None, ...) would clash with their names.
@@ -235,9 +235,9 @@ TEST(X11DesktopGone, WithoutADisplayThereIsNoApplicationWindow) {
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
-// Plays the user at the modal loop's idle calls: once the box is up and has
-// the keyboard, `act` runs once; checks on the way are the test's.
-struct User : ModalIdleHandler {
+// Plays the user between the idle calls that move the box on: once the box
+// is up and has the keyboard, `act` runs once; checks on the way are the test's.
+struct User {
     std::function<::Window()> findBox;
     std::function<bool(::Window)> ready;
     std::function<void(::Window)> act;
@@ -245,7 +245,7 @@ struct User : ModalIdleHandler {
     ::Window box = 0;
     int rounds = 0;
     bool acted = false;
-    void modalIdle() override {
+    void round() {
         ++rounds;
         if (!box) box = findBox();
         if (box && !acted && ready(box)) {
@@ -274,11 +274,22 @@ protected:
             ADD_FAILURE() << "the box was still up after " << kRoundLimit << " rounds";
             closeThroughTheWindowManager(box);
         };
-        addModalIdleHandler(&user);
     }
-    void TearDown() override {
-        removeModalIdleHandler(&user);
-        X11Desktop::TearDown();
+    // Shows the box, which returns at once, then gives it idle calls as a
+    // host does, the user acting between them, until it is dismissed.
+    void present(DialogPresenter& presenter, const std::string& caption, const std::string& text, MessageIcon icon) {
+        presenter.present(caption, text, icon);
+        while (presenter.idle() && user.rounds <= kRoundLimit) {
+            user.round();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // No window of ours is shown any more.
+    void withoutTheOwner() {
+        XDestroyWindow(host, owner);
+        made.erase(std::find(made.begin(), made.end(), owner));
+        XSync(host, False);
+        owner = 0;
     }
     ::Window owner = 0;
     User user;
@@ -303,7 +314,7 @@ TEST_F(X11MessageBox, ReturnClosesAModalDialogOfTheApplicationWindow) {
         tapKey(XK_Return);
     };
     DialogPresenter presenter;
-    presenter.present("Error", kEngineMessage, MessageIcon::Error);
+    present(presenter, "Error", kEngineMessage, MessageIcon::Error);
     ASSERT_TRUE(user.acted);
     EXPECT_LT(user.rounds, kRoundLimit);
     EXPECT_EQ(type, (std::vector<Atom>{atom("_NET_WM_WINDOW_TYPE_DIALOG")}));
@@ -316,6 +327,7 @@ TEST_F(X11MessageBox, ReturnClosesAModalDialogOfTheApplicationWindow) {
 }
 
 TEST_F(X11MessageBox, AnOwnerThatIsGoneLeavesTheBoxOnItsOwn) {
+    withoutTheOwner();
     const ::Window gone = makeWindow({});
     made.pop_back();
     XDestroyWindow(host, gone);
@@ -329,16 +341,42 @@ TEST_F(X11MessageBox, AnOwnerThatIsGoneLeavesTheBoxOnItsOwn) {
     };
     DialogPresenter presenter;
     ::testing::internal::CaptureStderr();
-    presenter.present("Error", "Its owner went away.", MessageIcon::Error);
+    present(presenter, "Error", "Its owner went away.", MessageIcon::Error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // a box, not the fallback
     EXPECT_TRUE(user.acted);
     EXPECT_EQ(transient, 0u);
 }
 
+TEST_F(X11MessageBox, AnUnmappedLeaderWindowIsPassedOverForTheShownMainWindow) {
+    // A host made an unmapped 10 × 10 leader first, and the bridge took it
+    // for the main window before the real one was shown.
+    const ::Window leader = makeWindow({long(getpid()), 0, false, nullptr, false, nullptr, {0, 0, 10, 10}});
+    setApplicationWindow(leader);
+    ::Window transient = 0;
+    int x = 0, y = 0;
+    XWindowAttributes where{};
+    user.findBox = [this] { return transientOf(owner); };
+    user.act = [&](::Window box) {
+        XGetTransientForHint(host, box, &transient);
+        ::Window child = 0;
+        XGetWindowAttributes(host, box, &where);
+        XTranslateCoordinates(host, box, DefaultRootWindow(host), 0, 0, &x, &y, &child);
+        tapKey(XK_Return);
+    };
+    DialogPresenter presenter;
+    present(presenter, "Error", kEngineMessage, MessageIcon::Error);
+    ASSERT_TRUE(user.acted);
+    EXPECT_EQ(transient, owner);
+    EXPECT_EQ(applicationWindow(), NativeWindow(owner));  // known from now on
+    // In the middle of the main window (300, 200, 800 × 600), not at the leader's corner.
+    EXPECT_NEAR(x + where.width / 2, 700, 1);
+    EXPECT_NEAR(y + where.height / 2, 500, 1);
+}
+
 TEST_F(X11MessageBox, EscapeClosesIt) {
     user.act = [&](::Window) { tapKey(XK_Escape); };
     DialogPresenter presenter;
-    presenter.present("Debug", "An error occured in the processing of Plumotrack.", MessageIcon::Information);
+    present(presenter, "Debug", "An error occured in the processing of Plumotrack.", MessageIcon::Information);
     EXPECT_TRUE(user.acted);
     EXPECT_LT(user.rounds, kRoundLimit);
 }
@@ -376,13 +414,15 @@ TEST_F(X11MessageBox, ItShowsWhatTheHeadlessBoxDrawsAndOkClosesIt) {
         XSync(host, False);
     };
     DialogPresenter presenter;
-    presenter.present("Error", kEngineMessage, MessageIcon::Error);
+    present(presenter, "Error", kEngineMessage, MessageIcon::Error);
     ASSERT_TRUE(user.acted);
     EXPECT_LT(user.rounds, kRoundLimit);
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST_F(X11MessageBox, WithoutAnApplicationWindowItStandsAloneInTheMiddleOfTheScreen) {
+TEST_F(X11MessageBox, WithoutAShownWindowOfOursItStandsAloneInTheMiddleOfTheScreen) {
+    withoutTheOwner();
+    makeWindow({long(getpid()), 0, false, nullptr, false});  // ours, never mapped: no owner
     setApplicationWindow(0);
     ::Window found = 0;
     int x = 0, y = 0;
@@ -398,7 +438,7 @@ TEST_F(X11MessageBox, WithoutAnApplicationWindowItStandsAloneInTheMiddleOfTheScr
         tapKey(XK_Return);
     };
     DialogPresenter presenter;
-    presenter.present("Note", "Nobody owns this box.", MessageIcon::Warning);
+    present(presenter, "Note", "Nobody owns this box.", MessageIcon::Warning);
     ASSERT_NE(found, 0u);
     EXPECT_NEAR(x + where.width / 2, DisplayWidth(host, DefaultScreen(host)) / 2, 1);
     EXPECT_NEAR(y + where.height / 2, DisplayHeight(host, DefaultScreen(host)) / 2, 1);

@@ -77,8 +77,6 @@ public:
     }
     void beginEdit(int tag) override { touchPort(tag, true); }
     void endEdit(int tag) override { touchPort(tag, false); }
-    // The host calls idle at its own pace; there is nothing to ask it for.
-    void requestIdle() override {}
     // The host does not hand an LV2 user interface its keys.
     int32_t programKey(int) override { return -1; }
 

@@ -14,7 +14,7 @@ foreach(plugin zorvek.so lumbra.so)
 endforeach()
 # the LV2 bundles, whole, in <prefix>/lib/lv2
 foreach(file zorvek.lv2/manifest.ttl zorvek.lv2/zorvek.ttl zorvek.lv2/presets.ttl zorvek.lv2/zorvek_dsp.so zorvek.lv2/zorvek_ui.so
-             lumbra.lv2/manifest.ttl lumbra.lv2/lumbra.ttl lumbra.lv2/lumbra_dsp.so)
+             lumbra.lv2/manifest.ttl lumbra.lv2/lumbra.ttl lumbra.lv2/lumbra_dsp.so lumbra.lv2/lumbra_ui.so)
   if(NOT EXISTS "${PREFIX}/lib/lv2/${file}")
     message(FATAL_ERROR "${file} is not in ${PREFIX}/lib/lv2")
   endif()

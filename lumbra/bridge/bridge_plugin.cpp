@@ -397,8 +397,7 @@ void TTestPlug::processLocked(float** inputs, float** outputs, int32_t frames) {
     } catch (...) {
         engine = nullptr;  // not released: the library stays loaded until the plug-in goes
         // shown by the user-interface thread at its next idle: a modal box here would stall the audio
-        platform::postMessageBox("Debug", "An error occured in the processing of Plumotrack.",
-                                 platform::MessageIcon::Information);
+        platform::postMessageBox(kProcessingErrorCaption, kProcessingErrorMessage, platform::MessageIcon::Information);
     }
     blockThread.store(std::thread::id(), std::memory_order_release);
     floatingPoint.apply();

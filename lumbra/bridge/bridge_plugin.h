@@ -24,6 +24,9 @@ class TTestPlug : public TBaseVSTPlug, public EditorBridge, public EngineCallbac
 public:
     static constexpr int kOutputs = 32;
     static constexpr int kChannels = 16;
+    // What the user is told when the engine fails while processing.
+    static constexpr const char* kProcessingErrorCaption = "Debug";
+    static constexpr const char* kProcessingErrorMessage = "An error occured in the processing of Plumotrack.";
 
     // User-interface thread (the library entry): links the engine with the bridge lock held.
     explicit TTestPlug(vst::HostCallback host);

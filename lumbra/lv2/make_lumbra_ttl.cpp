@@ -35,6 +35,8 @@ std::string uri(const std::string& text) { return "<" + text + ">"; }
 
 void writeManifest(std::ostream& out) {
     out << kPrefixes << uri(lv2::kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << lv2::kBinary
+        << "> ;\n    rdfs:seeAlso <lumbra.ttl> .\n\n";
+    out << uri(lv2::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << lv2::kUiBinary
         << "> ;\n    rdfs:seeAlso <lumbra.ttl> .\n";
 }
 
@@ -63,7 +65,7 @@ void writePlugin(std::ostream& out) {
            "    opts:supportedOption bufsz:maxBlockLength ;\n"
            "    lv2:extensionData state:interface, work:interface ;\n"
            "    patch:writable "
-        << uri(lv2::kTimeOffsetUri) << " ;\n    lv2:port\n";
+        << uri(lv2::kTimeOffsetUri) << " ;\n    ui:ui " << uri(lv2::kUiUri) << " ;\n    lv2:port\n";
     writeAtomPort(out, lv2::kControlPort, true, "control", "Events", "midi:MidiEvent, time:Position, patch:Message");
     writeAtomPort(out, lv2::kMidiOutPort, false, "midi_out", "MIDI output", "midi:MidiEvent");
     writeAtomPort(out, lv2::kNotifyPort, false, "notify", "Notifications", "patch:Message");
@@ -75,6 +77,14 @@ void writePlugin(std::ostream& out) {
             << turtleString(TTestPlug::outputLabel(static_cast<int>(i))) << "\n    ]"
             << (i + 1 < lv2::kAudioPortCount ? " ,\n" : " .\n");
     }
+    // the editor strip, embedded in the host's window, hearing the plug-in's notifications
+    out << "\n" << uri(lv2::kUiUri)
+        << "\n    a ui:X11UI ;\n"
+           "    lv2:requiredFeature ui:parent, ui:idleInterface, urid:map ;\n"
+           "    lv2:optionalFeature ui:resize ;\n"
+           "    lv2:extensionData ui:idleInterface ;\n"
+           "    ui:portNotification [\n        ui:plugin "
+        << uri(lv2::kPluginUri) << " ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n    ] .\n";
 }
 
 bool writeFile(const std::string& path, void (*write)(std::ostream&)) {

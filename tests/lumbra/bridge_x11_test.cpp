@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -383,6 +384,69 @@ TEST_F(BridgeOnX11, TheShowButtonLightsUnderThePointerAndWithoutAnEngineSaysWhy)
     EXPECT_EQ(seen.transientFor, main);
     pointAt(5, 5);
     h.dispatch(vst::effEditClose);
+}
+
+TEST_F(BridgeOnX11, TheHostKeepsItsThreadAndItsWindowWhileTheErrorBoxIsUp) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    XSelectInput(host, main, KeyPressMask);  // a host's window takes its shortcuts
+    pointAt(5, 5);
+    TestHost& h = open();
+    const ::Window strip = openEditor(h, main);
+    ASSERT_NE(strip, 0u);
+    const auto [x, y] = screenOrigin(strip);
+    pointAt(x + kShowX + 31, y + kShowY + 31);
+    idleFor(h, std::chrono::milliseconds(100));
+    pressLeft(true);
+    pressLeft(false);
+    ::Window box = 0;
+    ASSERT_TRUE(idleUntil(h, [&] { return (box = dialogOf(host, main)) != 0; }));
+    // Idle calls return while it is up, and the strip goes on pulsing under the pointer.
+    std::vector<std::vector<uint32_t>> looks;
+    for (int i = 0; i < 40; ++i) {
+        idleFor(h, std::chrono::milliseconds(25));
+        looks.push_back(grab(strip, 274, 82));
+    }
+    EXPECT_NE(dialogOf(host, main), 0u);
+    EXPECT_NE(std::count(looks.begin(), looks.end(), looks.front()), std::ptrdiff_t(looks.size()));
+    // Keys over the strip reach the host's window, not the strip.
+    XSync(host, False);
+    XEvent skipped;
+    while (XCheckWindowEvent(host, main, KeyPressMask, &skipped)) {
+    }
+    const KeyCode space = XKeysymToKeycode(host, XK_space);
+    XSetInputFocus(host, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(host, space, True, CurrentTime);
+    XTestFakeKeyEvent(host, space, False, CurrentTime);
+    XSync(host, False);
+    XEvent pressed;
+    EXPECT_TRUE(XCheckWindowEvent(host, main, KeyPressMask, &pressed));
+    // The box still closes with Return once it has the keyboard.
+    XSetInputFocus(host, box, RevertToPointerRoot, CurrentTime);
+    const KeyCode enter = XKeysymToKeycode(host, XK_Return);
+    XTestFakeKeyEvent(host, enter, True, CurrentTime);
+    XTestFakeKeyEvent(host, enter, False, CurrentTime);
+    EXPECT_TRUE(idleUntil(h, [&] { return dialogOf(host, main) == 0; }));
+    pointAt(5, 5);
+    h.dispatch(vst::effEditClose);
+}
+
+TEST_F(BridgeOnX11, AnInstanceDeletedDuringAWheelDragTakesItsEditorWithItUnharmed) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);
+    TestHost& h = open();
+    const ::Window strip = openEditor(h, main);
+    ASSERT_NE(strip, 0u);
+    const auto [x, y] = screenOrigin(strip);
+    pointAt(x + kWheelX + 12, y + kWheelY + 8);
+    idleFor(h, std::chrono::milliseconds(50));
+    pressLeft(true);
+    idleFor(h, std::chrono::milliseconds(50));
+    pointAt(x + kWheelX + 12, y + kWheelY - 20);
+    idleFor(h, std::chrono::milliseconds(30));
+    h.close();  // effClose while the wheel follows the mouse
+    pressLeft(false);
+    XSync(host, False);
+    EXPECT_TRUE(childrenOf(main).empty());
 }
 
 TEST_F(BridgeOnX11, TheShowButtonCommandsTheEngine) {

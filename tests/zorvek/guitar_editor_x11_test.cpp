@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -408,6 +409,85 @@ TEST_F(GuitarEditorOnX, AMenuLeftWithEscapeChangesNothing) {
     EXPECT_TRUE(editCalls().empty());
     EXPECT_TRUE(displayShows(zorvek::kAid, "PwrChords"));
     EXPECT_TRUE(window->popupAreas().empty());
+}
+
+TEST_F(GuitarEditorOnX, KeysPressedOverTheEditorReachTheHostsWindow) {
+    // The host's shortcuts (space for play) and the keys it would hand on
+    // through effEditKeyDown: the editor takes none of them from X.
+    window->keysReceived();
+    for (const Point over : {centre(widget(layout::WidgetKind::Knob, zorvek::kDrive).bounds), Point{40, 310}}) {
+        window->movePointer(over);
+        for (const char* key : {"space", "Left"}) {
+            window->key(key, true);
+            window->key(key, false);
+        }
+        idleFor(3);
+        EXPECT_EQ(window->keysReceived(), (std::vector<std::string>{"space", "Left"}));
+    }
+}
+
+TEST_F(GuitarEditorOnX, DraggingThePickupLeavesTheKnobOverItWhole) {
+    // "Vel VScale" lies over the pickup's bottom edge in the layout; at 0.5
+    // its dot is at the top, inside the pickup's bounds.
+    const Rect knob = widget(layout::WidgetKind::Knob, zorvek::kVelVScale).bounds;
+    host.plugin()->setParameter(host.plugin(), zorvek::kVelVScale, 0.5f);
+    idleFor(3);
+    const std::vector<Pixel> before = screen(knob);
+    ASSERT_EQ(differing(before, Expected(knob).all()) > 0, true) << "the dot shows";
+    window->movePointer({200, 180});
+    window->press();
+    for (const int x : {230, 260, 300, 340, 260}) {
+        window->movePointer({x, 180});
+        idleFor(2);
+        EXPECT_EQ(differing(screen(knob), before), 0) << "with the pickup at " << x;
+    }
+    window->release();
+    idleFor(3);
+    EXPECT_EQ(differing(screen(knob), before), 0);
+}
+
+TEST_F(GuitarEditorOnX, AClickComparesWithTheValueOnTheScreenNotOneThatArrivedMeanwhile) {
+    const layout::WidgetEntry& latch = widget(layout::WidgetKind::LatchSwitch, zorvek::kLatch);
+    const float shown = parameter(zorvek::kLatch);
+    const float other = shown != 0.0f ? 0.0f : 1.0f;
+    // The host changes "Latch" on another thread; the user clicks it before the editor's next idle.
+    std::thread([&] { host.plugin()->setParameter(host.plugin(), zorvek::kLatch, other); }).join();
+    host.clearCalls();
+    window->click(centre(latch.bounds));
+    idleFor(5);
+    char value[32];
+    std::snprintf(value, sizeof value, "%.6g", double(other));
+    EXPECT_EQ(editCalls(), (std::vector<std::string>{"begin 26", std::string("automate 26 ") + value, "end 26"}));
+    EXPECT_EQ(parameter(zorvek::kLatch), other);
+}
+
+TEST_F(GuitarEditorOnX, ModifiersCountAsTheyWereWhenTheButtonWentDown) {
+    // Ctrl-click returns a knob to its default, even when Ctrl is let go
+    // before the host's next idle call brings the click.
+    const Rect drive = widget(layout::WidgetKind::Knob, zorvek::kDrive).bounds;
+    host.plugin()->setParameter(host.plugin(), zorvek::kDrive, 0.9f);
+    idleFor(2);
+    host.clearCalls();
+    window->movePointer(centre(drive));
+    window->key("Control_L", true);
+    window->press();
+    window->release();
+    window->key("Control_L", false);
+    idleFor(5);
+    EXPECT_EQ(editCalls(), std::vector<std::string>{"automate 13 0.5"});
+    EXPECT_FLOAT_EQ(parameter(zorvek::kDrive), 0.5f);
+}
+
+TEST_F(GuitarEditorOnX, AnInstrumentDeletedDuringADragTakesItsEditorWithItUnharmed) {
+    window->movePointer(centre(widget(layout::WidgetKind::Knob, zorvek::kDrive).bounds));
+    window->press();
+    idleFor(3);
+    window->movePointer({200, 300});
+    idleFor(1);
+    host.close();  // effClose with the editor open and the knob following the mouse
+    window->release();
+    window->sync();
+    window.reset();  // nothing of the editor is left in the host's window
 }
 
 TEST_F(GuitarEditorOnX, ArrowKeysStepThroughTheProgramsAndTheEditorFollows) {

@@ -53,7 +53,8 @@ std::unique_ptr<HostWindow> HostWindow::open(int width, int height, const std::s
     const int screen = DefaultScreen(display);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, screen);
-    attributes.event_mask = StructureNotifyMask;
+    // As a host's window does: its shortcuts come from key presses over it.
+    attributes.event_mask = StructureNotifyMask | KeyPressMask;
     const ::Window w = XCreateWindow(display, RootWindow(display, screen), 40, 40, unsigned(width),
                                      unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                      CWBackPixel | CWEventMask, &attributes);
@@ -155,5 +156,17 @@ void HostWindow::key(const char* keysymName, bool down) {
 }
 
 void HostWindow::sync() { XSync(display, False); }
+
+std::vector<std::string> HostWindow::keysReceived() {
+    sync();
+    std::vector<std::string> keys;
+    XEvent event;
+    while (XCheckWindowEvent(display, ::Window(window), KeyPressMask, &event)) {
+        const KeySym symbol = XLookupKeysym(&event.xkey, 0);
+        const char* name = symbol == NoSymbol ? nullptr : XKeysymToString(symbol);
+        keys.push_back(name ? name : "?");
+    }
+    return keys;
+}
 
 }  // namespace editorhost

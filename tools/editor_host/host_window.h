@@ -64,6 +64,9 @@ public:
     void key(const char* keysymName, bool down);
     // Waits until the server has handled everything sent so far.
     void sync();
+    // The keys pressed that reached the host's window itself since the last
+    // call (over it, or over a window inside it that takes no keys), by name.
+    std::vector<std::string> keysReceived();
 
 private:
     HostWindow() = default;

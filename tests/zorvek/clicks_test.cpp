@@ -107,6 +107,30 @@ TEST(Clicks, NoStepOrCutAfterTheEventsOfTheTable) {
     }
 }
 
+// A recorded pluck is heard from a string's second render call on, where
+// the recording has got to in the call before: it comes in without a kink.
+// In blocks of one control slice the entry falls on sample 220: the bend of
+// the waveform there (its second difference) is no larger than the pluck's
+// own soon after. "SINGLE Unplugged" has neither amplifier nor cabinet to
+// smooth it.
+TEST(Clicks, ARecordedPluckComesInWithoutAKink) {
+    constexpr int kSlice = 220;
+    for (int note : {40, 52, 64, 76}) {
+        SCOPED_TRACE(note);
+        ZorvekRig rig(kRate, kSlice);
+        rig.host.dispatch(vst::effSetProgram, 0, 37);
+        const std::vector<float> x = rig.render(4 * kSlice, {{0, 0x90, static_cast<uint8_t>(note), 100}});
+        auto bend = [&](int n) { return std::fabs(x[n + 1] - 2.0f * x[n] + x[n - 1]); };
+        std::vector<float> later;
+        for (int n = 230; n < 660; ++n) later.push_back(bend(n));
+        std::sort(later.begin(), later.end());
+        const float p99 = later[static_cast<size_t>(0.99 * static_cast<double>(later.size() - 1))];
+        float entry = 0.0f;
+        for (int n = kSlice - 2; n <= kSlice + 4; ++n) entry = std::max(entry, bend(n));
+        EXPECT_LE(entry, p99);
+    }
+}
+
 // What an instance's engine says of itself: the test host loads the same
 // build of the instrument that this test links.
 GuitarEngine& engineOf(ZorvekRig& rig) {

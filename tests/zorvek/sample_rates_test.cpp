@@ -178,15 +178,22 @@ constexpr const char* kLossless =
     "\"Damp\" 0 leaves the strings without loss but the lowpass's; \"Feedback\" holds them up, at a level that "
     "a loss this small decides";
 
+constexpr const char* kRecordingEntry =
+    "a recorded pluck comes in a render call after its note, in the middle of its waveform, over a ramp of "
+    "0.7 ms (once a step, whose spectrum was the same at every rate); what the step covered is the recording "
+    "read below 44.1 kHz at more than one of its samples per sample, without a filter";
+
 constexpr KnownMiss kKnownMisses[] = {
     {0, Measure::Centroid, 0.6, kUnsteady},       // "POWER Metal": −9 % at 32 kHz, +31 % at 96 kHz
     {1, Measure::Centroid, 0.2, kResidual},       // "POWER Chorused": −13 % at 22.05 and 32 kHz
+    {3, Measure::Centroid, 0.15, kRecordingEntry}, // "POWER Dire Straits": −11 % at 22.05 kHz
     {4, Measure::Centroid, 0.3, kUnsteady},       // "POWER Fuzzy Flange": −23 % at 32 kHz
     {5, Measure::Centroid, 0.2, kResidual},       // "POWER Heavy Phazor": −13 % at 32 kHz
     {7, Measure::Centroid, 0.45, kShifter},       // "POWER Phaser Amp": −16 % at 22.05 kHz, +36 % at 192 kHz
     {10, Measure::Centroid, 0.2, kResidual},      // "POWER Rock Taps": −14 % at 32 kHz
     {20, Measure::Rms, 3.5, kFeedbackLoop},       // "AUTO TalkBox": −3.0 dB at 22.05 kHz, −2.1 dB at 192 kHz
     {20, Measure::Centroid, 0.3, kFeedbackLoop},  // "AUTO TalkBox": −27 % at 22.05 kHz, −22 % at 192 kHz
+    {22, Measure::Centroid, 0.15, kRecordingEntry}, // "BASS Ebass2": −10 % at 32 kHz
     {32, Measure::Centroid, 0.2, kResidual},      // "SINGLE TalkBox": +15 % at 192 kHz
     {36, Measure::Centroid, 0.15, kResidual},     // "SINGLE Ticks": +12 % at 32 kHz
     {41, Measure::Centroid, 0.15, kFeedbackLoop}, // "DIST Dire_Strait"

@@ -30,6 +30,7 @@ constexpr float kFretNoiseDecay = 0.9997f;  // per sample at 44.1 kHz
 constexpr float kSilentAge = 0.2f * 44100.0f;
 constexpr float kStaleAge = 0.3f * 44100.0f;
 constexpr float kStoppedAge = 1e9f;  // as long released as no string ever is: not rendered, free for a note
+constexpr float kEntryStep = 1.0f / 32.0f;  // the entry ramp: 32 samples at 44.1 kHz, 0.7 ms
 // What a run takes as the excitation of a string whose noise rests at zero
 // (StringLoop::restingNoise()) where another string's excitation is taken.
 constexpr float kRestingNoise[kLaneFrames] = {};
@@ -207,7 +208,7 @@ void StringBank::clearVoices() {
 void StringBank::clearDelayLines() { lines.clear(); }
 
 void StringBank::clearLoopState(StringLoop& loop) {
-    loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = 0.0f;
+    loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = loop.entry = 0.0f;
 }
 
 void StringBank::silenceLoop(StringLoop& loop) {
@@ -456,6 +457,11 @@ StringBank::CallControls StringBank::takeCallControls() {
     }
     v.sampleAmp = level * s.sampleGain * v.env * (1.0f / 32768.0f);
     v.sampleInc = ageStep * s.sampleRateFactor;
+    // A note's first call runs through the recording unheard (its level is
+    // that of the envelope at the call's start, zero); the next comes in
+    // where the recording has got to, in the middle of its waveform, and
+    // rises from zero over a short ramp instead of with a step.
+    v.entryStep = v.env == 0.0f ? 0.0f : kEntryStep * scales.rateScale;
     v.target = plug != 0 ? 1.0f : s.noiseTarget;
     v.excitation = s.rampState == kRampOff ? Excitation::None
                    : plug != 0             ? Excitation::Recording

@@ -86,6 +86,7 @@ struct StringLoop {
     const int16_t* samples;
     float lastSamplePos;  // a recording plays while its position is below this
     float sampleAmp, sampleInc;
+    float entryStep;  // how fast the recording's entry ramp rises in this call (0 while it is not heard)
     float level, noiseLevel;  // and level × 0.125, the noise's
     float rateScale;
     float excitationLowpass, fretVelGain, fretStep, fretDecay;
@@ -111,6 +112,7 @@ struct StringLoop {
     int writeIndex;
     int runStart;  // the write index before the current run
     float env, loopLowpass, exciteLowpass, releaseAge, samplePos;
+    float entry;  // the recording's entry ramp, 0 to 1 over its first heard samples
     StateVariableFilter harmonic;
     bool playing;
     ResampledNoise noise;
@@ -128,6 +130,10 @@ struct StringLoop {
                     const int i = static_cast<int>(samplePos);
                     const float f = samplePos - static_cast<float>(i);
                     g = (samples[i] * (1.0f - f) + samples[i + 1] * f) * sampleAmp;
+                    if (entry < 1.0f) {
+                        g *= entry;
+                        entry = std::min(entry + entryStep, 1.0f);
+                    }
                     samplePos += sampleInc;
                 } else {
                     playing = false;

@@ -313,6 +313,22 @@ TEST_F(LumbraLv2, WithoutAnEngineItIsSilentAndTheShowCommandIsAnsweredAsMissing)
     EXPECT_EQ(missing, 1);
 }
 
+TEST_F(LumbraLv2, AnEngineThatFailsWhilePlayingIsReportedOnceAndGoesSilent) {
+    setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
+    auto host = openLv2();
+    unsetenv("PTENGINE_THROW_ON_RENDER");
+    int failures = 0;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        host->sendMidi(0, {0x90, 60, 100});
+        host->run(kBlock);
+        for (const auto& e : host->outputEvents()) failures += objectType(e) == urid(lumbra::lv2::kEngineFailedUri);
+        if (cycle > 0) {
+            for (uint32_t c = 0; c < 32; ++c) EXPECT_EQ(peak(host->audioOutput(c)), 0.0);
+        }
+    }
+    EXPECT_EQ(failures, 1);
+}
+
 TEST_F(LumbraLv2, TheTimeOffsetIsSetAndReportedThroughPatchMessages) {
     auto host = openLv2();
     host->run(kBlock);

@@ -140,6 +140,22 @@ protected:
         const Point origin = window->origin();
         return {px - origin.x, py - origin.y};
     }
+    // The titles of the shown top-level windows other than the host's, in stacking order.
+    std::vector<std::string> dialogs() {
+        std::vector<std::string> titles;
+        Display* own = XOpenDisplay(nullptr);
+        for (std::uintptr_t w : window->topLevelWindows()) {
+            XWindowAttributes a{};
+            char* name = nullptr;
+            if (w == window->handle() || !XGetWindowAttributes(own, w, &a) || a.map_state != IsViewable) continue;
+            if (XFetchName(own, w, &name) && name) {
+                titles.push_back(name);
+                XFree(name);
+            }
+        }
+        XCloseDisplay(own);
+        return titles;
+    }
     std::vector<std::string> syncs() const { return settings.engineCalls("SyncPosition"); }
 
     engine_settings::EngineSettings settings{"lumbra-lv2-ui", engine_settings::EngineLog::Kept};
@@ -171,6 +187,25 @@ TEST_F(StripUiOnX, TheShowButtonCommandsTheEngineThroughThePlugin) {
     window->release();
     idleFor(std::chrono::milliseconds(100));
     EXPECT_EQ(settings.engineCalls("Command"), std::vector<std::string>{"Command 2"});
+}
+
+TEST_F(StripUiOnX, WithoutAnEngineTheShowButtonBringsTheBoxThatSaysWhy) {
+    settings.forgetEngine();
+    ::testing::internal::CaptureStderr();  // the plug-in says on the error output what it looked for
+    dsp = std::make_unique<lv2host::Lv2Host>(lumbra::lv2::kPluginUri);
+    ASSERT_TRUE(dsp->instantiate(44100.0, 256));
+    dsp->activate();
+    ::testing::internal::GetCapturedStderr();
+    const size_t before = dialogs().size();
+    const platform::Rect& button = lumbra::kShowBtnBounds;
+    window->movePointer({button.left + 31, button.top + 31});
+    idleFor(std::chrono::milliseconds(100));
+    window->press();
+    window->release();
+    idleFor(std::chrono::milliseconds(200));
+    const std::vector<std::string> titles = dialogs();
+    ASSERT_EQ(titles.size(), before + 1);
+    EXPECT_EQ(titles.back(), "Error");
 }
 
 TEST_F(StripUiOnX, DraggingTheWheelOffsetsTheSongPositionInThePlugin) {

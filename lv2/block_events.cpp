@@ -11,6 +11,10 @@ BlockEvents::BlockEvents() {
     clear();
 }
 
+void BlockEvents::moveToStart() {
+    for (int i = 0; i < count(); ++i) midi[i].deltaFrames = 0;
+}
+
 void BlockEvents::add(int32_t offset, const uint8_t* bytes, uint32_t size) {
     const int n = count();
     if (size == 0 || size > kLongestMessage || n >= kCapacity) return;

@@ -25,6 +25,9 @@ public:
     // (system exclusive) has no place in a VST 2 MIDI event and is left out.
     void add(int32_t offset, const uint8_t* bytes, uint32_t size);
     vst::VstEvents* events() { return &list(); }
+    // Events that could not be delivered where they were wait for the next
+    // stretch: all at its start, in their order.
+    void moveToStart();
 
 private:
     vst::VstEvents& list() { return *reinterpret_cast<vst::VstEvents*>(storage); }

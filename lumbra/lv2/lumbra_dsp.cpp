@@ -251,9 +251,14 @@ private:
         stretchStart = from;
         stretchLength = to - from;
         const auto length = static_cast<int32_t>(to - from);
-        if (!bridge->tryProcessReplacing(nullptr, stretch, length))
+        if (bridge->tryProcessReplacing(nullptr, stretch, length)) {
+            events.clear();
+        } else {
+            // a state save holds the bridge: this stretch stays silent, and its
+            // events (a note-off among them) wait for the next one instead of being lost
             for (float* out : stretch) std::fill(out, out + length, 0.0f);
-        events.clear();
+            events.moveToStart();
+        }
         host.transport().advance(length);
     }
 

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -327,6 +329,36 @@ TEST_F(LumbraLv2, AnEngineThatFailsWhilePlayingIsReportedOnceAndGoesSilent) {
         }
     }
     EXPECT_EQ(failures, 1);
+}
+
+TEST_F(LumbraLv2, NoEventIsLostWhileTheHostSavesBesideTheAudioThread) {
+    auto host = openLv2();
+    const auto* iface = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(host->instance(), LV2_STATE__interface));
+    ASSERT_NE(iface, nullptr);
+    // the host saves over and over on another thread while blocks run: a block
+    // that meets a save is silent, and its events come with the next one
+    std::atomic<bool> playing{true};
+    std::thread saver([&] {
+        auto store = [](LV2_State_Handle, uint32_t, const void*, size_t, uint32_t, uint32_t) { return LV2_STATE_SUCCESS; };
+        while (playing) iface->save(lilv_instance_get_handle(host->instance()), store, nullptr, 0, nullptr);
+    });
+    constexpr int kBlocks = 3000;
+    for (int block = 0; block < kBlocks; ++block) {
+        host->sendMidi(0, {0x90, 60, 100});
+        host->sendMidi(40, {0x80, 60, 0});
+        host->run(64);
+    }
+    playing = false;
+    saver.join();
+    host->run(64);  // what the last block kept back
+    size_t ons = 0, offs = 0;
+    for (const std::string& line : settings.engineCalls("MidiIn")) {
+        ons += line == "MidiIn 643c90";
+        offs += line == "MidiIn 003c80";
+    }
+    EXPECT_EQ(ons, size_t(kBlocks));
+    EXPECT_EQ(offs, size_t(kBlocks));
 }
 
 TEST_F(LumbraLv2, TheTimeOffsetIsSetAndReportedThroughPatchMessages) {

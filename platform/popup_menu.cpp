@@ -1,15 +1,20 @@
 #include "platform/popup_menu.h"
 
+#include <atomic>
+
 #include "platform/x11_popup_menu.h"
 
 namespace platform {
 
 namespace {
-PopupMenuSystem* chosenMenus = nullptr;
+std::atomic<PopupMenuSystem*> chosenMenus{nullptr};
 }
 
-PopupMenuSystem& popupMenuSystem() { return chosenMenus ? *chosenMenus : x11PopupMenuSystem(); }
+PopupMenuSystem& popupMenuSystem() {
+    PopupMenuSystem* chosen = chosenMenus.load();
+    return chosen ? *chosen : x11PopupMenuSystem();
+}
 
-void usePopupMenuSystem(PopupMenuSystem* system) { chosenMenus = system; }
+void usePopupMenuSystem(PopupMenuSystem* system) { chosenMenus.store(system); }
 
 }  // namespace platform

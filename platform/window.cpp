@@ -5,7 +5,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <chrono>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/x11_window.h"
@@ -13,8 +15,10 @@
 namespace platform {
 
 namespace {
-WindowSystem* chosenSystem = nullptr;
+std::atomic<WindowSystem*> chosenSystem{nullptr};
 
+// Editors on several user-interface threads register and unregister classes.
+std::mutex classLock;
 std::map<std::string, int>& classUseCounts() {
     static std::map<std::string, int> counts;
     return counts;
@@ -25,13 +29,20 @@ void Window::waitForEvents(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-WindowSystem& windowSystem() { return chosenSystem ? *chosenSystem : x11WindowSystem(); }
+WindowSystem& windowSystem() {
+    WindowSystem* chosen = chosenSystem.load();
+    return chosen ? *chosen : x11WindowSystem();
+}
 
-void useWindowSystem(WindowSystem* system) { chosenSystem = system; }
+void useWindowSystem(WindowSystem* system) { chosenSystem.store(system); }
 
-int registerWindowClass(const std::string& name) { return ++classUseCounts()[name]; }
+int registerWindowClass(const std::string& name) {
+    std::lock_guard<std::mutex> hold(classLock);
+    return ++classUseCounts()[name];
+}
 
 int unregisterWindowClass(const std::string& name) {
+    std::lock_guard<std::mutex> hold(classLock);
     auto& counts = classUseCounts();
     const auto found = counts.find(name);
     if (found == counts.end()) return 0;
@@ -41,6 +52,7 @@ int unregisterWindowClass(const std::string& name) {
 }
 
 int windowClassUseCount(const std::string& name) {
+    std::lock_guard<std::mutex> hold(classLock);
     const auto& counts = classUseCounts();
     const auto found = counts.find(name);
     return found == counts.end() ? 0 : found->second;

@@ -176,7 +176,8 @@ void useWindowSystem(WindowSystem* system);
 // Window classes, counted as the editors register and unregister them: the
 // first frame of a class registers it, the last one to go unregisters it.
 // Each loaded copy of a library has its own count and its own class name.
-// Both return the use count after the change.
+// Both return the use count after the change. Any thread (the count is kept
+// under a lock for editors on several user-interface threads).
 int registerWindowClass(const std::string& name);
 int unregisterWindowClass(const std::string& name);
 int windowClassUseCount(const std::string& name);

@@ -1,6 +1,8 @@
 #include "synth_res_module.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "lumbra/resources/pictures.h"
 
@@ -8,9 +10,11 @@ namespace lumbra {
 
 namespace {
 
-// Freed with the library's other data when the library is unloaded.
+// Freed with the library's other data when the library is unloaded. Made
+// once, under the lock, for the editors of every user-interface thread.
+std::mutex moduleLock;
 std::unique_ptr<TSynthResModule> sharedModule;
-int modulesMade = 0;
+std::atomic<int> modulesMade{0};
 
 void load(TDIBmpList& list, const ImageListPicture& picture) {
     const platform::EmbeddedData* data = pictureResources().data(picture.name);
@@ -37,11 +41,15 @@ TSynthResModule::TSynthResModule() {
 }
 
 TSynthResModule& TSynthResModule::Shared() {
+    std::lock_guard<std::mutex> hold(moduleLock);
     if (!sharedModule) sharedModule = std::make_unique<TSynthResModule>();
     return *sharedModule;
 }
 
-TSynthResModule* TSynthResModule::Existing() { return sharedModule.get(); }
+TSynthResModule* TSynthResModule::Existing() {
+    std::lock_guard<std::mutex> hold(moduleLock);
+    return sharedModule.get();
+}
 
 int TSynthResModule::Made() { return modulesMade; }
 

@@ -1,7 +1,8 @@
 // The bridge editor's pictures: four image lists read from the bitmaps
 // embedded in the library. One module serves every editor of the library; the
 // first editor form makes it and it lives until the library is unloaded.
-// User-interface thread.
+// Made once for the whole library, on whichever user-interface thread asks
+// first (under a lock: editors may open on several); read only from then on.
 #pragma once
 
 #include "lumbra/components/dibmp_list.h"

@@ -6,6 +6,7 @@
 
 #include "lumbra/components/pixel_blend.h"
 #include "lumbra/components/scratch_bitmap.h"
+#include "lumbra/controls/per_thread.h"
 #include "lumbra/controls/cursors.h"
 #include "lumbra/controls/form.h"
 #include "platform/text_renderer.h"
@@ -22,17 +23,22 @@ struct DragState {
     TCustomWheel* repeating = nullptr;
 };
 
+// One drag at a time on each user-interface thread: the wheels of one
+// thread share it (linked wheels move together), those of another have their own.
 DragState& drag() {
-    static DragState state;
-    return state;
+    static controls::PerThread<DragState> states;
+    return states.get([] { return std::make_unique<DragState>(); });
 }
 
-// The repeat timer of the click zones, made on first use.
+// The repeat timer of the click zones of each user-interface thread, made on first use.
 TQuickTimer& repeatTimer() {
-    controls::TimerTicks::shared();  // made first, so it goes after the timer at unload
-    static TQuickTimer timer;
-    timer.NoOverflow = true;
-    return timer;
+    controls::TimerTicks::shared();  // made first, so it goes after the timers at unload
+    static controls::PerThread<TQuickTimer> timers;
+    return timers.get([] {
+        auto timer = std::make_unique<TQuickTimer>();
+        timer->NoOverflow = true;
+        return timer;
+    });
 }
 
 Rect cursorArea() {

@@ -6,24 +6,25 @@
 #include "lumbra/components/pixel_blend.h"
 #include "lumbra/components/scratch_bitmap.h"
 #include "lumbra/controls/form.h"
+#include "lumbra/controls/per_thread.h"
 #include "platform/text_renderer.h"
 
 namespace lumbra {
 namespace {
 
-std::unique_ptr<TQuickSharedTimer>& fadeTimerSlot() {
-    controls::TimerTicks::shared();  // made first, so it goes after the timer at unload
-    static std::unique_ptr<TQuickSharedTimer> timer;
-    return timer;
+// One fade timer for the buttons of each user-interface thread.
+controls::PerThread<TQuickSharedTimer>& fadeTimers() {
+    controls::TimerTicks::shared();  // made first, so it goes after the timers at unload
+    static controls::PerThread<TQuickSharedTimer> timers;
+    return timers;
 }
 
 TQuickSharedTimer& fadeTimer() {
-    auto& slot = fadeTimerSlot();
-    if (!slot) {
-        slot = std::make_unique<TQuickSharedTimer>();
-        slot->SetInterval(TCustomQuickBtn::kFadeInterval);
-    }
-    return *slot;
+    return fadeTimers().get([] {
+        auto timer = std::make_unique<TQuickSharedTimer>();
+        timer->SetInterval(TCustomQuickBtn::kFadeInterval);
+        return timer;
+    });
 }
 
 constexpr int32_t kMinSpeed = 1, kMaxSpeed = 256;
@@ -43,7 +44,7 @@ TCustomQuickBtn::~TCustomQuickBtn() {
     if (TQuickSharedTimer* timer = FadeTimer()) timer->UnsubscribeObject(this);
 }
 
-TQuickSharedTimer* TCustomQuickBtn::FadeTimer() { return fadeTimerSlot().get(); }
+TQuickSharedTimer* TCustomQuickBtn::FadeTimer() { return fadeTimers().find(); }
 
 void TCustomQuickBtn::SetOptions(TTransBtnOptions set) {
     if (set == options) return;

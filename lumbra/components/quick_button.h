@@ -158,7 +158,8 @@ public:
     int32_t DownOffset() const { return downOffset; }
     int32_t DisabledOffset() const { return disabledOffset; }
     int32_t OverOffset() const { return overOffset; }
-    // The shared fade timer (made on the first fade), or none yet.
+    // The fade timer the buttons of the calling user-interface thread share
+    // (made on their first fade), or none yet.
     static TQuickSharedTimer* FadeTimer();
 
     void paint(Canvas& canvas) override;

@@ -1,12 +1,16 @@
 #include "lumbra/controls/timer_ticks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+
+#include "lumbra/controls/per_thread.h"
 
 namespace controls {
 namespace {
 
-TimerTicks* testTicks = nullptr;
+std::atomic<TimerTicks*> testTicks{nullptr};
 
 }  // namespace
 
@@ -22,12 +26,13 @@ TimerTicks::~TimerTicks() {
 }
 
 TimerTicks& TimerTicks::shared() {
-    if (testTicks) return *testTicks;
-    static TimerTicks ticks(true);
-    return ticks;
+    if (TimerTicks* chosen = testTicks.load()) return *chosen;
+    // Each user-interface thread drains its own ticks at its own idle calls.
+    static PerThread<TimerTicks> ticks;
+    return ticks.get([] { return std::make_unique<TimerTicks>(true); });
 }
 
-void TimerTicks::useForTests(TimerTicks* ticks) { testTicks = ticks; }
+void TimerTicks::useForTests(TimerTicks* ticks) { testTicks.store(ticks); }
 
 uint64_t TimerTicks::clockNow() const {
     if (!ownThread) return manualTime;

@@ -27,8 +27,9 @@ public:
     TimerTicks(const TimerTicks&) = delete;
     TimerTicks& operator=(const TimerTicks&) = delete;
 
-    // The ticks every control uses: a thread of its own, unless a test chose
-    // another with useForTests. User-interface thread.
+    // The ticks every control of the calling user-interface thread uses (each
+    // such thread has its own, with a timer thread of its own), unless a test
+    // chose another with useForTests. User-interface thread.
     static TimerTicks& shared();
     static void useForTests(TimerTicks* ticks);
 

@@ -160,6 +160,34 @@ TEST_F(Effects, ChorusTapsAre412SamplesOld) {
     }
 }
 
+// At other rates the chorus and flanger taps are as old in seconds as at
+// 44.1 kHz, between two samples where that falls there: the delayed impulse's
+// weighted position is the design's age times the rate's ratio.
+TEST(EffectTaps, ChorusAndFlangerTapsKeepTheirAgeInSecondsAtEveryRate) {
+    for (float rate : {22050.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        for (int fx : {kFxMstChorus, kFxMstFlanger}) {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, " + kEffectNames[fx]);
+            Rig rig(rate);
+            rig.set(kFxPar1, 0.5f);
+            rig.set(kFxPar2, 0.0f);
+            MasterEffects effect(rig.controls, rig.scales, rig.effects);
+            effect.setSampleRate(rate);
+            const int n = static_cast<int>(rate * 0.03f);
+            std::vector<float> l(n, 0.0f), r(n, 0.0f);
+            l[0] = r[0] = 1.0f;
+            effect.process(fx, l.data(), r.data(), 0, n);
+            // the first echo: the chorus's only one, the flanger's first pass through its feedback
+            const double age = (fx == kFxMstChorus ? 412.0 : 482.0) * rate / 44100.0;
+            double sum = 0, weighted = 0;
+            for (int i = static_cast<int>(age) - 2; i <= static_cast<int>(age) + 3; ++i) {
+                sum += l[i];
+                weighted += l[i] * i;
+            }
+            EXPECT_NEAR(weighted / sum, age, 0.01);
+        }
+    }
+}
+
 TEST_F(Effects, DubDelayAtZeroDelaysTheLeftByOneSample) {
     rig.set(kFxPar1, 0.0f);
     std::vector<float> x(64), l, r;

@@ -65,6 +65,7 @@ void MasterEffects::setSampleRate(float rate) {
     while (ring < modSpan) ring <<= 1;
     modMask = std::min(ring, kModCapacity) - 1;
     modSpan = std::min(modSpan, modMask + 1);
+    designRatio = static_cast<float>(static_cast<double>(rate) / 44100.0);
     chorusState.index &= modMask;
     flangerState.index &= modMask;
     leslieState.index &= modMask;
@@ -87,6 +88,16 @@ void MasterEffects::clearState() {
     leslieState.phase = 0.0f;
     leslieState.rotor[0] = leslieState.rotor[1] = StateVariableFilter{};
     multitapState.halfSmooth = multitapState.leftFeedback = multitapState.rightFeedback = 0.0f;
+}
+
+// The tap of length d is span − d samples old. At 44.1 kHz the taps' fixed
+// part is the design's whole number of samples; at other rates it is what
+// gives each tap the same age in seconds, fraction and all: a whole sample
+// there (as rate × 0.00068 cut to an integer would be) moves the teeth of the
+// flanger's comb, which its feedback makes so sharp that the strings'
+// partials fall onto them or between them by the rate.
+float MasterEffects::tapBase(int baseAt44k) const {
+    return static_cast<float>(modSpan) - static_cast<float>(kModSpanAt44k - baseAt44k) * designRatio;
 }
 
 int MasterEffects::heldFrames(int fx) const {
@@ -171,7 +182,7 @@ void MasterEffects::chorus(float* left, float* right, int frames) {
     int index = c.index;  // locals: the output stores cannot touch them
     float phase = c.phase;
     const float rate = controls.sampleRate;
-    const float base = static_cast<float>(static_cast<int>(rate * 0.0022675737f));
+    const float base = tapBase(kChorusBaseAt44k);
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 4.41f * scales.invRate;
     for (int n = 0; n < frames; ++n) {
@@ -198,7 +209,7 @@ void MasterEffects::flanger(float* left, float* right, int frames) {
     const Smoothing damping =
         flangerDamping.get({scales.rateScale}, [&] { return smoothingAtRate(0.7f, 0.3f, scales.rateScale); });
     const float rate = controls.sampleRate;
-    const float base = static_cast<float>(static_cast<int>(rate * 0.0006802721f));
+    const float base = tapBase(kFlangerBaseAt44k);
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 1.764f * scales.invRate;
     for (int n = 0; n < frames; ++n) {

@@ -102,7 +102,12 @@ private:
     Leslie leslieState;
     DubDelay dubState;
     Multitap multitapState;
+    // the taps' fixed parts at 44.1 kHz, in samples
+    static constexpr int kChorusBaseAt44k = 100;
+    static constexpr int kFlangerBaseAt44k = 30;
+    float tapBase(int baseAt44k) const;
     int modSpan = kModSpanAt44k;
+    float designRatio = 1.0f;  // rate / 44100
     int modMask = kModSpanAt44k - 1;
     // every effect's rings: resident only as far as they are used
     platform::ZeroedPages rings;

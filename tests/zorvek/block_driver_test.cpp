@@ -14,7 +14,7 @@ namespace {
 using namespace zorvek;
 
 struct Call {
-    enum Kind { NoteOn, NoteOff, Program, Envelopes, Render, Indicator, Fade } kind;
+    enum Kind { NoteOn, NoteOff, Program, Envelopes, Slice, Render, Indicator, Fade } kind;
     long at;  // absolute sample position since the first block
     int a = 0;
     float value = 0;
@@ -30,13 +30,13 @@ public:
         return sounding;
     }
     void updateStringEnvelopes() override { log({Call::Envelopes, now()}); }
-    void renderStrings(float* const* target, int position, int length) override {
+    void beginSlice(int frames) override { log({Call::Slice, now(), frames}); }
+    void render(float* const* target, int position, int length) override {
         EXPECT_EQ(position, rendered);
         for (int i = position; i < position + length; ++i) target[0][i] = target[1][i] = 1.0f;
         log({Call::Render, now(), length});
         rendered += length;
     }
-    void renderAmpAndEffects(float* const*, int, int) override {}
     void setIndicator(int index, float value) override { log({Call::Indicator, now(), index, value}); }
 
     long now() const { return blockStart + rendered; }
@@ -99,18 +99,18 @@ protected:
 // there anyway follow.
 TEST_F(Driver, AProgramChangeWhileSoundingWaitsOneSliceForItsFadeWithTheEventsDueWithIt) {
     engine.sounding = true;
-    send(230, 0x90, 40, 100);  // due at 220, before the change: dispatched at once
-    send(250, 0xC0, 5, 0);     // due at 220: the fade starts there
+    send(230, 0x90, 40, 100);  // due at 440, before the change: dispatched at once
+    send(250, 0xC0, 5, 0);     // due at 440: the fade starts there
     send(260, 0x90, 60, 100);  // due with it: waits
     send(270, 0x80, 40, 0);
-    send(450, 0x90, 64, 100);  // due at the next boundary (440) anyway
+    send(450, 0x90, 64, 100);  // due at the next boundary (661) anyway
     block(1024);
-    EXPECT_EQ(sequence(), (std::vector<std::pair<Call::Kind, long>>{{Call::NoteOn, 220},
-                                                                    {Call::Fade, 220},
-                                                                    {Call::Program, 440},
-                                                                    {Call::NoteOn, 440},
-                                                                    {Call::NoteOff, 440},
-                                                                    {Call::NoteOn, 440}}));
+    EXPECT_EQ(sequence(), (std::vector<std::pair<Call::Kind, long>>{{Call::NoteOn, 440},
+                                                                    {Call::Fade, 440},
+                                                                    {Call::Program, 661},
+                                                                    {Call::NoteOn, 661},
+                                                                    {Call::NoteOff, 661},
+                                                                    {Call::NoteOn, 661}}));
     EXPECT_EQ(queue.pending(), 0);
 }
 
@@ -118,21 +118,25 @@ TEST_F(Driver, AProgramChangeWhileSoundingWaitsOneSliceForItsFadeWithTheEventsDu
 // waited keep their place although their offsets belong to the block before.
 TEST_F(Driver, EventsThatWaitForAFadeFollowItIntoTheNextBlock) {
     engine.sounding = true;
-    send(450, 0xC0, 5, 0);     // due at 440; the next boundary is at 661, in the next block
-    send(500, 0x90, 60, 100);  // due with it
+    send(400, 0xC0, 5, 0);     // due at 440; the next boundary is at 661, in the next block
+    send(430, 0x90, 60, 100);  // due with it
+    send(500, 0x90, 62, 100);  // due at 661
     block(512);
     send(100, 0x90, 64, 100);  // 612: due at 661 too
     block(512);
-    EXPECT_EQ(sequence(), (std::vector<std::pair<Call::Kind, long>>{
-                              {Call::Fade, 440}, {Call::Program, 661}, {Call::NoteOn, 661}, {Call::NoteOn, 661}}));
+    EXPECT_EQ(sequence(), (std::vector<std::pair<Call::Kind, long>>{{Call::Fade, 440},
+                                                                    {Call::Program, 661},
+                                                                    {Call::NoteOn, 661},
+                                                                    {Call::NoteOn, 661},
+                                                                    {Call::NoteOn, 661}}));
 }
 
 TEST_F(Driver, AProgramChangeInSilenceComesAtOnce) {
     send(250, 0xC0, 5, 0);
     send(260, 0x90, 60, 100);
     block(512);
-    EXPECT_EQ(engine.times(Call::Program), std::vector<long>{220});
-    EXPECT_EQ(engine.times(Call::NoteOn), std::vector<long>{220});
+    EXPECT_EQ(engine.times(Call::Program), std::vector<long>{440});
+    EXPECT_EQ(engine.times(Call::NoteOn), std::vector<long>{440});
     EXPECT_TRUE(engine.times(Call::Fade).empty());
 }
 
@@ -143,10 +147,14 @@ TEST_F(Driver, EmptyBlockDoesNothing) {
     EXPECT_EQ(queue.pending(), 1);
 }
 
-TEST_F(Driver, NoteAtOffset300IsDispatchedAtTheBoundaryAt220) {
+// An event waits for the first boundary at or after its sample, which is
+// known there whatever the host's blocks: the same song sounds the same at
+// every block size. (Taking it at the boundary before its sample would need
+// the events of blocks not yet come.)
+TEST_F(Driver, NoteAtOffset300IsDispatchedAtTheBoundaryAt440) {
     send(300, 0x90, 60, 100);
     block(512);
-    ASSERT_EQ(engine.times(Call::NoteOn), std::vector<long>{220});
+    ASSERT_EQ(engine.times(Call::NoteOn), std::vector<long>{440});
     // 220.5 samples a slice: the fraction makes every other slice 221 long
     EXPECT_EQ(engine.times(Call::Envelopes), (std::vector<long>{0, 220, 440}));
     // events of a slice come before its envelope update
@@ -155,7 +163,20 @@ TEST_F(Driver, NoteAtOffset300IsDispatchedAtTheBoundaryAt220) {
             EXPECT_EQ(engine.calls[i + 1].kind, Call::Envelopes);
         }
     }
-    EXPECT_FLOAT_EQ(engine.calls[2].value, 100 * kSevenBitScale);
+    for (const Call& c : engine.calls) {
+        if (c.kind == Call::NoteOn) {
+            EXPECT_FLOAT_EQ(c.value, 100 * kSevenBitScale);
+        }
+    }
+    // each envelope update is followed by the length of the slice it begins
+    std::vector<int> lengths;
+    for (size_t i = 0; i < engine.calls.size(); ++i) {
+        if (engine.calls[i].kind != Call::Envelopes) continue;
+        ASSERT_LT(i + 1, engine.calls.size());
+        EXPECT_EQ(engine.calls[i + 1].kind, Call::Slice);
+        lengths.push_back(engine.calls[i + 1].a);
+    }
+    EXPECT_EQ(lengths, (std::vector<int>{220, 220, 221}));
 }
 
 TEST_F(Driver, SliceLengthsAt441Kilohertz) {
@@ -178,14 +199,16 @@ TEST_F(Driver, SliceLengthsAt48Kilohertz) {
     for (size_t i = 2; i < at.size(); ++i) EXPECT_EQ(at[i] - at[i - 1], 240) << i;
 }
 
-TEST_F(Driver, EventOnTheLastSampleOfA48KilohertzSliceWaitsForTheNextBoundary) {
+TEST_F(Driver, EventsOnAndJustBeforeBoundariesAt48Kilohertz) {
     controls.sampleRate = 48000.0f;
-    send(238, 0x90, 60, 100);  // inside the first slice's horizon
-    send(239, 0x90, 61, 100);  // first sample of the second slice
-    send(478, 0x90, 62, 100);  // last sample of the 240-sample second slice
-    send(479, 0x90, 63, 100);
+    send(0, 0x90, 59, 100);    // on the first boundary
+    send(1, 0x90, 60, 100);    // just after it: the next boundary
+    send(238, 0x90, 61, 100);  // last sample of the first slice
+    send(239, 0x90, 62, 100);  // first sample of the second slice: its boundary
+    send(478, 0x90, 63, 100);  // last sample of the 240-sample second slice
+    send(479, 0x90, 64, 100);
     block(1024);
-    EXPECT_EQ(engine.times(Call::NoteOn), (std::vector<long>{0, 239, 479, 479}));
+    EXPECT_EQ(engine.times(Call::NoteOn), (std::vector<long>{0, 239, 239, 239, 479, 479}));
 }
 
 TEST_F(Driver, BoundariesDoNotFollowBlockSizes) {
@@ -211,15 +234,12 @@ TEST_F(Driver, BoundariesDoNotFollowBlockSizes) {
             position += length;
         }
         const std::vector<long> seen = recorder.times(Call::Envelopes);
-        // a note waits for the first boundary after the block that brought it
+        // a note waits for the first boundary at or after its sample
         const std::vector<long> notes = recorder.times(Call::NoteOn);
         ASSERT_EQ(notes.size(), 9u);
         for (size_t n = 0; n < notes.size(); ++n) {
             const long sent = static_cast<long>(n) * 1000;
-            const long blockStart = sent / frames * frames;
-            const long expected = *std::find_if(seen.begin(), seen.end(), [&](long b) {
-                return (b > blockStart || b == 0) && sent < b + 220;  // a boundary on the block start belongs to the block before
-            });
+            const long expected = *std::find_if(seen.begin(), seen.end(), [&](long b) { return b >= sent; });
             EXPECT_EQ(notes[n], expected) << "note " << n << " in blocks of " << frames;
         }
         if (reference.empty())
@@ -230,14 +250,21 @@ TEST_F(Driver, BoundariesDoNotFollowBlockSizes) {
     EXPECT_EQ(reference.size(), 41u);
 }
 
-TEST_F(Driver, BlockEndingOnABoundaryDispatchesInThatBlock) {
-    block(220);  // boundaries at 0 and 220
-    EXPECT_EQ(engine.times(Call::Envelopes), (std::vector<long>{0, 220}));
-    send(100, 0x80, 60, 0);  // offset relative to the block that ends on 220
+// A boundary on the end of a block waits for the next block, which brings
+// the events on it; one that came in the block before is due there too.
+TEST_F(Driver, BlockEndingOnABoundaryLeavesItToTheNextBlock) {
+    send(210, 0x90, 50, 100);
+    block(220);  // boundaries at 0 and, waiting, 220
+    EXPECT_EQ(engine.times(Call::Envelopes), (std::vector<long>{0}));
+    EXPECT_EQ(engine.times(Call::NoteOn), std::vector<long>{});
+    send(0, 0x80, 60, 0);  // on the boundary at 220
+    send(3, 0x80, 61, 0);  // after it
     block(5);
-    EXPECT_EQ(engine.times(Call::NoteOff), std::vector<long>{});  // already passed: next boundary
+    EXPECT_EQ(engine.times(Call::Envelopes), (std::vector<long>{0, 220}));
+    EXPECT_EQ(engine.times(Call::NoteOn), std::vector<long>{220});
+    EXPECT_EQ(engine.times(Call::NoteOff), std::vector<long>{220});
     block(300);
-    EXPECT_EQ(engine.times(Call::NoteOff), std::vector<long>{440});
+    EXPECT_EQ(engine.times(Call::NoteOff), (std::vector<long>{220, 440}));
 }
 
 TEST_F(Driver, ControllerMap) {

@@ -101,8 +101,8 @@ TEST(ProcessEntries, AllNotesOffActsBeforeTheBlocksAudio) {
 namespace {
 
 // The first sample that sounds after a note sent for absolute sample 1000,
-// whatever the host's block size: the note waits for the slice boundary whose
-// slice holds it, or for the first boundary after the block that brought it.
+// whatever the host's block size: the note waits for the first slice
+// boundary at or after its sample, the same at every block size.
 TEST(ProcessEntries, NoteTimingThroughRealBlocks) {
     struct Case {
         float rate;
@@ -110,9 +110,9 @@ TEST(ProcessEntries, NoteTimingThroughRealBlocks) {
         long onset;  // the boundary: nothing is rendered before the first note
     };
     const Case cases[] = {
-        {44100.0f, 4096, 881}, {44100.0f, 512, 881}, {44100.0f, 64, 1102},
-        {44100.0f, 7, 1102},   {44100.0f, 1, 1102},  {48000.0f, 4096, 959},
-        {48000.0f, 512, 959},  {48000.0f, 64, 1199}, {48000.0f, 7, 1199},
+        {44100.0f, 4096, 1102}, {44100.0f, 512, 1102}, {44100.0f, 64, 1102},
+        {44100.0f, 7, 1102},    {44100.0f, 1, 1102},   {48000.0f, 4096, 1199},
+        {48000.0f, 512, 1199},  {48000.0f, 64, 1199},  {48000.0f, 7, 1199},
         {48000.0f, 1, 1199},
     };
     constexpr long kNoteAt = 1000;

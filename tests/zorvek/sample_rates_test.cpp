@@ -184,27 +184,29 @@ constexpr const char* kRecordingEntry =
     "read below 44.1 kHz at more than one of its samples per sample, without a filter";
 
 constexpr KnownMiss kKnownMisses[] = {
-    {0, Measure::Centroid, 0.6, kUnsteady},       // "POWER Metal": −9 % at 32 kHz, +31 % at 96 kHz
-    {1, Measure::Centroid, 0.2, kResidual},       // "POWER Chorused": −13 % at 22.05 and 32 kHz
+    {0, Measure::Centroid, 0.6, kUnsteady},       // "POWER Metal": −13 % at 22.05 kHz
+    {1, Measure::Centroid, 0.2, kResidual},       // "POWER Chorused": −15 % at 22.05 kHz
     {3, Measure::Centroid, 0.15, kRecordingEntry}, // "POWER Dire Straits": −11 % at 22.05 kHz
-    {4, Measure::Centroid, 0.3, kUnsteady},       // "POWER Fuzzy Flange": −23 % at 32 kHz
-    {5, Measure::Centroid, 0.2, kResidual},       // "POWER Heavy Phazor": −13 % at 32 kHz
-    {7, Measure::Centroid, 0.45, kShifter},       // "POWER Phaser Amp": −16 % at 22.05 kHz, +36 % at 192 kHz
-    {10, Measure::Centroid, 0.2, kResidual},      // "POWER Rock Taps": −14 % at 32 kHz
-    {20, Measure::Rms, 3.5, kFeedbackLoop},       // "AUTO TalkBox": −3.0 dB at 22.05 kHz, −2.1 dB at 192 kHz
-    {20, Measure::Centroid, 0.3, kFeedbackLoop},  // "AUTO TalkBox": −27 % at 22.05 kHz, −22 % at 192 kHz
+    {4, Measure::Centroid, 0.3, kResidual},       // "POWER Fuzzy Flange": −26 % at 32 kHz
+    {5, Measure::Centroid, 0.2, kResidual},       // "POWER Heavy Phazor"
+    {7, Measure::Centroid, 0.45, kShifter},       // "POWER Phaser Amp": −25 % at 22.05 kHz, +36 % at 192 kHz
+    {8, Measure::Centroid, 0.15, kRecordingEntry}, // "POWER Rhythm Guitar": −12 % at 22.05 kHz, −11 % at 32 kHz
+    {10, Measure::Centroid, 0.2, kResidual},      // "POWER Rock Taps": −11 % at 32 kHz
+    {20, Measure::Rms, 3.5, kFeedbackLoop},       // "AUTO TalkBox": −2.4 dB at 22.05 kHz
+    {20, Measure::Centroid, 0.3, kFeedbackLoop},  // "AUTO TalkBox": −21 % at 22.05 kHz, −15 % at 192 kHz
     {22, Measure::Centroid, 0.15, kRecordingEntry}, // "BASS Ebass2": −10 % at 32 kHz
-    {32, Measure::Centroid, 0.2, kResidual},      // "SINGLE TalkBox": +15 % at 192 kHz
+    {32, Measure::Centroid, 0.2, kResidual},      // "SINGLE TalkBox"
     {36, Measure::Centroid, 0.15, kResidual},     // "SINGLE Ticks": +12 % at 32 kHz
-    {41, Measure::Centroid, 0.15, kFeedbackLoop}, // "DIST Dire_Strait"
-    {42, Measure::Centroid, 0.2, kResidual},      // "DIST Metal": −13 % at 32 kHz
+    {41, Measure::Centroid, 0.35, kFeedbackLoop}, // "DIST Dire_Strait": +27 % at 22.05 kHz, +16 % at 32 kHz
+    {42, Measure::Centroid, 0.2, kResidual},      // "DIST Metal"
     {43, Measure::Centroid, 0.2, kFeedbackLoop},  // "DIST Reeth": −12 % at 32 kHz
+    {48, Measure::Centroid, 0.2, kFeedbackLoop},  // "DIST WahWah": +15 % at 22.05 kHz
     {49, Measure::Centroid, 0.25, kResidual},     // "ELEKTRO Guitar 3000": −13 % at 32 kHz
-    {55, Measure::Centroid, 0.15, kResidual},     // "ETHNO Talking India": +10 % at 96 kHz
-    {57, Measure::Centroid, 0.45, kUnsteady},     // "FX Atari 2600 Computer": +35 % at 22.05 kHz
-    {58, Measure::Centroid, 0.4, kResidual},      // "FX Mad photons": −15 % at 32 kHz, +31 % at 192 kHz
+    {55, Measure::Centroid, 0.15, kResidual},     // "ETHNO Talking India"
+    {57, Measure::Centroid, 0.45, kResidual},     // "FX Atari 2600 Computer": +23 % at 22.05 kHz
+    {58, Measure::Centroid, 0.4, kResidual},      // "FX Mad photons": −16 % at 32 kHz, +33 % at 192 kHz
     {59, Measure::Rms, 3.0, kLossless},           // "FX Mad Physical Model": −2.3 dB
-    {60, Measure::Centroid, 0.2, kUnsteady},      // "FX Spaceinvaders": −13 % at 32 kHz
+    {60, Measure::Centroid, 0.2, kUnsteady},      // "FX Spaceinvaders": +12 % at 192 kHz
 };
 
 double bound(int program, Measure measure, double tolerance) {

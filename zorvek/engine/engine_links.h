@@ -34,6 +34,16 @@ struct FeedbackRing {
     int readIndex = 0;   // where the strings read next
     int writeIndex = 0;  // where the resonator writes next
     float readFraction = 0.0f;  // how far before readIndex the strings read
+
+    // While the amplifier stands still its resonator gives nothing: the ring
+    // goes on with zeros, so that its delay stays what it is (the strings
+    // read on all the while) and nothing old comes back.
+    void writeSilence(int frames) {
+        for (int n = 0; n < frames; ++n) {
+            samples[writeIndex] = 0.0f;
+            writeIndex = (writeIndex + 1) & kFeedbackRingMask;
+        }
+    }
 };
 
 // What one render of the strings hands to the amplifier and the effects.

@@ -54,11 +54,14 @@ void GuitarEngine::setSampleRate(float sampleRate) {
     const int ringWhole = std::max(static_cast<int>(ringDelay), 1);
     feedback.readFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
     feedback.writeIndex = (feedback.readIndex + ringWhole) & kFeedbackRingMask;
+    aheadReach = ringWhole;
+    aheadStart = aheadEnd = 0;  // what was rendered ahead was for the old rate
 }
 
 void GuitarEngine::takeStarts() {
     if (!strings.takeStarted()) return;
     silentCalls = 0;
+    sliceCounts = false;
     effects.tremolo.restart();
     ampEffects.restartWah();
 }
@@ -73,11 +76,70 @@ void GuitarEngine::noteOff(int note, float velocity) {
     takeStarts();
 }
 
-void GuitarEngine::renderStrings(float* const* outputs, int offset, int frames) {
+void GuitarEngine::updateStringEnvelopes() {
+    if (tailFrames > 0) {
+        const int hold =
+            static_cast<int>(kTailHoldSeconds * controls.sampleRate) + masterEffects.heldFrames(controls.effect());
+        tail.heard(tailLoudest, tailFrames, hold);
+        tailLoudest = 0.0f;
+        tailFrames = 0;
+    }
+    if (sliceCounts && sliceLoudness < kSilenceThreshold) silentCalls += 1;
+    sliceCounts = false;
+    strings.endSlice();
+    strings.updateEnvelopes();
+    sliceBegun = false;
+}
+
+void GuitarEngine::startSlice() {
     takeStarts();
     playModes.followPlayMode();
     playModes.countRender();
-    strings.render(outputs, offset, frames, feedback, playModes.glide(), silentCalls >= 4, rendered);
+    strings.beginSlice(feedback, playModes.glide(), silentCalls >= 4, rendered);
+    sliceBegun = true;
+    sliceCounts = controls.sustain() != 0;
+    sliceLoudness = 0.0f;
+}
+
+void GuitarEngine::renderStrings(float* const* outputs, int offset, int frames) {
+    if (!sliceBegun) startSlice();
+    strings.render(outputs, offset, frames, feedback, playModes.glide());
+    // the sum only grows: once it has reached the threshold the slice is not silent
+    for (int n = offset; sliceCounts && n < offset + frames; ++n) {
+        sliceLoudness += std::fabs(outputs[0][n]);
+        if (!(sliceLoudness < kSilenceThreshold)) sliceCounts = false;
+    }
+}
+
+void GuitarEngine::beginSlice(int frames) {
+    sliceLeft = frames;
+    aheadStart = aheadEnd = 0;
+    renderAhead(frames);
+}
+
+void GuitarEngine::renderAhead(int wanted) {
+    const int frames = std::clamp(std::min(sliceLeft > 0 ? sliceLeft : wanted, aheadReach), 1, kAheadFrames);
+    std::fill(ahead[0], ahead[0] + frames, 0.0f);
+    float* const channels[2] = {ahead[0], ahead[1]};
+    renderStrings(channels, 0, frames);
+    sliceLeft -= frames;
+    aheadStart = 0;
+    aheadEnd = frames;
+}
+
+void GuitarEngine::render(float* const* outputs, int offset, int frames) {
+    while (frames > 0) {
+        if (aheadStart == aheadEnd) renderAhead(frames);
+        const int n = std::min(frames, aheadEnd - aheadStart);
+        for (int i = 0; i < n; ++i) {
+            outputs[0][offset + i] += ahead[0][aheadStart + i];
+            outputs[1][offset + i] = outputs[0][offset + i];
+        }
+        renderAmpAndEffects(outputs, offset, n);
+        aheadStart += n;
+        offset += n;
+        frames -= n;
+    }
 }
 
 void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int frames) {
@@ -85,11 +147,6 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
     float* right = outputs[1];
     amp.designFilters();
     const int fx = controls.effect();
-    if (controls.sustain() != 0) {
-        float sum = 0.0f;
-        for (int n = offset; n < offset + frames; ++n) sum += std::fabs(left[n]);
-        if (sum < kSilenceThreshold) silentCalls += 1;
-    }
     // After the last string the amplifier and the effects ring on from
     // silence until their tail has died away; then they stand still.
     if (rendered.sounded) tail.wake();
@@ -97,11 +154,16 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
     const bool ampEffect = running && fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox;
     const bool masterEffect = running && fx >= kFxMstChorus;
     if (ampEffect) ampEffects.process(fx, left, right, offset, frames, rendered);
-    if (running) amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
+    if (running)
+        amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
+    else
+        feedback.writeSilence(frames);
     if (masterEffect) masterEffects.process(fx, left, right, offset, frames);
     if (running && !rendered.sounded) {
-        const int hold = static_cast<int>(kTailHoldSeconds * controls.sampleRate) + masterEffects.heldFrames(fx);
-        tail.heard(TailWatch::loudest(left + offset, right + offset, frames), frames, hold);
+        // heard once the slice is over: the chain stands still at a slice's
+        // end, the same whatever stretches the host's blocks cut
+        tailLoudest = std::max(tailLoudest, TailWatch::loudest(left + offset, right + offset, frames));
+        tailFrames += frames;
     }
 
     // Only a part that ran in this call can have gone non-finite: the others
@@ -149,6 +211,8 @@ void GuitarEngine::endFade() {
     effects.clearState();
     masterEffects.clearEffect(fadedEffect);
     tail.sleep();
+    tailLoudest = 0.0f;
+    tailFrames = 0;
 }
 
 // Whatever recirculates starts again from silence (the feedback ring too,
@@ -175,7 +239,11 @@ void GuitarEngine::reset() {
     strings.clearDelayLines();
     strings.takeStarted();  // a note before the reset does not wake the strings
     silentCalls = kSilentStart;
+    sliceBegun = sliceCounts = false;  // what is left of the slice renders no string
+    aheadStart = aheadEnd = 0;
     tail.sleep();  // the host stopped the sound: the amplifier and the effects stand still at once
+    tailLoudest = 0.0f;
+    tailFrames = 0;
 }
 
 }  // namespace zorvek

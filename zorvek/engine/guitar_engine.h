@@ -31,9 +31,30 @@ public:
 
     void noteOn(int note, float velocity, int detune);
     void noteOff(int note, float velocity);
-    void updateStringEnvelopes() { strings.updateEnvelopes(); }
+
+    // The sound goes on a control slice at a time. At each slice boundary,
+    // after the slice's events: updateStringEnvelopes() ends the slice
+    // before (its silence count, the recordings that played to their end)
+    // and moves the envelopes; what moves once a slice (the glide, the strum
+    // clock, the strings' render counts and values) moves at the next
+    // renderStrings(), which begins the slice.
+    void updateStringEnvelopes();
+    // Renders the strings into outputs[0][offset..offset+frames) and copies
+    // them to outputs[1]; the first call after updateStringEnvelopes() begins
+    // the slice, the others go on with it.
     void renderStrings(float* const* outputs, int offset, int frames);
     void renderAmpAndEffects(float* const* outputs, int offset, int frames);
+
+    // The block driver's way through a slice, the same whatever the host's
+    // blocks: beginSlice() announces its length after updateStringEnvelopes(),
+    // and render() then renders it in the stretches the blocks cut it into.
+    // The strings of the whole slice are rendered at once, as soon as it
+    // begins (their input from the amplifier, the feedback ring, lies a slice
+    // and a sample back), and handed out stretch by stretch; the amplifier
+    // and the effects follow each stretch. Where the ring's delay is shorter
+    // than a slice (below 44.1 kHz), the strings go in pieces of that delay.
+    void beginSlice(int frames);
+    void render(float* const* outputs, int offset, int frames);
 
     // Before a program change: fades the output to silence over the coming
     // control slice; false when nothing sounds (no fade is needed).
@@ -65,6 +86,10 @@ public:
 private:
     // A string that started restarts the silence count and the effects' LFOs.
     void takeStarts();
+    // What moves once a slice, before its strings render.
+    void startSlice();
+    // The next piece of the slice's strings into `ahead`.
+    void renderAhead(int wanted);
     void recoverFromNonFinite(float* left, float* right, int offset, int frames);
     void applyFade(float* left, float* right, int frames);
 
@@ -72,10 +97,26 @@ private:
     RateScales scales;
     FeedbackRing feedback;
     StringsRendered rendered;
-    // Render calls in a row without sound while sustain is held; from 4 on the
+    // Slices in a row without sound while sustain is held; from 4 on the
     // strings are released and no longer rendered.
     int silentCalls;
+    // The slice going on: whether its strings have begun (renderStrings()),
+    // whether it counts toward the silence (sustain held as it began, no
+    // string started since) and how loud its strings have been.
+    bool sliceBegun = false;
+    bool sliceCounts = false;
+    float sliceLoudness = 0.0f;
+    // The driver's slice: frames still to render, and its strings rendered
+    // ahead, ahead[0 .. aheadEnd) of which aheadStart on are still to hand out.
+    static constexpr int kAheadFrames = 4096;
+    int sliceLeft = 0;
+    int aheadStart = 0, aheadEnd = 0;
+    int aheadReach = 1;  // the ring's delay in whole samples
+    float ahead[2][kAheadFrames]{};
     TailWatch tail;
+    // what the chain has given out since the slice began, while no string sounded
+    float tailLoudest = 0.0f;
+    int tailFrames = 0;
     // the fade before a program change: its length, how far it has come,
     // and the effect that was faded
     bool fading = false;

@@ -209,6 +209,7 @@ void StringBank::clearDelayLines() { lines.clear(); }
 
 void StringBank::clearLoopState(StringLoop& loop) {
     loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = loop.entry = 0.0f;
+    loop.playing = true;
 }
 
 void StringBank::silenceLoop(StringLoop& loop) {
@@ -336,8 +337,8 @@ void StringBank::updateEnvelopes() {
     }
 }
 
-void StringBank::render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide,
-                        bool silenced, StringsRendered& rendered) {
+void StringBank::beginSlice(const FeedbackRing& feedback, const Glide& glide, bool silenced,
+                            StringsRendered& rendered) {
     rendered.sounded = false;
     rendered.loudestLevel = 0.0f;
 
@@ -361,28 +362,36 @@ void StringBank::render(float* const* outputs, int offset, int frames, FeedbackR
         }
     }
 
-    const int readStart = feedback.readIndex;
-    if (!silenced) {
-        const CallControls call = takeCallControls();
-        // each string renders in its tuning's copy of the loop
-        StringLoop* loops[kStringCount];
-        int count = 0;
-        for (int j = 0; j < kStringCount; ++j)
-            if (prepare(j, glide, call, rendered)) {
-                loops[count] = &tunings[j].loop;
-                loops[count++]->ringFraction = feedback.readFraction;
-            }
-        if (count > 0) {
-            float* out = outputs[0] + offset;
-            FretNoise fret{fretNoiseLevel, fretNoisePhase};
-            renderAll(loops, count, out, frames, feedback.samples, readStart, fret);
-            fretNoiseLevel = fret.level;
-            fretNoisePhase = fret.phase;
-            for (int k = 0; k < count; ++k) {
-                finish(*loops[k]);
-                if (!voiceFinite(loops[k]->voice)) silenceVoice(loops[k]->voice);
-            }
+    sliceCount = 0;
+    if (silenced) return;
+    const CallControls call = takeCallControls();
+    // each string renders in its tuning's copy of the loop
+    for (int j = 0; j < kStringCount; ++j)
+        if (prepare(j, glide, call, rendered)) {
+            sliceLoops[sliceCount] = &tunings[j].loop;
+            sliceLoops[sliceCount++]->ringFraction = feedback.readFraction;
         }
+    rendered.glidePitch = glidePitchValue;
+}
+
+void StringBank::render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide) {
+    const int readStart = feedback.readIndex;
+    if (sliceCount > 0) {
+        float* out = outputs[0] + offset;
+        FretNoise fret{fretNoiseLevel, fretNoisePhase};
+        renderAll(sliceLoops, sliceCount, out, frames, feedback.samples, readStart, fret);
+        fretNoiseLevel = fret.level;
+        fretNoisePhase = fret.phase;
+        int kept = 0;
+        for (int k = 0; k < sliceCount; ++k) {
+            StringLoop& loop = *sliceLoops[k];
+            strings[loop.voice].releaseAge = loop.releaseAge;
+            if (voiceFinite(loop.voice))
+                sliceLoops[kept++] = &loop;
+            else
+                silenceVoice(loop.voice);  // and it renders no more in this slice
+        }
+        sliceCount = kept;
     }
     if (!allFinite({fretNoisePhase, fretNoiseLevel, glidePitchValue})) {
         fretNoisePhase = fretNoiseLevel = 0.0f;
@@ -390,7 +399,15 @@ void StringBank::render(float* const* outputs, int offset, int frames, FeedbackR
     }
     feedback.readIndex = (readStart + frames) & kFeedbackRingMask;
     std::copy(outputs[0] + offset, outputs[0] + offset + frames, outputs[1] + offset);
-    rendered.glidePitch = glidePitchValue;
+}
+
+void StringBank::endSlice() {
+    for (int k = 0; k < sliceCount; ++k) {
+        StringLoop& loop = *sliceLoops[k];
+        // the excitation ends with the recording (a string plucked again since has a new one)
+        if (!loop.playing) strings[loop.voice].rampState = kRampOff;
+    }
+    sliceCount = 0;
 }
 
 StringBank::CallControls StringBank::takeCallControls() {
@@ -602,12 +619,6 @@ void StringBank::silenceVoice(int j) {
     tunings[j].valid = false;
     float* line = linesOf(j);
     std::fill(line, line + 2 * kStringLineSize, 0.0f);
-}
-
-void StringBank::finish(const StringLoop& v) {
-    StringVoice& s = strings[v.voice];
-    s.releaseAge = v.releaseAge;
-    if (!v.playing) s.rampState = kRampOff;  // the excitation ends with the recording
 }
 
 namespace {

@@ -41,14 +41,22 @@ public:
     // output has been faded out.
     void stopAll();
     void updateEnvelopes();
-    // Adds the strings into outputs[0][offset..offset+frames) and copies the
-    // span to outputs[1], reading the feedback ring from its read position on.
-    // While silenced, releases every string and renders none.
-    // What was rendered goes to `rendered`, field by field (a returned
-    // record was put together on the stack and read back whole, which waited
-    // on the stores of its parts).
-    void render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide,
-                bool silenced, StringsRendered& rendered);
+    // The strings are rendered a control slice at a time: what moves once a
+    // slice (the releases of a lifted sustain and of the silence guard, each
+    // string's render count, the glide, the fret noise of a bend step, each
+    // string's values for the slice) moves in beginSlice(), before the
+    // slice's first render. While silenced, every string is released and
+    // none renders in the slice. What the slice renders goes to `rendered`,
+    // field by field (a returned record was put together on the stack and
+    // read back whole, which waited on the stores of its parts).
+    void beginSlice(const FeedbackRing& feedback, const Glide& glide, bool silenced, StringsRendered& rendered);
+    // Adds the slice's strings into outputs[0][offset..offset+frames) and
+    // copies the span to outputs[1], reading the feedback ring from its read
+    // position on; a slice may be rendered in several calls.
+    void render(float* const* outputs, int offset, int frames, FeedbackRing& feedback, const Glide& glide);
+    // After the slice's last render: a string whose recording has played to
+    // its end is excited no more.
+    void endSlice();
     // Whether a string started since the last call.
     bool takeStarted() {
         const bool was = started;
@@ -97,9 +105,6 @@ private:
     inline bool prepare(int index, const Glide& glide, const CallControls& call, StringsRendered& rendered);
     struct Tuning;
     void tune(const StringVoice& voice, Tuning& tuning);
-    // Stores what the call moved of the string's age and envelope back into
-    // its record (the loop's running state stays in the loop).
-    void finish(const StringLoop& loop);
     // A new note's excitation, envelope and loop lowpass start from zero.
     static void clearLoopState(StringLoop& loop);
     // All of a loop's running state as in a new instance: that of a note,
@@ -177,13 +182,16 @@ private:
         bool valid = false;
         // the tuned values and the string's running state (write index,
         // envelope, lowpasses, "Harmonic" filter), which stays here from
-        // call to call; prepare() puts in the call's values, finish() takes
+        // call to call; prepare() puts in the slice's values, render() takes
         // back the string's age
         StringLoop loop;
         int slot;  // the excitation recording for the note, its rate and level
         float rateFactor, gain;
     };
     Tuning tunings[kStringCount];
+    // the loops that the current slice renders (beginSlice())
+    StringLoop* sliceLoops[kStringCount]{};
+    int sliceCount = 0;
     StringLanes lanes;
     LaneBuffers laneBuffers{};
     int filledLanes = 0;                      // how many lanes the last call's strings used

@@ -32,8 +32,7 @@ BlockDriver::BlockDriver(EngineControls& engineControls, EventQueue& events, Sli
     : controls(engineControls), queue(events), target(sliceTarget) {}
 
 void BlockDriver::renderStretch(float* const* channels, int position, int length) {
-    target.renderStrings(channels, position, length);
-    target.renderAmpAndEffects(channels, position, length);
+    target.render(channels, position, length);
 }
 
 void BlockDriver::renderStretchAdding(float** outputs, int position, int length) {
@@ -83,6 +82,33 @@ void BlockDriver::dispatch(const EventRecord& r) {
         applyController(r);
 }
 
+// Every event is dispatched at the first boundary at or after its sample,
+// whatever the host's blocks: what comes at a boundary is known there.
+void BlockDriver::beginSlice(int32_t position, int32_t activityStart) {
+    if (programWaiting) {
+        // the slice before it has faded out
+        programWaiting = false;
+        target.programChange(waitingProgram);
+    }
+    while (const EventRecord* next = queue.front()) {
+        if (next->offset > position) break;
+        const EventRecord record = *queue.take();
+        activityCountdown = activityStart;
+        const bool fading = (record.kind & kEventProgram) && target.fadeOut();
+        if (!fading) dispatch(record);
+        queue.release();
+        if (fading) {
+            // what sounds fades out over the coming slice, then the program
+            // changes and the events due with it follow
+            programWaiting = true;
+            waitingProgram = record.rawValue;
+            break;
+        }
+    }
+    target.updateStringEnvelopes();
+    target.beginSlice(static_cast<int32_t>(remainder));
+}
+
 void BlockDriver::process(float** outputs, int32_t frames, bool replacing, const Scratch& scratch, float tempo) {
     controls.tempo = tempo;
     platform::TruncatingBlockScope truncating;
@@ -103,7 +129,13 @@ void BlockDriver::process(float** outputs, int32_t frames, bool replacing, const
 
     int32_t remaining = frames;
     int32_t position = 0;
-    while (remaining > 0) {
+    for (;;) {
+        if (boundaryDue) {
+            if (position >= frames) break;  // on the block's end: the next block brings its events
+            boundaryDue = false;
+            beginSlice(position, activityStart);
+        }
+        if (remaining == 0) break;
         const int32_t length = static_cast<int32_t>(remainder);
         if (length > remaining) {
             remainder -= static_cast<float>(remaining);
@@ -115,33 +147,10 @@ void BlockDriver::process(float** outputs, int32_t frames, bool replacing, const
             render(position, length);
             position += length;
         }
-        const float slice = sampleRate * kSliceSeconds;
-        remainder = remainder - static_cast<float>(length) + slice;
-        const int32_t horizon = position + static_cast<int32_t>(slice);
-        if (programWaiting) {
-            // the slice before it has faded out
-            programWaiting = false;
-            target.programChange(waitingProgram);
-        }
-        while (const EventRecord* next = queue.front()) {
-            if (next->offset >= horizon && waitingEvents == 0) break;
-            const EventRecord record = *queue.take();
-            activityCountdown = activityStart;
-            waitingEvents = std::max(waitingEvents - 1, 0);
-            const bool fading = (record.kind & kEventProgram) && target.fadeOut();
-            if (!fading) dispatch(record);
-            queue.release();
-            if (fading) {
-                // what sounds fades out over the coming slice, then the
-                // program changes and the events due with it follow
-                programWaiting = true;
-                waitingProgram = record.rawValue;
-                waitingEvents = queue.dueBefore(horizon);
-                break;
-            }
-        }
-        target.updateStringEnvelopes();
+        remainder = remainder - static_cast<float>(length) + sampleRate * kSliceSeconds;
+        boundaryDue = true;
     }
+    queue.moveOffsetsBack(frames);
 
     if (throughScratch) {
         for (int c = 0; c < 2; ++c)

@@ -24,8 +24,10 @@ public:
     // slice's end; false when nothing sounds and the change may come at once.
     virtual bool fadeOut() { return false; }
     virtual void updateStringEnvelopes() = 0;
-    virtual void renderStrings(float* const* target, int position, int length) = 0;
-    virtual void renderAmpAndEffects(float* const* target, int position, int length) = 0;
+    // After the envelope update: the slice that begins is `frames` long.
+    virtual void beginSlice(int frames) = 0;
+    // A stretch of the slice into the target's two channels, which hold zeros.
+    virtual void render(float* const* target, int position, int length) = 0;
     virtual void setIndicator(int index, float value) = 0;
 
 protected:
@@ -73,6 +75,9 @@ public:
 private:
     static constexpr int kStretchBufferFrames = 8192;
 
+    // A slice boundary at `position`: the events on it and before it, the
+    // envelope update, the slice's start.
+    void beginSlice(int32_t position, int32_t activityStart);
     void renderStretch(float* const* target, int position, int length);
     void renderStretchAdding(float** outputs, int position, int length);
     void dispatch(const EventRecord& record);
@@ -82,11 +87,13 @@ private:
     EventQueue& queue;
     SliceTarget& target;
     float remainder = 0.0f;
-    // A program change waiting for the fade of the slice before it, and the
-    // events that were due with it, which wait with it.
+    // A boundary reached at the end of a block waits for the next block,
+    // which brings the events on it.
+    bool boundaryDue = false;
+    // A program change waiting for the fade of the slice before it (the
+    // events due with it wait in the queue, due at the next boundary).
     bool programWaiting = false;
     int32_t waitingProgram = 0;
-    int32_t waitingEvents = 0;
     int32_t activityCountdown = 0;
     int32_t activityReported = 0;
     float stretchBuffer[2][kStretchBufferFrames]{};

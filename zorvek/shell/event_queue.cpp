@@ -1,5 +1,7 @@
 #include "event_queue.h"
 
+#include <cstdint>
+
 namespace zorvek {
 
 namespace {
@@ -31,10 +33,11 @@ const EventRecord* EventQueue::take() {
     return r;
 }
 
-int32_t EventQueue::dueBefore(int32_t horizon) const {
-    int32_t due = 0;
-    while (due < count && records[(readIndex + due) & kMask].offset < horizon) ++due;
-    return due;
+void EventQueue::moveOffsetsBack(int32_t frames) {
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t& offset = records[(readIndex + i) & kMask].offset;
+        offset = offset > INT32_MIN + frames ? offset - frames : INT32_MIN;
+    }
 }
 
 void EventQueue::release() {

@@ -38,8 +38,9 @@ public:
     void release();
 
     int32_t pending() const { return count; }
-    // How many records from the front have offsets below the horizon.
-    int32_t dueBefore(int32_t horizon) const;
+    // At the end of a block: the records still waiting are stamped as the
+    // next block counts, `frames` earlier (so before it).
+    void moveOffsetsBack(int32_t frames);
     const EventRecord& slot(int32_t index) const { return records[index & kMask]; }
 
 private:

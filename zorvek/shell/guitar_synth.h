@@ -93,11 +93,9 @@ private:
         }
         bool fadeOut() override { return synth.engine.fadeOut(); }
         void updateStringEnvelopes() override { synth.engine.updateStringEnvelopes(); }
-        void renderStrings(float* const* out, int position, int length) override {
-            synth.engine.renderStrings(out, position, length);
-        }
-        void renderAmpAndEffects(float* const* out, int position, int length) override {
-            synth.engine.renderAmpAndEffects(out, position, length);
+        void beginSlice(int frames) override { synth.engine.beginSlice(frames); }
+        void render(float* const* out, int position, int length) override {
+            synth.engine.render(out, position, length);
         }
         void setIndicator(int index, float value) override { synth.setIndicator(index, value); }
 

@@ -1,0 +1,335 @@
+// Both plug-ins in a real host: Ardour 7 without a display or sound card (its
+// Lua session tool, the "None (Dummy)" back-end, its plug-in scanner and its
+// exporter). Ardour scans the built plug-ins, a session gets one MIDI track per
+// plug-in playing a note through it, each track is exported and its sound
+// measured; the session is saved with a changed parameter and, in Lumbra's
+// chunk, a changed time offset, loaded again, and both are found restored.
+//
+// The plug-ins are a table: another format's build of them is one more row
+// (its type as Ardour's Lua names it, and the name Ardour lists it by).
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLuaSession = "/usr/bin/ardour7-lua";
+constexpr const char* kScanner = "/usr/lib/ardour7/ardour-vst-scanner";
+constexpr const char* kArdourLibraries = "/usr/lib/ardour7";
+// Ardour's own "WAV @ session-rate" export preset.
+constexpr const char* kWavPreset = "75969a1c-3133-4694-864b-a1fa50e43348";
+// Each of Ardour's runs ends well within this, or it is taken as hung.
+constexpr int kRunSeconds = 180;
+constexpr int kRate = 48000;
+constexpr double kSessionSeconds = 3.0;
+
+struct PluginRow {
+    std::string key;       // the track's name and the export's file name
+    std::string type;      // ARDOUR.PluginType's name
+    std::string name;      // as Ardour lists the plug-in
+    std::string file;      // what the scanner scans
+    int note;
+    double start, length;  // seconds of the timeline
+    double hertz;          // the pitch the note must sound at
+    std::map<int, float> params;  // set when the session is built, checked after it is loaded again
+};
+
+// Zorvek plays one string per key (Aid "None", Latch off) through no amp,
+// cabinet, effect or feedback, with Drive moved from its program's 35 %; like
+// a guitar it sounds an octave below the written note. Lumbra's sample engine
+// plays its first sound, a sine.
+std::vector<PluginRow> plugins() {
+    return {
+        {"zorvek", "LXVST", "Zorvek", ZORVEK_PATH, 57, 0.5, 1.5, 110.0,
+         {{24, 0.0f}, {26, 0.0f}, {12, 0.0f}, {19, 0.0f}, {20, 0.0f}, {15, 0.0f}, {13, 0.8f}}},
+        {"lumbra", "LXVST", "Plumotrack VSTi (multi)", LUMBRA_PATH, 69, 0.5, 1.5, 440.0, {}},
+    };
+}
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result run(const std::string& command) {
+    const std::string bounded = "timeout -k 10 " + std::to_string(kRunSeconds) + " " + command + " 2>&1";
+    FILE* pipe = popen(bounded.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    // ended by a signal: its number, negative
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000, output};
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::vector<uint8_t> fromBase64(const std::string& text) {
+    std::vector<uint8_t> bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const char* at = std::strchr(kBase64, c);
+        if (!at || !c) continue;
+        bits = (bits << 6) | static_cast<uint32_t>(at - kBase64);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return bytes;
+}
+
+std::string toBase64(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (uint32_t{bytes[i]} << 16) | (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        for (int k = 0; k < 4; ++k)
+            text += i * 8 + static_cast<size_t>(k) * 6 < bytes.size() * 8 ? kBase64[(n >> (18 - 6 * k)) & 63] : '=';
+    }
+    return text;
+}
+
+// Lumbra's chunk in a saved session: Ardour keeps it base64 in the plug-in's <chunk> element.
+struct ChunkPlace {
+    size_t from = std::string::npos, to = std::string::npos;
+};
+ChunkPlace chunkIn(const std::string& session) {
+    ChunkPlace place;
+    const size_t open = session.find("<chunk");
+    if (open == std::string::npos) return place;
+    place.from = session.find('>', open) + 1;
+    place.to = session.find("</chunk>", place.from);
+    return place;
+}
+constexpr size_t kTimeOffsetAt = 32;  // after version, count and one program name
+
+int32_t timeOffsetOf(const std::string& session) {
+    const ChunkPlace place = chunkIn(session);
+    if (place.to == std::string::npos) return INT32_MIN;
+    const std::vector<uint8_t> chunk = fromBase64(session.substr(place.from, place.to - place.from));
+    int32_t offset = INT32_MIN;
+    if (chunk.size() >= kTimeOffsetAt + 4) std::memcpy(&offset, chunk.data() + kTimeOffsetAt, 4);
+    return offset;
+}
+
+std::vector<float> leftChannel(const fs::path& file, int& rate) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
+    sf_readf_float(f, interleaved.data(), info.frames);
+    sf_close(f);
+    rate = info.samplerate;
+    std::vector<float> left;
+    for (size_t i = 0; i < interleaved.size(); i += static_cast<size_t>(info.channels)) left.push_back(interleaved[i]);
+    return left;
+}
+
+double rms(const std::vector<float>& x, size_t from, size_t to) {
+    double sum = 0;
+    to = std::min(to, x.size());
+    for (size_t i = from; i < to; ++i) sum += double(x[i]) * x[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+struct Pitch {
+    double hertz = 0, correlation = -1;
+};
+// The period near the expected one (a tenth either way, less than two semitones)
+// with the highest normalised autocorrelation, refined between lags.
+Pitch pitchNear(const std::vector<float>& x, size_t from, size_t length, double rate, double expected) {
+    auto correlation = [&](int lag) {
+        double sum = 0, a = 0, b = 0;
+        for (size_t i = from; i < from + length && i + static_cast<size_t>(lag) < x.size(); ++i) {
+            sum += double(x[i]) * x[i + lag];
+            a += double(x[i]) * x[i];
+            b += double(x[i + lag]) * x[i + lag];
+        }
+        return sum / std::sqrt(a * b + 1e-30);
+    };
+    const int period = static_cast<int>(rate / expected);
+    int best = period;
+    double bestValue = -2;
+    for (int lag = period * 9 / 10; lag <= period * 11 / 10; ++lag)
+        if (const double c = correlation(lag); c > bestValue) bestValue = c, best = lag;
+    const double l = correlation(best - 1), c = bestValue, r = correlation(best + 1);
+    const double shift = 0.5 * (l - r) / (l - 2 * c + r);
+    return {rate / (best + shift), bestValue};
+}
+
+class InArdour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kLuaSession) || !fs::exists(kScanner))
+            GTEST_SKIP() << "Ardour 7 is not installed (scripts/install-deps installs the Debian package ardour)";
+        fs::create_directories(root / "config" / "ardour7" / "scripts");
+        fs::create_directories(root / "config" / "Orbalux" / "Shared");
+        fs::create_directories(root / "vst");
+        fs::copy_file(fs::path(SCRIPT_DIR) / "vosk_test_notes.lua", root / "config" / "ardour7" / "scripts" / "vosk_test_notes.lua");
+        // Ardour looks for VST 2 plug-ins only where it is told to: the plug-ins' own folder here
+        for (const PluginRow& p : rows)
+            if (p.type == "LXVST") fs::create_symlink(p.file, root / "vst" / fs::path(p.file).filename());
+        std::ofstream(root / "config" / "ardour7" / "config")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ardour>\n  <Config>\n"
+            << "    <Option name=\"plugin-path-lxvst\" value=\"" << (root / "vst").string() << "\"/>\n"
+            << "  </Config>\n</Ardour>\n";
+        std::ofstream(root / "config" / "Orbalux" / "Shared" / "Paths.conf") << "PT Studio engine=" << SAMPLE_ENGINE_PATH << "\n";
+        writeSetup();
+        // the Ardour tools, and Lumbra inside them, read these
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        setenv("VOSK_ARDOUR_SETUP", (root / "setup.lua").c_str(), 1);
+        unsetenv("LXVST_PATH");
+        unsetenv("PTENGINE_LOG");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure()) fs::remove_all(root, ignored);
+    }
+
+    void writeSetup() const {
+        std::ofstream setup(root / "setup.lua");
+        setup << "return {\n  script_dir = \"" << SCRIPT_DIR << "\", session_dir = \"" << session.string()
+              << "\", session_name = \"vosk\", export_dir = \"" << exports.string() << "\",\n  rate = " << kRate
+              << ", seconds = " << kSessionSeconds << ", wav_preset = \"" << kWavPreset << "\",\n  plugins = {\n";
+        for (const PluginRow& p : rows) {
+            setup << "    { key = \"" << p.key << "\", type = \"" << p.type << "\", name = \"" << p.name
+                  << "\", note = " << p.note << ", start = " << p.start << ", length = " << p.length << ", params = {";
+            for (const auto& [index, value] : p.params) setup << " [" << index << "] = " << value << ",";
+            setup << " } },\n";
+        }
+        setup << "  },\n}\n";
+    }
+
+    Result lua(const std::string& script) const {
+        // line by line, so that what a run printed survives its end
+        return run("stdbuf -oL -eL " + std::string(kLuaSession) + " " + (fs::path(SCRIPT_DIR) / script).string());
+    }
+
+    // Ardour 7.3's exporter corrupts its heap now and then: a later export in
+    // the same process, or the teardown of its export channels
+    // (ARDOUR::PortExportChannel's destructor), aborts, with or without these
+    // plug-ins in the session. So each track is exported by a run of its own,
+    // apart from the saves, which must end cleanly, and an abort after the
+    // export is complete is taken as done.
+    void exportSnapshot(const std::string& snapshot) const {
+        setenv("VOSK_ARDOUR_SNAPSHOT", snapshot.c_str(), 1);
+        fs::create_directories(exports / snapshot);
+        for (const PluginRow& p : rows) {
+            setenv("VOSK_ARDOUR_TRACK", p.key.c_str(), 1);
+            const Result exported = lua("export_session.lua");
+            const bool finished = exported.output.find("vosk: exported " + p.key) != std::string::npos;
+            const bool abortedAfterwards = (exported.status == -SIGABRT || exported.status == -SIGSEGV) && finished;
+            EXPECT_TRUE(exported.status == 0 || abortedAfterwards) << "status " << exported.status << "\n" << exported.output;
+            ASSERT_TRUE(finished) << exported.output;
+            if (abortedAfterwards)
+                std::printf("note: Ardour's exporter ended abnormally after the export of %s in %s\n", p.key.c_str(),
+                            snapshot.c_str());
+        }
+    }
+
+    // Each track's export: the note where the generator put it, at its pitch,
+    // audible, and silence before it.
+    void checkExports(const fs::path& folder) const {
+        for (const PluginRow& p : rows) {
+            SCOPED_TRACE(folder.string() + " " + p.key);
+            int rate = 0;
+            const std::vector<float> left = leftChannel(folder / (p.key + ".wav"), rate);
+            ASSERT_EQ(rate, kRate);
+            ASSERT_GE(left.size(), static_cast<size_t>(kSessionSeconds * kRate) - 1);
+            const auto at = [&](double seconds) { return static_cast<size_t>(seconds * kRate); };
+            EXPECT_LT(rms(left, 0, at(p.start - 0.05)), 1e-4);
+            const double level = rms(left, at(p.start + 0.1), at(p.start + p.length - 0.1));
+            EXPECT_GT(20 * std::log10(level + 1e-30), -30.0);
+            const Pitch pitch = pitchNear(left, at(p.start + 0.3), 8192, kRate, p.hertz);
+            EXPECT_NEAR(pitch.hertz, p.hertz, p.hertz * 0.01);
+            EXPECT_GT(pitch.correlation, 0.9);
+        }
+    }
+
+    const std::vector<PluginRow> rows = plugins();
+    const fs::path root = fs::temp_directory_path() / ("vosk-ardour-" + std::to_string(getpid()));
+    const fs::path session = root / "session";
+    const fs::path exports = root / "export";
+};
+
+TEST_F(InArdour, ScansPlaysExportsSavesAndRestoresBothPlugins) {
+    // Ardour's scanner, run as Ardour runs it, on the files where Ardour looks
+    std::string scanned;
+    for (const PluginRow& p : rows)
+        if (p.type == "LXVST") scanned += " " + (root / "vst" / fs::path(p.file).filename()).string();
+    const Result scan = run("env LD_LIBRARY_PATH=" + std::string(kArdourLibraries) + " " + kScanner + " -f -v" + scanned);
+    ASSERT_EQ(scan.status, 0) << scan.output;
+    for (const PluginRow& p : rows) EXPECT_NE(scan.output.find("name=\"" + p.name + "\""), std::string::npos) << scan.output;
+    EXPECT_NE(scan.output.find("is_instrument=\"1\""), std::string::npos) << scan.output;
+
+    const Result built = lua("build_session.lua");
+    ASSERT_EQ(built.status, 0) << built.output;
+    ASSERT_NE(built.output.find("vosk: saved"), std::string::npos) << built.output;
+    exportSnapshot("vosk");
+    checkExports(exports / "vosk");
+
+    // A time offset changed in Lumbra's chunk, as its editor leaves it for the host to save.
+    const fs::path saved = session / "vosk.ardour";
+    std::string text = fileText(saved);
+    ASSERT_EQ(timeOffsetOf(text), -8) << "Lumbra's default time offset in the saved chunk";
+    const ChunkPlace place = chunkIn(text);
+    std::vector<uint8_t> chunk = fromBase64(text.substr(place.from, place.to - place.from));
+    const int32_t offset = 5;
+    std::memcpy(chunk.data() + kTimeOffsetAt, &offset, 4);
+    text.replace(place.from, place.to - place.from, toBase64(chunk));
+    std::ofstream(saved, std::ios::binary) << text;
+
+    // Loaded again: the parameters read back, a save keeps them and the
+    // offset, and the engine plays at the offset.
+    const Result reloaded = lua("reload_session.lua");
+    ASSERT_EQ(reloaded.status, 0) << reloaded.output;
+    ASSERT_NE(reloaded.output.find("vosk: saved reloaded"), std::string::npos) << reloaded.output;
+    for (const PluginRow& p : rows)
+        for (const auto& [index, value] : p.params) {
+            char line[96];
+            std::snprintf(line, sizeof line, "vosk: parameter %s %d %.6f", p.key.c_str(), index, double(value));
+            EXPECT_NE(reloaded.output.find(line), std::string::npos) << line << "\n" << reloaded.output;
+        }
+    EXPECT_EQ(timeOffsetOf(fileText(session / "reloaded.ardour")), 5);
+    const fs::path engineLog = root / "engine.log";
+    setenv("PTENGINE_LOG", engineLog.c_str(), 1);
+    exportSnapshot("reloaded");
+    unsetenv("PTENGINE_LOG");
+    checkExports(exports / "reloaded");
+
+    // The first position the engine was told: the song position past the
+    // bridge's threshold of 3 quarter notes, plus the offset of 5.
+    std::istringstream log(fileText(engineLog));
+    double firstPosition = 0;
+    bool synced = false;
+    for (std::string line; std::getline(log, line) && !synced;)
+        synced = std::sscanf(line.c_str(), "SyncPosition %lf 1 0", &firstPosition) == 1;
+    ASSERT_TRUE(synced) << fileText(engineLog).substr(0, 2000);
+    EXPECT_GT(firstPosition, 3.0 + offset);
+    EXPECT_LT(firstPosition, 3.0 + offset + 0.5);
+}
+
+}  // namespace

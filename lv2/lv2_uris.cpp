@@ -44,6 +44,18 @@ const void* findFeature(const LV2_Feature* const* features, const char* uri) {
     return nullptr;
 }
 
+int32_t maxBlockLength(const LV2_Feature* const* features, const Uris& uris, int32_t fallback) {
+    const auto* options = static_cast<const LV2_Options_Option*>(findFeature(features, LV2_OPTIONS__options));
+    if (!options) return fallback;
+    for (const LV2_Options_Option* o = options; o->key; ++o) {
+        if (o->key == uris.maxBlockLength && o->type == uris.atomInt && o->size == sizeof(int32_t)) {
+            const int32_t frames = *static_cast<const int32_t*>(o->value);
+            if (frames > 0) return frames;
+        }
+    }
+    return fallback;
+}
+
 bool isObjectOf(const LV2_Atom* atom, const Uris& uris, LV2_URID type) {
     if (atom->type != uris.atomObject && atom->type != uris.atomBlank) return false;
     return reinterpret_cast<const LV2_Atom_Object*>(atom)->body.otype == type;

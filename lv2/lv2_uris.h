@@ -4,7 +4,10 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
+
+#include <cstdint>
 
 namespace lv2shell {
 
@@ -41,6 +44,10 @@ struct Uris {
 
 // The data of a host feature by its URI, or none. Instantiation thread.
 const void* findFeature(const LV2_Feature* const* features, const char* uri);
+
+// The longest block the host will run (bufsz:maxBlockLength among its
+// options), or `fallback` when it does not say. Instantiation thread.
+int32_t maxBlockLength(const LV2_Feature* const* features, const Uris& uris, int32_t fallback);
 
 // Whether an atom is an object (or a blank node) of the given type.
 bool isObjectOf(const LV2_Atom* atom, const Uris& uris, LV2_URID type);

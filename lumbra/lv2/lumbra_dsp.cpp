@@ -7,7 +7,6 @@
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
@@ -38,17 +37,6 @@ constexpr double kIdleCallsPerSecond = 30.0;
 // The worker's jobs and answers: one byte each.
 enum Job : uint8_t { kIdleJob = 1, kShowJob = 2 };
 enum Answer : uint8_t { kIdleDone = 1, kEngineMissing = 2 };
-
-int32_t blockLengthFrom(const LV2_Options_Option* options, const lv2shell::Uris& uris) {
-    if (!options) return kDefaultBlockLength;
-    for (const LV2_Options_Option* o = options; o->key; ++o) {
-        if (o->key == uris.maxBlockLength && o->type == uris.atomInt && o->size == sizeof(int32_t)) {
-            const int32_t frames = *static_cast<const int32_t*>(o->value);
-            if (frames > 0) return frames;
-        }
-    }
-    return kDefaultBlockLength;
-}
 
 // The bytes of a MIDI message by its status, as a VST 2 event holds at most three.
 uint32_t messageLength(uint8_t status) {
@@ -89,9 +77,7 @@ public:
           engineFailedType(map->map(map->handle, kEngineFailedUri)),
           worker(static_cast<const LV2_Worker_Schedule*>(lv2shell::findFeature(features, LV2_WORKER__schedule))),
           framesPerIdle(rate / kIdleCallsPerSecond) {
-        const auto* options =
-            static_cast<const LV2_Options_Option*>(lv2shell::findFeature(features, LV2_OPTIONS__options));
-        const int32_t blockLength = blockLengthFrom(options, uris);
+        const int32_t blockLength = lv2shell::maxBlockLength(features, uris, kDefaultBlockLength);
         host.setSampleRate(rate);
         host.setMaxBlockLength(blockLength);
         host.setMidiSink(this);

@@ -252,6 +252,14 @@ TEST_F(LumbraLv2, PlaysAsTheVstPluginDoesSampleForSampleWithTheSameEngineCalls) 
     EXPECT_GT(peak(fromLv2[20]), 0.01);
 }
 
+TEST_F(LumbraLv2, TheEngineIsToldTheHostsRateAndLongestBlock) {
+    auto host = std::make_unique<Lv2Host>(kUri);
+    ASSERT_TRUE(host->instantiate(48000.0, 333));
+    const std::vector<std::string> controls = settings.engineCalls("Control");
+    EXPECT_NE(std::find(controls.begin(), controls.end(), "Control 1 333"), controls.end());
+    EXPECT_NE(std::find(controls.begin(), controls.end(), "Control 2 48000"), controls.end());
+}
+
 TEST_F(LumbraLv2, TheHostsTransportReachesTheEngineAsPositionsTempoAndStop) {
     auto host = openLv2();
     host->sendPosition(0, 90.0, 1.0, 8.0);  // playing from bar 3

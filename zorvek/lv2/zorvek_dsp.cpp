@@ -7,7 +7,6 @@
 // current program and the whole bank.
 #include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
@@ -43,31 +42,21 @@ float getFloat(const unsigned char* from) {
     return value;
 }
 
-int32_t blockLengthFrom(const LV2_Options_Option* options, const lv2shell::Uris& uris) {
-    if (!options) return kDefaultBlockLength;
-    for (const LV2_Options_Option* o = options; o->key; ++o) {
-        if (o->key == uris.maxBlockLength && o->type == uris.atomInt && o->size == sizeof(int32_t)) {
-            const int32_t frames = *static_cast<const int32_t*>(o->value);
-            if (frames > 0) return frames;
-        }
-    }
-    return kDefaultBlockLength;
-}
-
 }  // namespace
 
 class GuitarPlugin {
 public:
     // Instantiation thread.
-    GuitarPlugin(double rate, LV2_URID_Map* map, const LV2_Options_Option* options)
+    GuitarPlugin(double rate, LV2_URID_Map* map, const LV2_Feature* const* features)
         : uris(map),
           programKey(map->map(map->handle, kProgramStateUri)),
           bankKey(map->map(map->handle, kBankStateUri)) {
         for (float& v : lastPortValue) v = std::nanf("");
+        const int32_t blockLength = lv2shell::maxBlockLength(features, uris, kDefaultBlockLength);
         host.setSampleRate(rate);
-        host.setMaxBlockLength(blockLengthFrom(options, uris));
+        host.setMaxBlockLength(blockLength);
         synth.setSampleRate(static_cast<float>(rate));
-        synth.setBlockSize(blockLengthFrom(options, uris));
+        synth.setBlockSize(blockLength);
         host.attach(synth.getAeffect());
     }
 
@@ -203,8 +192,7 @@ GuitarPlugin* plugin(LV2_Handle handle) { return static_cast<GuitarPlugin*>(hand
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
     auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(lv2shell::findFeature(features, LV2_URID__map)));
     if (!map || !BlockDriver::takesRate(static_cast<float>(rate))) return nullptr;
-    const auto* options = static_cast<const LV2_Options_Option*>(lv2shell::findFeature(features, LV2_OPTIONS__options));
-    auto* made = new (std::nothrow) GuitarPlugin(rate, map, options);
+    auto* made = new (std::nothrow) GuitarPlugin(rate, map, features);
     if (made && !made->ready()) {
         delete made;
         return nullptr;

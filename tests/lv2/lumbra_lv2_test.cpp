@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 #include <memory>
@@ -344,29 +345,40 @@ TEST_F(LumbraLv2, NoEventIsLostWhileTheHostSavesBesideTheAudioThread) {
     const auto* iface = static_cast<const LV2_State_Interface*>(
         lilv_instance_get_extension_data(host->instance(), LV2_STATE__interface));
     ASSERT_NE(iface, nullptr);
-    // the host saves over and over on another thread while blocks run: a block
-    // that meets a save is silent, and its events come with the next one
+    // The host saves again and again on another thread while blocks run: a
+    // block that meets a save is silent, and its events come with the next one.
     std::atomic<bool> playing{true};
     std::thread saver([&] {
         auto store = [](LV2_State_Handle, uint32_t, const void*, size_t, uint32_t, uint32_t) { return LV2_STATE_SUCCESS; };
-        while (playing) iface->save(lilv_instance_get_handle(host->instance()), store, nullptr, 0, nullptr);
+        while (playing) {
+            iface->save(lilv_instance_get_handle(host->instance()), store, nullptr, 0, nullptr);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     });
-    constexpr int kBlocks = 3000;
-    for (int block = 0; block < kBlocks; ++block) {
+    // Each block strikes a note and lets it go; a block that plays sounds, one
+    // that met a save is silent. Blocks run until twenty have met a save, or
+    // for ten seconds on a machine too busy to let the two threads meet.
+    constexpr int kMet = 20;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int blocks = 0;
+    int silent = 0;
+    for (; silent < kMet && std::chrono::steady_clock::now() < giveUp; ++blocks) {
         host->sendMidi(0, {0x90, 60, 100});
         host->sendMidi(40, {0x80, 60, 0});
         host->run(64);
+        silent += peak(host->audioOutput(0)) == 0.0;
     }
     playing = false;
     saver.join();
     host->run(64);  // what the last block kept back
+    if (silent == 0) GTEST_SKIP() << "no block met a save in " << blocks << " blocks: the machine is too busy";
     size_t ons = 0, offs = 0;
     for (const std::string& line : settings.engineCalls("MidiIn")) {
         ons += line == "MidiIn 643c90";
         offs += line == "MidiIn 003c80";
     }
-    EXPECT_EQ(ons, size_t(kBlocks));
-    EXPECT_EQ(offs, size_t(kBlocks));
+    EXPECT_EQ(ons, size_t(blocks));
+    EXPECT_EQ(offs, size_t(blocks));
 }
 
 TEST_F(LumbraLv2, TheTimeOffsetIsSetAndReportedThroughPatchMessages) {

@@ -81,16 +81,16 @@ void AmpCabinet::clearState() {
 }
 
 void AmpCabinet::designFilters() {
-    const double sampleRate = controls.sampleRate;
+    const double sampleRate = static_cast<double>(controls.sampleRate);
     // The designs depend only on the three EQ values and the rate: a small
     // host block would otherwise pay for five designs every few samples.
     const float eq[3] = {controls.param(kEqLow), controls.param(kEqMid), controls.param(kEqHigh)};
     if (designedRate == sampleRate && eq[0] == designedEq[0] && eq[1] == designedEq[1] && eq[2] == designedEq[2]) return;
     designedRate = sampleRate;
     std::copy(eq, eq + 3, designedEq);
-    preamp.tone[0].design(BiquadType::LowShelf, eq[0] * 20.0f - 10.0f, 500.0, sampleRate, 0.0);
-    preamp.tone[1].design(BiquadType::Peaking, eq[1] * 20.0f - 10.0f, 1000.0, sampleRate, 1.5);
-    preamp.tone[2].design(BiquadType::HighShelf, eq[2] * 20.0f - 10.0f, 2500.0, sampleRate, 0.0);
+    preamp.tone[0].design(BiquadType::LowShelf, static_cast<double>(eq[0] * 20.0f - 10.0f), 500.0, sampleRate, 0.0);
+    preamp.tone[1].design(BiquadType::Peaking, static_cast<double>(eq[1] * 20.0f - 10.0f), 1000.0, sampleRate, 1.5);
+    preamp.tone[2].design(BiquadType::HighShelf, static_cast<double>(eq[2] * 20.0f - 10.0f), 2500.0, sampleRate, 0.0);
     shelves[0].design(BiquadType::LowShelf, 10.0, 90.0, sampleRate, 0.0);
     shelves[1].design(BiquadType::HighShelf, 8.0, sampleRate < 24000.0 ? 0.4 * sampleRate : 12000.0, sampleRate, 0.0);
 }

@@ -58,7 +58,7 @@ void LadderTuning::setRateScale(float rateScale) {
     const double stepScale = static_cast<double>(rateScale) / stepsPerSample;  // 44100 / the stepping rate, ≤ 1
     delaySteps = std::min(static_cast<float>(1.0 / stepScale), kLongestDelay);
     for (int i = 0; i <= kTableSteps; ++i) {
-        const double designed = designPole(static_cast<float>(i) / kTableSteps);
+        const double designed = static_cast<double>(designPole(static_cast<float>(i) / kTableSteps));
         const double w = resonance(designed);
         double kk = poleForCutoff(std::min(cutoffOf(designed) * stepScale, kPi * 0.999));
         double scale = 1.0;

@@ -126,8 +126,8 @@ int MasterEffects::multitapSpread() const {
 int MasterEffects::multitapFrames() const {
     const float tempo = controls.tempo;
     if (!(tempo > 0.0f)) return 1;  // a tempo of 0 leaves no beat length: the lower clamp
-    const double beats = kTempoMultipliers[controls.beatChoice()];
-    const double samples = beats * controls.sampleRate * 60.0 / tempo;
+    const double beats = static_cast<double>(kTempoMultipliers[controls.beatChoice()]);
+    const double samples = beats * static_cast<double>(controls.sampleRate) * 60.0 / static_cast<double>(tempo);
     return static_cast<int>(std::clamp(samples, 1.0, static_cast<double>(kMultitapLength)));
 }
 

@@ -35,7 +35,7 @@ struct Smoothing {
 inline Smoothing smoothingAtRate(float keep, float take, float rateScale) {
     if (rateScale == 1.0f) return {keep, take};
     const double k = std::pow(static_cast<double>(keep), static_cast<double>(rateScale));
-    return {static_cast<float>(k), static_cast<float>(take * (1.0 - k) / (1.0 - keep))};
+    return {static_cast<float>(k), static_cast<float>(static_cast<double>(take) * (1.0 - k) / (1.0 - static_cast<double>(keep)))};
 }
 
 // The frequency coefficient 2 · sin(angle) of a state-variable filter as

@@ -103,7 +103,7 @@ double interpolationDamping(double period) {
     const double fraction = period - std::floor(period);
     return fraction * (1.0 - fraction);
 }
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2.0 * kPi;
 
 // How long the loop lowpass delays a frequency of ω radians per sample, in
 // samples (its phase delay): (1 − c) / c at the lowest, less above.
@@ -138,15 +138,16 @@ double linearReadFor(double delay, double omega) {
 // two samples delays the fundamental by the rest (the four-sample read of
 // other rates delays it by its position).
 LoopTuning tuneLoop(float naturalPeriod, float coefficientAt44k, float rateScale) {
-    double c = coefficientAt44k;
+    const double natural = static_cast<double>(naturalPeriod);
+    double c = static_cast<double>(coefficientAt44k);
     if (rateScale != 1.0f) {
-        const double scale = rateScale;
-        const double wanted = (lowpassDamping(coefficientAt44k) + interpolationDamping(naturalPeriod * scale)) /
+        const double scale = static_cast<double>(rateScale);
+        const double wanted = (lowpassDamping(c) + interpolationDamping(natural * scale)) /
                               (scale * scale);
         c = lowpassWithDamping(wanted);
     }
-    const double omega = std::min(kTwoPi / std::max(static_cast<double>(naturalPeriod), 2.0), kTwoPi / 2.0);
-    const double read = naturalPeriod - lowpassPhaseDelay(c, omega);
+    const double omega = std::min(kTwoPi / std::max(natural, 2.0), kTwoPi / 2.0);
+    const double read = natural - lowpassPhaseDelay(c, omega);
     const bool readLinear = rateScale == 1.0f || read < 2.0;  // see StringLoop::readCubic
     const double period = readLinear ? linearReadFor(read, omega) : read;
     return {static_cast<float>(c), static_cast<float>(std::max(period, 1.0))};

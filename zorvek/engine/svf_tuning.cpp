@@ -15,9 +15,9 @@ void SvfTuning::setRateScale(float rateScale, float damping, float highest) {
     designDamping = damping;
     highestCoefficient = highest;
     if (designRate) return;
-    const double scale = rateScale, q = damping;
+    const double scale = static_cast<double>(rateScale), q = static_cast<double>(damping);
     for (int i = 0; i <= kSteps; ++i) {
-        const double f = highest * static_cast<double>(i) / kSteps;
+        const double f = static_cast<double>(highest) * static_cast<double>(i) / kSteps;
         const double product = 1.0 - f * q;        // r²
         const double sum = 2.0 - f * f - f * q;    // 2 r cos θ
         double frequency, newDamping = q;

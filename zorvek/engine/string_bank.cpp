@@ -425,7 +425,11 @@ StringBank::CallControls StringBank::takeCallControls() {
         std::memcpy(sharedInputs, inputs, sizeof inputs);
         sharedGeneration += 1;
     }
-    return {controls.playMode(), controls.plugType(), fretLevel, sharedGeneration};
+    const bool wheelGlides = controls.modWheel != sliceWheel && controls.bendRatio == sliceBend;
+    sliceWheel = controls.modWheel;
+    sliceBend = controls.bendRatio;
+    const float glideFrames = std::max(std::floor(controls.sampleRate * kEnvelopeSeconds), 1.0f);
+    return {controls.playMode(), controls.plugType(), fretLevel, sharedGeneration, wheelGlides, glideFrames};
 }
 
 // Inline in the render's loop over the strings: what the strings of a call
@@ -455,12 +459,17 @@ StringBank::CallControls StringBank::takeCallControls() {
     Tuning& t = tunings[j];
     const float inputs[Tuning::kInputs] = {glidePitchValue, s.note, s.velocity, s.velocityLatch,
                                            static_cast<float>(s.detuneCents)};
+    // where the loop is read now, and whether the string goes on from the
+    // slice before with the same note
+    const float readingAt = t.loop.periodStep != 0.0f ? t.loop.glidingPeriod : t.loop.period;
+    const bool goesOn = t.valid && s.renderCount > 1 && t.inputs[1] == s.note;
     if (!keeping || !t.valid || t.generation != call.generation || !sameBits(inputs, t.inputs)) {
         std::memcpy(t.inputs, inputs, sizeof inputs);
         t.generation = call.generation;
         t.valid = true;
         tune(s, t);
     }
+    glidePeriod(t.loop, call.wheelGlides && goesOn, readingAt, call.glideFrames);
     // The call's values go into the tuning's loop, over those of the last
     // call, beside the running state it keeps; tune() writes only the tuned
     // values.
@@ -515,13 +524,12 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
         tuneLoop(naturalPeriod, std::clamp(dampingBase, kDampingLeast, kDampingMost), scales.rateScale);
     const float loopCoeff = loop.coefficient;
     const float period = loop.period;
-    v.periodWhole = static_cast<int>(std::min(period, kLongestPeriod));
-    v.periodFraction = period - static_cast<float>(v.periodWhole);
-    v.periodRest = 1.0f - v.periodFraction;
     // At 44.1 kHz the loop is read between two samples, as designed, damping
     // it a little; at other rates that damping is the lowpass's (tuneLoop).
-    v.readCubic = scales.rateScale != 1.0f && v.periodWhole >= 2;
-    v.cubic = CubicRead(v.periodFraction);
+    v.readCubic = scales.rateScale != 1.0f && static_cast<int>(std::min(period, kLongestPeriod)) >= 2;
+    v.period = period;
+    v.periodStep = 0.0f;
+    v.readAt(period);
 
     v.excitationLowpass = lowpassAtRate(
         std::clamp((velVScale * velVScale * s.velocityLatch * s.velocityLatch + 1.0f - velVScale) *
@@ -605,7 +613,25 @@ void StringBank::tune(const StringVoice& s, Tuning& t) {
     v.rateScale = scales.rateScale;
     v.ringFraction = 0.0f;  // set for the call
     v.envStep = 1.0f / (kEnvelopeSeconds * sampleRate);
-    v.longestRun = v.runLimit();
+    v.tunedRun = v.longestRun = v.runLimit();
+}
+
+// A period that the wheel moved glides there over the slice from where the
+// loop was read, sample by sample (a step would tick at every slice); the
+// runs of the slice reach no further than the shorter period allows. One
+// that did not move is read where it was tuned.
+void StringBank::glidePeriod(StringLoop& v, bool glides, float from, float frames) {
+    if (glides && from != v.period) {
+        v.glidingPeriod = from;
+        v.periodStep = (v.period - from) / frames;
+        v.readAt(from);
+        v.longestRun = std::min(v.tunedRun, v.runLimit());
+        return;
+    }
+    v.longestRun = v.tunedRun;
+    if (v.periodStep == 0.0f) return;
+    v.periodStep = 0.0f;  // a glide that rounding left a little short of its end
+    v.readAt(v.period);
 }
 
 bool StringBank::voiceFinite(int j) const {
@@ -891,8 +917,10 @@ void StringBank::loadLanes(StringLoop* const* loops, int count) {
     filledLanes = count;
 }
 
-StringBank::Strategy StringBank::chooseStrategy(int count, bool designRate) const {
-    if (!designRate || !pairing) return Strategy::SampleBySample;
+StringBank::Strategy StringBank::chooseStrategy(StringLoop* const* loops, int count, bool designRate) const {
+    bool gliding = false;  // the runs four or eight at a time read at one period
+    for (int k = 0; k < count; ++k) gliding = gliding || loops[k]->periodStep != 0.0f;
+    if (!designRate || !pairing || gliding) return Strategy::SampleBySample;
     if (count == 1) return Strategy::Alone;
     return wide ? Strategy::SideBySide : Strategy::SteadyOneByOne;
 }
@@ -908,7 +936,7 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
     // At 44.1 kHz the strings run four or eight samples at a time, in runs
     // that end where one of their indices wraps; otherwise (or when asked to
     // render as plainly as it is stated) sample by sample.
-    const Strategy strategy = chooseStrategy(count, designRate);
+    const Strategy strategy = chooseStrategy(loops, count, designRate);
     const StringsCall call{loops, count, frets, buzzing, designRate, ring};
     int limit = kLaneFrames;
     for (int k = 0; k < count; ++k) limit = std::min(limit, loops[k]->longestRun);

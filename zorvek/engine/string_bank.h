@@ -97,6 +97,11 @@ private:
         int plug;
         float fretLevel;
         uint32_t generation;  // of the inputs the tunings depend on besides the string's own
+        // The modulation wheel moved since the last slice and the bend did
+        // not: a string that goes on glides its period over the slice, in
+        // glideFrames samples (a bend step stays a step, with its buzz).
+        bool wheelGlides;
+        float glideFrames;
     };
     CallControls takeCallControls();
     // The string's values for this call and its state, into its tuning's
@@ -105,6 +110,7 @@ private:
     inline bool prepare(int index, const Glide& glide, const CallControls& call, StringsRendered& rendered);
     struct Tuning;
     void tune(const StringVoice& voice, Tuning& tuning);
+    static void glidePeriod(StringLoop& loop, bool glides, float from, float frames);
     // A new note's excitation, envelope and loop lowpass start from zero.
     static void clearLoopState(StringLoop& loop);
     // All of a loop's running state as in a new instance: that of a note,
@@ -127,7 +133,7 @@ private:
         SteadyOneByOne,  // several at 44.1 kHz: each string's run four samples at a time, then the lanes
         SampleBySample,  // other rates, or when asked: each string sample by sample, then the lanes
     };
-    Strategy chooseStrategy(int count, bool designRate) const;
+    Strategy chooseStrategy(StringLoop* const* loops, int count, bool designRate) const;
     // What every run of a call works with.
     struct StringsCall {
         StringLoop* const* loops;
@@ -164,6 +170,9 @@ private:
     bool started = false;
     int32_t previousSustainWord = 1;
     float previousBendRatio = 0.0f;
+    // the wheel and the bend as the last slice took them
+    float sliceWheel = 0.0f;
+    float sliceBend = 1.0f;
     float fretNoisePhase = 0.0f;
     ResampledNoise noise;
     // The inputs of the tunings that all strings share (parameters,

@@ -95,6 +95,11 @@ struct StringLoop {
     float periodFraction, periodRest;  // f and 1 − f of the loop's read position
     bool readCubic;                    // away from 44.1 kHz, for periods of 2 samples and more
     CubicRead cubic;
+    // The period as tuned, and while it glides there from where it was (the
+    // modulation wheel moved), where it is and how far it moves a sample;
+    // no glide with a step of 0.
+    float period;
+    float glidingPeriod, periodStep;
     float ringFraction;  // how far before the ring's read position the strings read
     float loopGain, fbGain;
     float loopCoeff, loopKeep;  // c and 1 − c of the loop lowpass
@@ -106,7 +111,8 @@ struct StringLoop {
     float* __restrict loopLine;
     float* __restrict pickupLine;
     int voice;       // which string
-    int longestRun;  // runLimit(), which follows from the tuning alone
+    int longestRun;  // runLimit() over the slice's periods
+    int tunedRun;    // runLimit() at the period tuned
 
     // running
     int writeIndex;
@@ -171,14 +177,32 @@ struct StringLoop {
     // sample that the run overwrites. So the run's loop lowpass can go into
     // the line after the lanes have computed it, and the taps can be read
     // once the run's pickup samples are stored.
-    int runLimit() const {
+    int runLimit() const { return runLimit(periodWhole); }
+    int runLimit(int whole) const {
         auto age = [](int back) { return ((back - 1) & kStringLineMask) + 1; };  // of what a read `back` finds
-        int limit = std::min(age(periodWhole), age(periodWhole + 1));
-        if (readCubic) limit = std::min({limit, age(periodWhole - 1), age(periodWhole + 2)});
+        int limit = std::min(age(whole), age(whole + 1));
+        if (readCubic) limit = std::min({limit, age(whole - 1), age(whole + 2)});
         for (const LineTap* tap : {&nearTap, &farTap})
             for (int back : {tap->whole, tap->whole + 1})
                 limit = std::min(limit, kStringLineSize - (back & kStringLineMask));
         return limit;
+    }
+
+    // Reads the loop `period` samples back from now on.
+    void readAt(float at) {
+        periodWhole = static_cast<int>(std::min(at, 1.0e9f));
+        periodFraction = at - static_cast<float>(periodWhole);
+        periodRest = 1.0f - periodFraction;
+        if (readCubic) cubic = CubicRead(periodFraction);
+    }
+    // One sample on in a glide of the period, which ends on the period tuned.
+    void glide() {
+        glidingPeriod += periodStep;
+        if ((periodStep > 0.0f) == (glidingPeriod >= period)) {
+            glidingPeriod = period;
+            periodStep = 0.0f;
+        }
+        readAt(glidingPeriod);
     }
 
     // The loop and the release fade for one sample of excitation g: stores
@@ -188,6 +212,7 @@ struct StringLoop {
     [[gnu::always_inline]] void loop(float g, const float* ring, int readIndex, float* scaled, float* picked) {
         const float direct = g * fretLevel;
         const int w = writeIndex = (writeIndex + 1) & kStringLineMask;
+        if (periodStep != 0.0f) glide();
         float y;
         if (!kDesignRate && readCubic) {
             y = cubic.read(loopLine, w, periodWhole);

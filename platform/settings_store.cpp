@@ -1,5 +1,9 @@
 #include "settings_store.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -74,6 +78,49 @@ SettingPlace findSetting(const std::string& keyPath, const std::string& name) {
     }
     if (place.line) place.lineWithSpaces = 0;
     return place;
+}
+
+bool writeSetting(const std::string& keyPath, const std::string& name, const std::string& value) {
+    if (name.empty() || name.find_first_of("=\n\r") != std::string::npos ||
+        value.find_first_of("\n\r") != std::string::npos)
+        return false;
+    const std::string path = settingsFile(keyPath);
+    // Every folder on the way, as the user's own (others may read the settings).
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0755);
+    std::vector<std::string> lines;
+    bool replaced = false;
+    {
+        std::ifstream file(path);
+        std::string line;
+        while (std::getline(file, line)) {
+            std::string bare = line;
+            if (!bare.empty() && bare.back() == '\r') bare.pop_back();
+            if (bare.size() > name.size() && bare[name.size()] == '=' && bare.compare(0, name.size(), name) == 0) {
+                if (replaced) continue;  // one line for the name
+                line = name + "=" + value;
+                replaced = true;
+            }
+            lines.push_back(line);
+        }
+    }
+    if (!replaced) lines.push_back(name + "=" + value);
+    const std::string temporary = path + ".new" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const std::string& line : lines) out << line << "\n";
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

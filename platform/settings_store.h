@@ -27,4 +27,9 @@ struct SettingPlace {
 };
 SettingPlace findSetting(const std::string& keyPath, const std::string& name);
 
+// Sets the value in the key's file, keeping its other lines and making the folders it
+// needs; the file is replaced whole (a temporary file renamed into place), so a reader
+// never sees half of it. False when it cannot be written.
+bool writeSetting(const std::string& keyPath, const std::string& name, const std::string& value);
+
 }  // namespace platform

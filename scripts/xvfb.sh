@@ -1,6 +1,7 @@
 # Sourced by the scripts that need an X server: start_xvfb starts a virtual
 # one on a free display number and exports DISPLAY (false when none can be
-# started); stop_xvfb stops it again. Set the EXIT trap to stop_xvfb.
+# started); stop_xvfb stops it again. Set the EXIT trap to stop_xvfb. The screen is
+# large enough for the editors at 200 %.
 xvfb_pid=""
 stop_xvfb() {
     if [ -n "$xvfb_pid" ]; then
@@ -14,7 +15,7 @@ start_xvfb() {
     local number_file
     number_file=$(mktemp)
     # -displayfd: the server picks a free display number and writes it once it is ready.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number_file" 2>"$number_file.log" &
+    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$number_file" 2>"$number_file.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$number_file" ] && break

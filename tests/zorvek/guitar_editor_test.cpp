@@ -4,6 +4,7 @@
 // and its life between open and close.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,7 @@ protected:
         parent = windows.makeParent();
         editor = synth.guitarEditor();
         ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->getScale(), platform::kScale100);
     }
     void TearDown() override {
         onAutomate = nullptr;
@@ -124,6 +126,16 @@ protected:
     platform::HeadlessWindowSystem windows;
     platform::HeadlessPopupMenus menus;
     platform::NativeWindow parent = 0;
+    // These tests see the editor at 100 %, the size of its layout table, whatever the desktop
+    // or the user's settings say: set before the instrument makes its editor.
+    struct AtOneHundredPercent {
+        AtOneHundredPercent() {
+            static char folder[] = "/tmp/zorvek-editor-test-XXXXXX";
+            static const bool made = mkdtemp(folder) != nullptr;
+            if (made) setenv("XDG_CONFIG_HOME", folder, 1);
+            setenv("VOSK_UI_SCALE", "1", 1);
+        }
+    } environment;
     GuitarSynthEdit synth{recordingHost};
     GuitarEditor* editor = nullptr;
 };
@@ -148,7 +160,7 @@ TEST_F(GuitarEditorTest, IsTheInstrumentsEditorFromTheStart) {
 TEST_F(GuitarEditorTest, WidgetsFollowTheLayoutTable) {
     open();
     ASSERT_NE(editor->getFrame(), nullptr);
-    EXPECT_EQ(editor->getFrame()->widgetCount(), 63);
+    EXPECT_EQ(editor->getFrame()->widgetCount(), 64);  // the layout's 63 and the size menu over the logo
     struct Row {
         int number;
         const std::type_info& type;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/editor_scale.h"
 #include "zorvek/editor/about_overlay.h"
 #include "zorvek/editor/buttons.h"
 #include "zorvek/editor/editor_frame.h"
@@ -10,6 +11,7 @@
 #include "zorvek/editor/picture.h"
 #include "zorvek/editor/popup_selector.h"
 #include "zorvek/editor/rotary_knob.h"
+#include "zorvek/editor/size_menu.h"
 
 namespace zorvek {
 
@@ -19,6 +21,8 @@ static_assert(kParameterCount <= 32, "one bit of pendingMask per parameter");
 constexpr int kLatchStates = 2;
 constexpr int kLastBoundParameter = kLatch;  // the highest index that has a control
 constexpr int kDisplayTextSize = 64;          // room for any parameter display
+constexpr int kSizeMenuTag = 30;              // no parameter's: the menu only resizes the editor
+constexpr float kDragPixels = 200.0f;         // a knob's drag for its whole range at 100 %
 
 // The entry of an n-way choice that a value shows, as the controls count it:
 // trunc(value × (n − 0.01)), which may lie outside the list.
@@ -38,8 +42,49 @@ int displayOf(int parameter) {
 }  // namespace
 
 GuitarEditor::GuitarEditor(GuitarEditorHandler& owner, const platform::ResourceTable& pictureTable)
-    : WindowedEditor(&owner), handler(owner), resources(pictureTable) {
+    : WindowedEditor(&owner), handler(owner), resources(&pictureTable) {
     rect = {0, 0, layout::kEditorWidth, layout::kEditorHeight};
+}
+
+GuitarEditor::GuitarEditor(GuitarEditorHandler& owner, PictureTables pictureTables)
+    : WindowedEditor(&owner), handler(owner), tables(pictureTables), resources(&pictureTables(platform::kScale100)) {
+    sizeFor(scaleToOpenAt());
+}
+
+platform::UiScale GuitarEditor::scaleToOpenAt() const {
+    if (!tables) return platform::kScale100;
+    return chosenScale ? *chosenScale : platform::chooseEditorScale();
+}
+
+void GuitarEditor::sizeFor(platform::UiScale next) {
+    scale = next;
+    if (tables) resources = &tables(scale);
+    rect = {0, 0, scale(layout::kEditorWidth), scale(layout::kEditorHeight)};
+}
+
+const Rect& GuitarEditor::getRect() {
+    if (!frame) sizeFor(scaleToOpenAt());  // another instance may have changed the size meanwhile
+    return rect;
+}
+
+void GuitarEditor::chooseScale(platform::UiScale chosen) {
+    if (!tables) return;
+    chosenScale = chosen;
+    platform::rememberEditorScale(chosen);
+    if (frame && chosen != scale) rebuildPending = true;  // at the next idle
+}
+
+void GuitarEditor::rebuildAtChosenScale() {
+    rebuildPending = false;
+    void* parent = systemWindow;
+    if (!frame || !parent || scaleToOpenAt() == scale) return;
+    close();
+    if (frame) {  // a control still follows the mouse: again at the next idle
+        rebuildPending = true;
+        return;
+    }
+    open(parent);
+    handler.resizeWindow(rect.width(), rect.height());
 }
 
 GuitarEditor::~GuitarEditor() { close(); }
@@ -55,7 +100,7 @@ Picture* GuitarEditor::getPicture(int number) const {
 
 void GuitarEditor::loadPictures() {
     for (int i = 0; i < layout::kPictureCount; ++i) {
-        Picture* picture = new (std::nothrow) Picture(resources, layout::kFirstPicture + i);
+        Picture* picture = new (std::nothrow) Picture(*resources, layout::kFirstPicture + i);
         if (picture) picture->setTransparentColour(platform::kMagenta);
         pictures[std::size_t(i)] = picture;
     }
@@ -75,6 +120,7 @@ bool GuitarEditor::open(void* window) {
     pendingMask.store(0);
     acceptingValues.store(true);
 
+    sizeFor(scaleToOpenAt());
     loadPictures();
     Picture* face = getPicture(layout::kFacePicture);
     faceWidth = face ? face->getWidth() : 0;
@@ -82,7 +128,7 @@ bool GuitarEditor::open(void* window) {
     if (faceHeight > 0) rect.bottom = faceHeight;
 
     WindowedEditor::open(window);
-    const Rect whole{0, 0, layout::kEditorWidth, layout::kEditorHeight};
+    const Rect whole{0, 0, scale(layout::kEditorWidth), scale(layout::kEditorHeight)};
     frame = new (std::nothrow) EditorFrame(whole, reinterpret_cast<platform::NativeWindow>(window), this);
     if (!frame) {
         releasePictures();
@@ -108,41 +154,66 @@ void GuitarEditor::buildWidgets() {
         widgets[std::size_t(i)] = widget;
         giveFirstValue(entry, widget);
     }
+    // The size menu lies over the logo, above the layout's widgets.
+    if (!tables || !about) return;
+    sizeMenu = new (std::nothrow) SizeMenu(scale(layout::kWidgets[0].bounds), &listener, kSizeMenuTag, about, scale);
+    if (sizeMenu && !frame->addWidget(sizeMenu)) {
+        sizeMenu->release();
+        sizeMenu = nullptr;
+    }
 }
 
 Widget* GuitarEditor::makeWidget(const layout::WidgetEntry& entry) {
     using layout::WidgetKind;
     Picture* picture = getPicture(entry.picture);
     Picture* face = getPicture(layout::kFacePicture);
+    // The layout is in pixels at 100 %; boxes scale by their edges, as the pictures were drawn.
+    const Rect bounds = scale(entry.bounds);
     switch (entry.kind) {
         case WidgetKind::About:
-            return new (std::nothrow) AboutOverlay(entry.bounds, &listener, entry.tag, picture,
-                                                   layout::kAboutOpenBounds, layout::kAboutPictureOffset);
+            return new (std::nothrow) AboutOverlay(bounds, &listener, entry.tag, picture,
+                                                   scale(layout::kAboutOpenBounds), scale(layout::kAboutPictureOffset));
         case WidgetKind::StepButton:
-            return new (std::nothrow) PushButton(entry.bounds, &listener, entry.tag, picture, true);
-        case WidgetKind::Knob:
-            return new (std::nothrow)
-                DotKnob(entry.bounds, &listener, entry.tag, face, picture, entry.bounds.topLeft());
+            return new (std::nothrow) PushButton(bounds, &listener, entry.tag, picture, true);
+        case WidgetKind::Knob: {
+            auto* knob = new (std::nothrow) DotKnob(bounds, &listener, entry.tag, face, picture, bounds.topLeft());
+            if (knob && !scale.isOne()) {
+                // The dot keeps its margin from the rim, and a drag its length on the screen.
+                const float k = float(scale.factor());
+                if (picture) knob->setInset(truncateToInt(float(picture->getWidth()) * 0.5f + 2.5f * k));
+                knob->setDragPixels(kDragPixels * k);
+            }
+            return knob;
+        }
         case WidgetKind::LatchSwitch:
-            return new (std::nothrow) StateSwitch(entry.bounds, &listener, entry.tag, picture, kLatchStates);
+            return new (std::nothrow) StateSwitch(bounds, &listener, entry.tag, picture, kLatchStates);
         case WidgetKind::Led: {
-            auto* led = new (std::nothrow) ToggleButton(entry.bounds, &listener, entry.tag, picture);
+            auto* led = new (std::nothrow) ToggleButton(bounds, &listener, entry.tag, picture);
             if (led) led->setClickable(false);
             return led;
         }
         case WidgetKind::Hotspot:
-            return new (std::nothrow) ToggleButton(entry.bounds, &listener, entry.tag, nullptr);
-        case WidgetKind::PickupSlider:
-            return new (std::nothrow) PickupSlider(entry.bounds, &listener, entry.tag, face, picture,
-                                                   getPicture(layout::kStringsPicture),
-                                                   layout::kPickupBackgroundOffset);
-        case WidgetKind::Display:
-            return new (std::nothrow)
-                LcdText(entry.bounds, picture, layout::kDisplays[std::size_t(displayOf(entry.parameter))].characters,
-                        layout::kDisplayCharacterSpacing, layout::kDisplayLineSpacing);
+            return new (std::nothrow) ToggleButton(bounds, &listener, entry.tag, nullptr);
+        case WidgetKind::PickupSlider: {
+            auto* slider = new (std::nothrow)
+                PickupSlider(bounds, &listener, entry.tag, face, picture, getPicture(layout::kStringsPicture),
+                             scale(layout::kPickupBackgroundOffset));
+            if (slider)
+                slider->setOverlayDrop(scale(entry.bounds.top + PickupSlider::kOverlayDrop) - scale(entry.bounds.top));
+            return slider;
+        }
+        case WidgetKind::Display: {
+            // Cells of the scaled font, a scaled advance apart.
+            constexpr int kCell = 8;
+            const int spacing = scale(kCell + layout::kDisplayCharacterSpacing) - scale(kCell);
+            const int lineSpacing = scale(kCell + layout::kDisplayLineSpacing) - scale(kCell);
+            return new (std::nothrow) LcdText(
+                bounds, picture, layout::kDisplays[std::size_t(displayOf(entry.parameter))].characters, spacing,
+                lineSpacing);
+        }
         case WidgetKind::Menu: {
             auto* menu = new (std::nothrow)
-                HiddenSelector(entry.bounds, &listener, entry.tag, nullptr, nullptr, layout::kMenuStyle);
+                HiddenSelector(bounds, &listener, entry.tag, nullptr, nullptr, layout::kMenuStyle);
             // The entries are in place before the menu is in the frame.
             const ParameterInfo& choices = kParameters[entry.parameter];
             for (int k = 0; menu && k < choices.choiceCount; ++k) menu->addEntry(choices.choices[k], k);
@@ -195,6 +266,7 @@ void GuitarEditor::forgetWidgets() {
     valueControls.fill(nullptr);
     displays.fill({});
     about = nullptr;
+    sizeMenu = nullptr;
 }
 
 void GuitarEditor::close() {
@@ -211,6 +283,12 @@ void GuitarEditor::close() {
 }
 
 void GuitarEditor::showValues() { showPendingParameters(); }
+
+void GuitarEditor::idle() {
+    // Before the window's events: nothing of the old frame is on the stack now.
+    if (rebuildPending) rebuildAtChosenScale();
+    WindowedEditor::idle();
+}
 
 int32_t GuitarEditor::onKeyDown(const KeyCode& key) { return handler.programKey(key.virt); }
 
@@ -270,6 +348,10 @@ void GuitarEditor::showParameter(int index, float value) {
 }
 
 void GuitarEditor::controlChanged(Widget* control) {
+    if (control && control == sizeMenu) {
+        chooseScale(SizeMenu::scaleOfEntry(sizeMenu->getCurrent(nullptr, true)));
+        return;
+    }
     auto* changed = dynamic_cast<ValueWidget*>(control);
     if (!changed) {
         postUpdate();

@@ -1,9 +1,11 @@
-// The guitar synthesizer's editor: a fixed 396 × 530 window in the look of an
+// The guitar synthesizer's editor: a 396 × 530 window in the look of an
 // electric guitar above an amplifier, with a control for every parameter that
 // has a sound. It is made with the instrument and builds its window whenever
 // the host opens it; the user's changes go to the instrument by the tags of
 // the controls, and every parameter change that reaches the instrument shows
-// on the bound control at the next idle.
+// on the bound control at the next idle. Given its pictures at every scale, it
+// opens at 100, 150 or 200 % (platform/editor_scale.h) with every widget's box,
+// picture and drag travel scaled, and a right click on the logo changes the size.
 //
 // Threads: everything runs on the host's user-interface thread except
 // setParameter and setIndicator, which the instrument calls on whichever
@@ -15,7 +17,10 @@
 #include <cstdint>
 #include <thread>
 
+#include <optional>
+
 #include "platform/resources.h"
+#include "platform/ui_scale.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/editor/value_listener.h"
 #include "zorvek/editor/windowed_editor.h"
@@ -26,6 +31,7 @@ class AboutOverlay;
 class HiddenSelector;
 class LcdText;
 class Picture;
+class SizeMenu;
 class ToggleButton;
 class ValueWidget;
 
@@ -50,9 +56,23 @@ protected:
 
 class GuitarEditor : public WindowedEditor {
 public:
-    // Shows and changes the instrument through `handler`. The pictures are looked up in `pictures` when the editor opens.
+    using PictureTables = const platform::ResourceTable& (*)(platform::UiScale);
+
+    // Shows and changes the instrument through `handler`. The pictures are looked up in `pictures` when the
+    // editor opens; it is always shown at 100 %.
     GuitarEditor(GuitarEditorHandler& handler, const platform::ResourceTable& pictures);
+    // The same with the pictures of every scale: it opens at the scale chosen then
+    // and offers the size menu on the logo.
+    GuitarEditor(GuitarEditorHandler& handler, PictureTables pictures);
     ~GuitarEditor() override;
+
+    // The size it is shown at, or would open at now.
+    const Rect& getRect() override;
+    platform::UiScale getScale() const { return scale; }
+    // The user's choice of size: kept for every instance after, and, while open,
+    // the editor is built again at that size at the next idle and the host is
+    // asked to resize its window.
+    void chooseScale(platform::UiScale chosen);
 
     // Builds the frame and its widgets in the host's window from the
     // instrument's current values; true. Nothing is drawn before the window's first exposure.
@@ -61,6 +81,8 @@ public:
     // Asked from the host's idle callback while a control follows the mouse,
     // the editor stops showing values at once and goes when the click has been handled.
     void close() override;
+    // A size chosen in the menu first: the editor is built again at it.
+    void idle() override;
     // After the window's events: the parameter changes made on other threads.
     void showValues() override;
     // The arrow keys step through the programs; the keys do not reach the widgets.
@@ -77,6 +99,7 @@ public:
     bool isOpened() const { return opened; }
     // The widgets as the layout table lists them (none while closed or when one could not be made).
     Widget* getWidget(int layoutIndex) const;
+    SizeMenu* getSizeMenu() const { return sizeMenu; }
     Picture* getPicture(int number) const;
     int getFaceWidth() const { return faceWidth; }
     int getFaceHeight() const { return faceHeight; }
@@ -92,6 +115,10 @@ private:
     };
 
     void controlChanged(Widget* control);
+    // The scale to open at: this instance's choice, else the one platform::chooseEditorScale gives.
+    platform::UiScale scaleToOpenAt() const;
+    void sizeFor(platform::UiScale next);
+    void rebuildAtChosenScale();
     void loadPictures();
     void releasePictures();
     void buildWidgets();
@@ -108,7 +135,12 @@ private:
 
     Listener listener{*this};
     GuitarEditorHandler& handler;
-    const platform::ResourceTable& resources;
+    PictureTables tables = nullptr;  // none: one table, at 100 %
+    const platform::ResourceTable* resources;
+    platform::UiScale scale;
+    std::optional<platform::UiScale> chosenScale;  // the user's choice in this instance
+    bool rebuildPending = false;
+    SizeMenu* sizeMenu = nullptr;
     std::array<Picture*, layout::kPictureCount> pictures{};
     std::array<Widget*, layout::kWidgetCount> widgets{};
 

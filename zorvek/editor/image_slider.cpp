@@ -145,8 +145,8 @@ void PickupSlider::paint(Canvas& canvas) {
     markRepaint(false);
     ImageSlider::paint(canvas);
     if (overlay) {
-        const Rect dest{bounds.left, bounds.top + kOverlayDrop, bounds.left + overlay->getWidth(),
-                        bounds.top + kOverlayDrop + overlay->getHeight()};
+        const Rect dest{bounds.left, bounds.top + overlayDrop, bounds.left + overlay->getWidth(),
+                        bounds.top + overlayDrop + overlay->getHeight()};
         overlay->drawPictureTransparent(canvas, dest, {0, 0});
     }
 }

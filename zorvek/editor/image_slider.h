@@ -100,9 +100,12 @@ public:
                  Picture* overlay, Point backgroundOffset);
 
     void paint(Canvas& canvas) override;
+    // How far below the slider's top the overlay lies (kOverlayDrop at 100 %).
+    void setOverlayDrop(int pixels) { overlayDrop = pixels; }
 
 private:
     Picture* overlay;
+    int overlayDrop = kOverlayDrop;
 };
 
 }  // namespace zorvek

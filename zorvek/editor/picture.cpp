@@ -1,5 +1,6 @@
 #include "zorvek/editor/picture.h"
 
+#include "platform/packed_picture.h"
 #include "zorvek/editor/canvas.h"
 
 namespace zorvek {
@@ -7,8 +8,8 @@ namespace zorvek {
 namespace {
 platform::PixelSurface loadImage(const platform::ResourceTable& resources, int number) {
     const platform::EmbeddedPicture* found = resources.picture(number);
-    if (!found || !found->pixels || found->width <= 0 || found->height <= 0) return {};
-    return platform::PixelSurface::copyOf(found->width, found->height, found->pixels);
+    if (!found) return {};
+    return platform::loadEmbeddedPicture(*found);  // plain pixels copied, packed ones unpacked
 }
 }  // namespace
 

@@ -30,7 +30,8 @@ RotaryKnob::RotaryKnob(const Rect& area, ValueListener* valueListener, int contr
       backgroundOffset(faceOffset),
       handle(handlePicture),
       inset(insetFor(handlePicture)),
-      radius(float(area.right - area.left) * 0.5f) {
+      radius(float(area.right - area.left) * 0.5f),
+      dragPixels(kDragPixels) {
     if (handle) handle->retain();
     setStartAngle(kStartAngle);
     setRangeAngle(kRangeAngle);
@@ -209,7 +210,7 @@ void DotKnob::follow(Canvas& canvas, Point pointer, int buttons) {
 
 float DotKnob::linearScale(int buttons) const {
     const float range = maximum - minimum;
-    return range / ((buttons & platform::kShiftKey) ? zoom * kDragPixels : kDragPixels);
+    return range / ((buttons & platform::kShiftKey) ? zoom * dragPixels : dragPixels);
 }
 
 void DotKnob::moveLinearly(Point pointer, int buttons) {

@@ -44,6 +44,10 @@ public:
     virtual void setHandlePicture(Picture* picture);
     virtual void setZoom(float factor) { zoom = factor; }
     virtual float getZoom() const { return zoom; }
+    // Pixels of drag for the whole range (200 at 100 %): an editor shown larger
+    // gives a longer travel, the same on the screen.
+    void setDragPixels(float pixels) { dragPixels = pixels; }
+    float getDragPixels() const { return dragPixels; }
 
     int getInset() const { return inset; }
     float getRadius() const { return radius; }
@@ -63,6 +67,7 @@ protected:
     float angleOffset = 0.0f;
     float radius;
     float zoom = 1.5f;
+    float dragPixels;
 
 private:
     void recomputeAngles();

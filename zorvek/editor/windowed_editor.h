@@ -26,7 +26,7 @@ public:
     WindowedEditor& operator=(const WindowedEditor&) = delete;
 
     // The editor's size, from (0, 0).
-    const Rect& getRect() const { return rect; }
+    virtual const Rect& getRect() { return rect; }
     // Remembers the host's window and asks for an update; the derived editor builds the frame.
     virtual bool open(void* window);
     virtual void close() {}

@@ -22,7 +22,7 @@ void GuitarSynthEdit::EditorHandler::parameterDisplay(int index, char* text, int
 }
 
 GuitarSynthEdit::GuitarSynthEdit(vst::HostCallback host) : GuitarSynth(host) {
-    editorPart.reset(new (std::nothrow) GuitarEditor(editorHandler, editorPictures()));
+    editorPart.reset(new (std::nothrow) GuitarEditor(editorHandler, &editorPictures));
     // The VST face becomes the instrument's editor and sets the has-editor flag.
     vst::AEffEditor* face = editorPart ? new (std::nothrow) VstEditor(this, *editorPart) : nullptr;
     if (face) setEditor(face);

@@ -37,6 +37,9 @@ private:
         void valueChanged(int tag, float controlValue) override { synth.valueChanged(tag, controlValue); }
         void beginEdit(int tag) override { synth.beginEdit(tag); }
         void endEdit(int tag) override { synth.endEdit(tag); }
+        bool resizeWindow(int width, int height) override {
+            return synth.callHost(vst::audioMasterSizeWindow, width, height) != 0;
+        }
         int32_t programKey(int virtualKey) override { return synth.programKey(virtualKey); }
 
     private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -102,6 +103,11 @@ protected:
     void SetUp() override {
         const char* display = x11_test::displayName();
         if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
+        // At 100 %, whatever the desktop or a size the user kept says.
+        static char folder[] = "/tmp/zorvek-x11-test-XXXXXX";
+        static const bool made = mkdtemp(folder) != nullptr;
+        if (made) setenv("XDG_CONFIG_HOME", folder, 1);
+        setenv("VOSK_UI_SCALE", "1", 1);
         ASSERT_TRUE(host.loaded()) << host.error();
         ASSERT_NE(host.instantiate(), nullptr);
         host.start(44100.0f, 512);

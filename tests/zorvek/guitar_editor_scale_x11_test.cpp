@@ -233,8 +233,10 @@ TEST(GuitarEditorSizeMenuOnX, ARightClickOnTheLogoChangesTheSizeOfTheOpenEditor)
     {
         ShownEditor shown(platform::kScale100);
         ASSERT_TRUE(shown.ok && shown.window && shown.ready);
+        // The keys, once the menu shows: between idle calls, or from inside the host's
+        // idle callback where a menu asks for idle time while it is open.
         bool typed = false;
-        shown.host.whileIdle = [&] {
+        auto type = [&] {
             if (typed || shown.window->popupAreas().empty()) return;
             typed = true;
             for (const char* key : {"Home", "Down", "Down", "Return"}) {
@@ -242,8 +244,12 @@ TEST(GuitarEditorSizeMenuOnX, ARightClickOnTheLogoChangesTheSizeOfTheOpenEditor)
                 shown.window->key(key, false);
             }
         };
+        shown.host.whileIdle = type;
         shown.window->click({70, 20}, 3);
-        const bool resized = shown.idleUntil([&] { return shown.host.count(vst::audioMasterSizeWindow) > 0; });
+        const bool resized = shown.idleUntil([&] {
+            type();
+            return shown.host.count(vst::audioMasterSizeWindow) > 0;
+        });
         shown.host.whileIdle = nullptr;
         EXPECT_TRUE(typed);
         ASSERT_TRUE(resized);

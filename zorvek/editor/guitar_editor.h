@@ -66,8 +66,9 @@ public:
     GuitarEditor(GuitarEditorHandler& handler, PictureTables pictures);
     ~GuitarEditor() override;
 
-    // The size it is shown at, or would open at now.
+    // The size it would open at now (while closed), or is shown at.
     const Rect& getRect() override;
+    using WindowedEditor::getRect;
     platform::UiScale getScale() const { return scale; }
     // The user's choice of size: kept for every instance after, and, while open,
     // the editor is built again at that size at the next idle and the host is

@@ -21,11 +21,7 @@ SizeMenu::SizeMenu(const Rect& area, ValueListener* valueListener, int controlTa
 }
 
 void SizeMenu::onMouseDown(Canvas& canvas, Point where) {
-    // Reading the buttons takes the click's button from the canvas: put back for
-    // whichever widget handles the click.
-    const int buttons = canvas.getMouseButtons();
-    canvas.setClickButton(buttons);
-    if (buttons & platform::kRightButton)
+    if (canvas.getMouseButtons() & platform::kRightButton)
         HiddenSelector::onMouseDown(canvas, where);
     else if (logo)
         logo->onMouseDown(canvas, where);

@@ -25,8 +25,10 @@ public:
     WindowedEditor(const WindowedEditor&) = delete;
     WindowedEditor& operator=(const WindowedEditor&) = delete;
 
-    // The editor's size, from (0, 0).
+    // The editor's size, from (0, 0): what it would open at now (an editor whose size
+    // can change looks again while closed), and the size it has.
     virtual const Rect& getRect() { return rect; }
+    const Rect& getRect() const { return rect; }
     // Remembers the host's window and asks for an update; the derived editor builds the frame.
     virtual bool open(void* window);
     virtual void close() {}

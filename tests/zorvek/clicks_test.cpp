@@ -137,33 +137,40 @@ GuitarEngine& engineOf(ZorvekRig& rig) {
     return static_cast<GuitarSynth*>(rig.host.plugin()->object)->soundEngine();
 }
 
+// With "Latch" off every program's sound ends; as stored, some hold their
+// latched notes for good through "Feedback" (they still sound). Whenever the
+// output has fallen below −120 dBFS for good and no string sounds, the engine
+// stands still within a second.
 TEST(Tails, EveryProgramStandsStillWithinASecondOfFallingSilent) {
     constexpr int kBlock = 512;
     for (int program = 0; program < 64; ++program) {
-        SCOPED_TRACE(program);
-        ZorvekRig rig(kRate, kBlock);
-        rig.host.dispatch(vst::effSetProgram, 0, program);
-        // "Latch" off and no echo that repeats for ever: the sound ends after the keys
-        rig.set(kLatch, 0.0f);
-        EXPECT_TRUE(engineOf(rig).idle());
-        std::vector<float> out = rig.render(static_cast<int>(0.5 * kRate), chord());
-        EXPECT_FALSE(engineOf(rig).idle());
-        out.resize(0);
-        std::vector<bool> idleAfter;
-        rig.render(kBlock, chordOff());
-        for (int block = 0; block < static_cast<int>(20 * kRate) / kBlock; ++block) {
-            const std::vector<float> left = rig.render(kBlock);
-            out.insert(out.end(), left.begin(), left.end());
-            idleAfter.push_back(engineOf(rig).idle());
+        for (bool latched : {false, true}) {
+            SCOPED_TRACE(std::to_string(program) + (latched ? " as stored" : " without Latch"));
+            ZorvekRig rig(kRate, kBlock);
+            rig.host.dispatch(vst::effSetProgram, 0, program);
+            if (!latched) rig.set(kLatch, 0.0f);
+            EXPECT_TRUE(engineOf(rig).idle());
+            rig.render(static_cast<int>(0.5 * kRate), chord());
+            EXPECT_FALSE(engineOf(rig).idle());
+            std::vector<float> out;
+            std::vector<bool> idleAfter;
+            rig.render(kBlock, chordOff());
+            for (int block = 0; block < static_cast<int>(20 * kRate) / kBlock; ++block) {
+                const std::vector<float> left = rig.render(kBlock);
+                out.insert(out.end(), left.begin(), left.end());
+                idleAfter.push_back(engineOf(rig).idle());
+            }
+            size_t lastLoud = 0;
+            for (size_t n = 0; n < out.size(); ++n)
+                if (std::fabs(out[n]) >= kQuiet) lastLoud = n;
+            const bool ended = lastLoud + static_cast<size_t>(kRate) < out.size();
+            if (!latched) ASSERT_TRUE(ended) << "still sounding after 20 s";
+            if (!ended) continue;  // latched notes that still sound
+            // from the last audible sample on, the engine stands still within a second
+            const size_t settled = (lastLoud + static_cast<size_t>(kRate)) / kBlock;
+            for (size_t block = settled; block < idleAfter.size(); ++block) ASSERT_TRUE(idleAfter[block]) << block;
+            for (size_t n = settled * kBlock; n < out.size(); ++n) ASSERT_EQ(out[n], 0.0f) << n;
         }
-        // from the last audible sample and the last string on, the engine stands still within a second
-        size_t lastLoud = 0;
-        for (size_t n = 0; n < out.size(); ++n)
-            if (std::fabs(out[n]) >= kQuiet) lastLoud = n;
-        ASSERT_LT(lastLoud + static_cast<size_t>(kRate), out.size()) << "still sounding after 20 s";
-        const size_t settled = (lastLoud + static_cast<size_t>(kRate)) / kBlock;
-        for (size_t block = settled; block < idleAfter.size(); ++block) ASSERT_TRUE(idleAfter[block]) << block;
-        for (size_t n = settled * kBlock; n < out.size(); ++n) ASSERT_EQ(out[n], 0.0f) << n;
     }
 }
 

@@ -62,6 +62,7 @@ void GuitarEngine::takeStarts() {
     if (!strings.takeStarted()) return;
     silentCalls = 0;
     sliceCounts = false;
+    sliceOutputQuiet = false;
     effects.tremolo.restart();
     ampEffects.restartWah();
 }
@@ -84,8 +85,9 @@ void GuitarEngine::updateStringEnvelopes() {
         tailLoudest = 0.0f;
         tailFrames = 0;
     }
-    if (sliceCounts && sliceLoudness < kSilenceThreshold) silentCalls += 1;
+    if ((sliceCounts && sliceLoudness < kSilenceThreshold) || sliceOutputQuiet) silentCalls += 1;
     sliceCounts = false;
+    sliceOutputQuiet = false;
     strings.endSlice();
     strings.updateEnvelopes();
     sliceBegun = false;
@@ -99,6 +101,7 @@ void GuitarEngine::startSlice() {
     sliceBegun = true;
     sliceCounts = controls.sustain() != 0;
     sliceLoudness = 0.0f;
+    sliceOutputQuiet = sliceCounts;
 }
 
 void GuitarEngine::renderStrings(float* const* outputs, int offset, int frames) {
@@ -173,6 +176,9 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
         (ampEffect && !ampEffects.finite()) || ((ampEffect || masterEffect) && !effects.finite()) ||
         (masterEffect && !masterEffects.finite()))
         recoverFromNonFinite(left, right, offset, frames);
+    // mostly over at the first sample
+    for (int n = offset; sliceOutputQuiet && n < offset + frames; ++n)
+        if (!(std::fabs(left[n]) < TailWatch::kQuiet && std::fabs(right[n]) < TailWatch::kQuiet)) sliceOutputQuiet = false;
     if (fading) applyFade(left + offset, right + offset, frames);
 }
 

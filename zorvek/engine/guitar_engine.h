@@ -106,6 +106,9 @@ private:
     bool sliceBegun = false;
     bool sliceCounts = false;
     float sliceLoudness = 0.0f;
+    // Whether, with sustain held, what the slice gave out has stayed below
+    // −120 dBFS: held strings that no one hears count as silent too.
+    bool sliceOutputQuiet = false;
     // The driver's slice: frames still to render, and its strings rendered
     // ahead, ahead[0 .. aheadEnd) of which aheadStart on are still to hand out.
     static constexpr int kAheadFrames = 4096;

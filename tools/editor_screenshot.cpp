@@ -25,20 +25,21 @@ constexpr int kIdleStepMs = 10;    // a host's idle pace
 constexpr float kSampleRate = 44100.0f;
 constexpr int kBlockSize = 512;
 
-// The picture of an open menu, taken from inside the menu's loop, where the plug-in asks for idle time.
+// Idle calls the menu has been on the screen before its picture is taken (it is drawn by then).
+constexpr int kMenuShownCalls = 3;
+
+// The picture of an open menu, taken between the host's idle calls, which move the menu on.
 struct MenuShot {
     editorhost::HostWindow* window = nullptr;
-    bool wanted = false;
+    int shownCalls = 0;
     bool taken = false;
     std::vector<editorhost::Pixel> pixels;
     platform::Rect area;
 };
-MenuShot menuShot;
 
-void takeMenuShot() {
-    MenuShot& shot = menuShot;
+void takeMenuShot(MenuShot& shot) {
     const std::vector<platform::Rect> popups = shot.window->popupAreas();
-    if (popups.empty()) return;  // not shown yet
+    if (popups.empty() || ++shot.shownCalls < kMenuShownCalls) return;  // not shown (and drawn) yet
     const editorhost::Point at = shot.window->origin();
     shot.area = {at.x, at.y, at.x + shot.window->width(), at.y + shot.window->height()};
     for (const platform::Rect& popup : popups) shot.area = platform::unite(shot.area, popup);
@@ -52,7 +53,6 @@ intptr_t hostCallback(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, f
     switch (opcode) {
         case vst::audioMasterVersion: return 2400;
         case vst::audioMasterIdle:
-            if (menuShot.wanted && !menuShot.taken) takeMenuShot();
             return 1;
         case vst::audioMasterAutomate:
         case vst::audioMasterBeginEdit:
@@ -133,10 +133,14 @@ int main(int argc, char** argv) {
     std::vector<editorhost::Pixel> pixels = window->grab(0, 0, width, height);
     int shotWidth = width, shotHeight = height;
     if (menu) {
+        MenuShot menuShot;
         menuShot.window = window.get();
-        menuShot.wanted = true;
         window->click(menuAt);
-        giveIdleTime(effect, kSettleMs);
+        for (int waited = 0; waited < kSettleMs; waited += kIdleStepMs) {
+            dispatch(effect, vst::effEditIdle);
+            if (!menuShot.taken) takeMenuShot(menuShot);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleStepMs));
+        }
         if (!menuShot.taken) {
             std::fprintf(stderr, "no menu opened at %d,%d\n", menuAt.x, menuAt.y);
             return 1;

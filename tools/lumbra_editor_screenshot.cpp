@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     vst::AEffect* effect = editorhost::loadPluginWithEditor(pluginPath, hostCallback);
     if (!effect) return 1;
     dispatch(effect, vst::effOpen);
-    // The strip's size is known once it has opened (before, it answers a size of its own).
+    // The window has the strip's size; the editor answers it before and after it opens.
     vst::ERect* rect = nullptr;
     auto window = editorhost::HostWindow::open(274, 82, "Lumbra");
     if (!window) {

@@ -74,8 +74,6 @@ public:
     int eventButtons() override { return handledState >= 0 ? handledState : pointerButtons; }
     Point screenOrigin() override;
     void dispatchEvents(EventScope scope) override;
-    // Nothing arrives on its own here: a test posts events before it dispatches.
-    void waitForEvents(int) override {}
     void show() override { visible = true; }
     void hide() override { visible = false; }
     void moveTo(Point position) override;

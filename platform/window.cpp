@@ -4,11 +4,9 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <chrono>
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "platform/x11_window.h"
 
@@ -24,10 +22,6 @@ std::map<std::string, int>& classUseCounts() {
     return counts;
 }
 }  // namespace
-
-void Window::waitForEvents(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 WindowSystem& windowSystem() {
     WindowSystem* chosen = chosenSystem.load();

@@ -139,9 +139,6 @@ public:
     virtual Point screenOrigin() = 0;
 
     virtual void dispatchEvents(EventScope scope) = 0;
-    // Waits until events may have arrived for dispatchEvents, at most that long
-    // (a modal loop's pause between its rounds).
-    virtual void waitForEvents(int milliseconds);
 
     virtual void show() = 0;
     virtual void hide() = 0;

@@ -7,7 +7,6 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
-#include <poll.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -158,7 +157,6 @@ public:
     int eventButtons() override;
     Point screenOrigin() override;
     void dispatchEvents(EventScope scope) override;
-    void waitForEvents(int milliseconds) override;
     void show() override;
     void hide() override;
     void moveTo(Point position) override;
@@ -544,14 +542,6 @@ void X11Window::dispatchEvents(EventScope scope) {
     }
     if (noteLostConnection()) return;
     deliverExposure();
-}
-
-void X11Window::waitForEvents(int milliseconds) {
-    if (!window) return;
-    X11ErrorTrap trap(display);
-    if (noteLostConnection() || XPending(display) > 0) return;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    poll(&connection, 1, milliseconds);
 }
 
 void X11Window::deliverExposure() {

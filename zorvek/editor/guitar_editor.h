@@ -84,8 +84,6 @@ public:
     void close() override;
     // A size chosen in the menu first: the editor is built again at it.
     void idle() override;
-    // After the window's events: the parameter changes made on other threads.
-    void showValues() override;
     // The arrow keys step through the programs; the keys do not reach the widgets.
     int32_t onKeyDown(const KeyCode& key) override;
     // Either thread: the control bound to the parameter shows the value. On
@@ -104,6 +102,10 @@ public:
     Picture* getPicture(int number) const;
     int getFaceWidth() const { return faceWidth; }
     int getFaceHeight() const { return faceHeight; }
+
+protected:
+    // After the window's events: the parameter changes made on other threads.
+    void showValues() override;
 
 private:
     class Listener : public ValueListener {

@@ -320,6 +320,11 @@ TEST_F(BridgeOnX11, TheEditorShowsTheStripInTheHostsWindow) {
     const ::Window main = makeMainWindow(long(getpid()));
     pointAt(5, 5);  // away from the strip
     TestHost& h = open();
+    // A host that sizes its window from the first answer, before any open, fits the strip.
+    vst::ERect* first = nullptr;
+    ASSERT_EQ(h.dispatch(vst::effEditGetRect, 0, 0, &first), 1);
+    EXPECT_EQ(first->right - first->left, 274);
+    EXPECT_EQ(first->bottom - first->top, 82);
     const ::Window strip = openEditor(h, main);
     ASSERT_NE(strip, 0u);
     XWindowAttributes a{};

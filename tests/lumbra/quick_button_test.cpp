@@ -555,6 +555,30 @@ TEST_F(Popups, ButtonMenuOpensAtItsCornerWithTheButtonDown) {
     b.setParent(nullptr);
 }
 
+TEST_F(Popups, AnOpenMenuMovesOnWithTheFormsIdleCallsAndKeepsTheButtonDown) {
+    controls::Form& f = openForm(200, 100);
+    TQuickBtn b;
+    b.setParent(&f);
+    b.setBounds(20, 30, 40, 20);
+    b.popupMenu = &popup;
+    popup.OnChoose = [&](int id) { chosen.push_back(id); };
+    menus.script({platform::HeadlessPopupMenus::wait(), platform::HeadlessPopupMenus::wait(),
+                  platform::HeadlessPopupMenus::choose(2)});
+    press(25, 35, platform::MouseButton::Right);  // the idle call returns with the menu open
+    ASSERT_EQ(menus.shown().size(), 1u);
+    EXPECT_TRUE(f.menuOpen());
+    EXPECT_TRUE(b.Down());
+    release(25, 35, platform::MouseButton::Right);  // the menu has the mouse: the button hears nothing
+    EXPECT_TRUE(b.Down());
+    EXPECT_TRUE(chosen.empty());
+    f.idle();
+    EXPECT_EQ(chosen, (std::vector<int>{2}));
+    EXPECT_FALSE(f.menuOpen());
+    EXPECT_FALSE(b.Down());
+    EXPECT_EQ(menus.last()->idleCalls, 3);
+    b.setParent(nullptr);
+}
+
 TEST_F(Popups, NormalAlignmentIsTheContextMenuAtThePointer) {
     controls::Form& f = openForm(200, 100);
     TQuickBtn b;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/application_window.h"
+#include "platform/x11_errors.h"
 #include "platform/x11_window.h"
 
 namespace platform {
@@ -405,6 +406,11 @@ void MessageDialog::windowKeyPressed(const KeyStroke& key) {
 void MessageDialog::windowCloseRequested() { done = true; }
 
 void MessageDialog::windowDestroyed() { done = true; }
+
+DialogPresenter::DialogPresenter(WindowSystem* windows) : system(windows) {
+    // A box still up when the library goes closes its window after this.
+    prepareX11Connections();
+}
 
 DialogPresenter::~DialogPresenter() {
     std::lock_guard<std::mutex> hold(lock);

@@ -95,7 +95,7 @@ std::vector<std::string> wrapText(const Font& font, const std::string& text, int
 class DialogPresenter : public MessageBoxPresenter {
 public:
     // The X11 back-end unless another is given (tests).
-    explicit DialogPresenter(WindowSystem* windows = nullptr) : system(windows) {}
+    explicit DialogPresenter(WindowSystem* windows = nullptr);
     ~DialogPresenter() override;
     void present(const std::string& caption, const std::string& text, MessageIcon icon) override;
     bool idle() override;

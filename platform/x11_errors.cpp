@@ -20,18 +20,23 @@ struct Connection {
 };
 
 // Everything below is shared by the editors of every thread.
-std::mutex& lock() {
-    static std::mutex shared;
+struct Registry {
+    std::mutex lock;
+    std::vector<Connection> connections;
+};
+Registry& registry() {
+    static Registry shared;
     return shared;
 }
-std::vector<Connection> connections;
+std::mutex& lock() { return registry().lock; }
+std::vector<Connection>& connections() { return registry().connections; }
 int trapDepth = 0;  // traps alive, on all threads together
 XErrorHandler previousHandler = nullptr;
 XIOErrorHandler previousIOHandler = nullptr;
 std::atomic<unsigned long> errorsRecorded{0};
 
 Connection* find(Display* display) {
-    for (Connection& c : connections)
+    for (Connection& c : connections())
         if (c.display == display) return &c;
     return nullptr;
 }
@@ -75,12 +80,14 @@ void keepRunning(Display* display, void*) {
 
 }  // namespace
 
+void prepareX11Connections() { registry(); }
+
 Display* openX11Display() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     std::lock_guard<std::mutex> hold(lock());
-    connections.push_back({display, 0, false});
+    connections().push_back({display, 0, false});
     return display;
 }
 
@@ -92,9 +99,9 @@ void closeX11Display(Display* display) {
         XCloseDisplay(display);
     }
     std::lock_guard<std::mutex> hold(lock());
-    connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                     [display](const Connection& c) { return c.display == display; }),
-                      connections.end());
+    std::vector<Connection>& list = connections();
+    list.erase(std::remove_if(list.begin(), list.end(), [display](const Connection& c) { return c.display == display; }),
+               list.end());
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* connection) : display(connection) {

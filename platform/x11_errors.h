@@ -23,6 +23,10 @@ namespace platform {
 
 // A connection of our own to $DISPLAY; nullptr when there is none.
 Display* openX11Display();
+// Makes the list of connections now. An object whose destructor may close
+// connections (one kept in a static) calls it from its constructor, so that
+// the list outlives it when the library is unloaded or the process ends.
+void prepareX11Connections();
 // Closes it (one that broke is only freed).
 void closeX11Display(Display* display);
 

@@ -186,14 +186,13 @@ X11OpenMenu::X11OpenMenu(Display* connection, const Menu& menu, const PopupReque
 
 X11OpenMenu::~X11OpenMenu() {
     {
+        // On a connection that broke, Xlib only frees what it holds for these.
         X11ErrorTrap trap(display);
-        if (!trap.connectionLost()) {
-            if (pointerGrabbed) XUngrabPointer(display, CurrentTime);
-            if (keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
-            panels.clear();
-            if (drawingChosen && drawing.ownColormap) XFreeColormap(display, drawing.colormap);
-            XSync(display, False);
-        }
+        if (pointerGrabbed) XUngrabPointer(display, CurrentTime);
+        if (keyboardGrabbed) XUngrabKeyboard(display, CurrentTime);
+        panels.clear();
+        if (drawingChosen && drawing.ownColormap) XFreeColormap(display, drawing.colormap);
+        XSync(display, False);
     }
     closeX11Display(display);
 }

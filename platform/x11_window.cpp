@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/x11_drop.h"
@@ -76,6 +77,16 @@ KeyStroke keyFrom(XKeyEvent& event) {
     if (length == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
         key.character = static_cast<unsigned char>(text[0]);
     return key;
+}
+
+// The shared-memory extension's first use on each connection, one thread at
+// a time: libXext makes its record of the extension on the first use in the
+// process without a lock, and two editors opening on two threads at once
+// would both make one.
+bool queryShm(Display* display, int& major, int& minor, Bool& pixmaps) {
+    static std::mutex firstUse;
+    std::lock_guard<std::mutex> hold(firstUse);
+    return XShmQueryVersion(display, &major, &minor, &pixmaps) != 0;
 }
 
 Bool predicatePaintOnly(Display*, XEvent* event, XPointer arg) {
@@ -260,8 +271,9 @@ X11Window::X11Window(Display* connection, const WindowOptions& options, WindowLi
 
 X11Window::~X11Window() {
     {
+        // On a connection that broke, Xlib only frees what it holds for these.
         X11ErrorTrap trap(display);
-        if (window && !trap.connectionLost()) {
+        if (window) {
             // Whatever the server has told us so far: was the window destroyed with its parent?
             XSync(display, False);
             XEvent event;
@@ -294,7 +306,7 @@ void X11Window::makeImage() {
     const unsigned w = unsigned(backBuffer.width()), h = unsigned(backBuffer.height());
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    if (XShmQueryVersion(display, &major, &minor, &pixmaps)) {
+    if (queryShm(display, major, minor, pixmaps)) {
         X11ErrorTrap trap(display);
         image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shm, w, h);
         if (image && image->bits_per_pixel == 32) {

@@ -73,10 +73,11 @@ TEST_P(ServerGone, TheHostGoesOnAndTheEditorClosesQuietly) {
     const std::string saved = before ? before : "";
     setenv("DISPLAY", server.display.c_str(), 1);
 
-    // The host's own connection and window; after the server is gone the
-    // host (this test) asks nothing more of that connection.
+    // The host's own connection and window. What the host does when its own
+    // connection breaks is its business: this one only lets it go at the end.
     Display* hostDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(hostDisplay, nullptr);
+    XSetIOErrorExitHandler(hostDisplay, [](Display*, void*) {}, nullptr);
     const ::Window parent =
         XCreateSimpleWindow(hostDisplay, DefaultRootWindow(hostDisplay), 0, 0, 400, 540, 0, 0, 0);
     XMapWindow(hostDisplay, parent);
@@ -106,6 +107,9 @@ TEST_P(ServerGone, TheHostGoesOnAndTheEditorClosesQuietly) {
     host.dispatch(vst::effEditClose);
     EXPECT_FALSE(host.dispatchText(vst::effGetEffectName).empty());  // the process lives and answers
     host.close();
+    const XIOErrorHandler hostHandler = XSetIOErrorHandler([](Display*) { return 0; });
+    XCloseDisplay(hostDisplay);
+    XSetIOErrorHandler(hostHandler);
     if (before)
         setenv("DISPLAY", saved.c_str(), 1);
     else

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +32,19 @@ struct Plugin {
 
 void PrintTo(const Plugin& plugin, std::ostream* out) { *out << plugin.name; }
 
+// The test host makes one instance at a time, as hosts do.
+std::mutex making;
+
 // One user-interface thread: its instance, its host window, its editor opened
-// and closed again, with idle calls, parameter changes and a click between.
+// and closed again, with idle calls and parameter changes between.
 void runEditor(const std::string& path, int seed, std::atomic<int>& failures) {
     testhost::TestHost host(path);
-    if (!host.loaded() || !host.instantiate()) {
+    bool made = false;
+    {
+        std::lock_guard<std::mutex> one(making);
+        made = host.loaded() && host.instantiate();
+    }
+    if (!made) {
         ++failures;
         return;
     }

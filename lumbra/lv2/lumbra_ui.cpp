@@ -91,9 +91,11 @@ public:
         }
     }
 
-    // The host's idle call: the strip's timers, events, hover and painting; 0 while it lives.
+    // The host's idle call: the strip's timers, events, hover and painting,
+    // and the message boxes up (they move on here); 0 while it lives.
     int idle() {
         platform::showPostedMessageBoxes();
+        platform::idleMessageBoxes();
         controls::TimerTicks::shared().drain();
         if (form) {
             form->idle();

@@ -92,10 +92,14 @@ void SampleEngine::trace(const char* format, ...) {
     if (!log) return;
     va_list args;
     va_start(args, format);
+    // one line at a time: the bridge calls from the audio thread and a state
+    // request's thread at once, and their lines must not interleave
+    flockfile(log);
     std::vfprintf(log, format, args);
-    va_end(args);
     std::fputc('\n', log);
     std::fflush(log);
+    funlockfile(log);
+    va_end(args);
 }
 
 SampleEngine* self(EngineInstance* e) { return reinterpret_cast<SampleEngine*>(e); }

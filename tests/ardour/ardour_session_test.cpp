@@ -228,25 +228,33 @@ protected:
         return run("stdbuf -oL -eL " + std::string(kLuaSession) + " " + (fs::path(SCRIPT_DIR) / script).string());
     }
 
-    // Ardour 7.3's exporter corrupts its heap now and then: a later export in
-    // the same process, or the teardown of its export channels
-    // (ARDOUR::PortExportChannel's destructor), aborts, with or without these
-    // plug-ins in the session. So each track is exported by a run of its own,
-    // apart from the saves, which must end cleanly, and an abort after the
-    // export is complete is taken as done.
+    // Ardour 7.3's exporter corrupts its heap now and then, with or without
+    // these plug-ins in the session: a later export in the same process, the
+    // teardown of its export channels (ARDOUR::PortExportChannel's destructor)
+    // or, more rarely, the export itself aborts. So each track is exported by
+    // a run of its own, apart from the saves, which must end cleanly; an abort
+    // after the export is complete is taken as done, and a run that aborted
+    // before is tried again, twice at most.
     void exportSnapshot(const std::string& snapshot) const {
         setenv("VOSK_ARDOUR_SNAPSHOT", snapshot.c_str(), 1);
         fs::create_directories(exports / snapshot);
+        constexpr int kAttempts = 3;
         for (const PluginRow& p : rows) {
             setenv("VOSK_ARDOUR_TRACK", p.key.c_str(), 1);
-            const Result exported = lua("export_session.lua");
-            const bool finished = exported.output.find("vosk: exported " + p.key) != std::string::npos;
-            const bool abortedAfterwards = (exported.status == -SIGABRT || exported.status == -SIGSEGV) && finished;
-            EXPECT_TRUE(exported.status == 0 || abortedAfterwards) << "status " << exported.status << "\n" << exported.output;
+            Result exported{};
+            bool finished = false, aborted = false;
+            for (int attempt = 0; attempt < kAttempts && !finished; ++attempt) {
+                exported = lua("export_session.lua");
+                finished = exported.output.find("vosk: exported " + p.key) != std::string::npos;
+                // timeout passes the abort on as its own, or as 128 + the signal
+                aborted = exported.status == -SIGABRT || exported.status == -SIGSEGV ||
+                          exported.status == 128 + SIGABRT || exported.status == 128 + SIGSEGV;
+                if (aborted) std::printf("note: Ardour's exporter aborted (%s, %s, %s)\n", snapshot.c_str(), p.key.c_str(),
+                                         finished ? "after the export" : "before the end of the export");
+                if (!finished && !aborted) break;
+            }
+            EXPECT_TRUE(exported.status == 0 || (aborted && finished)) << "status " << exported.status << "\n" << exported.output;
             ASSERT_TRUE(finished) << exported.output;
-            if (abortedAfterwards)
-                std::printf("note: Ardour's exporter ended abnormally after the export of %s in %s\n", p.key.c_str(),
-                            snapshot.c_str());
         }
     }
 

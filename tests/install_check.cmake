@@ -1,9 +1,21 @@
 # Installs the build into a scratch prefix and checks that both plug-ins land
 # in <prefix>/lib/vst, where Linux hosts look for them, and the sample engine
-# in <prefix>/lib, and the LV2 bundles in <prefix>/lib/lv2.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
+# in <prefix>/lib, and the LV2 bundles in <prefix>/lib/lv2; then that
+# scripts/uninstall takes all of it away again. The build's own install
+# manifest (the user's install, for scripts/uninstall) is kept as it was.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DUNINSTALL=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
+set(manifest "${BUILD_DIR}/install_manifest.txt")
+set(kept "${PREFIX}-users-manifest.txt")
+file(REMOVE "${kept}")
+if(EXISTS "${manifest}")
+  file(RENAME "${manifest}" "${kept}")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" RESULT_VARIABLE result)
+file(RENAME "${manifest}" "${PREFIX}-manifest.txt")
+if(EXISTS "${kept}")
+  file(RENAME "${kept}" "${manifest}")
+endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
@@ -28,4 +40,13 @@ foreach(engine PTEngine.so PTEngine_Copy.so)
     message(FATAL_ERROR "${engine} is in the plug-in folder ${PREFIX}/lib/vst")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${UNINSTALL}" "${PREFIX}-manifest.txt" RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "scripts/uninstall failed")
+endif()
+file(GLOB_RECURSE left LIST_DIRECTORIES true "${PREFIX}/*")
+list(FILTER left EXCLUDE REGEX "/lib$|/lib/vst$|/lib/lv2$")
+if(left)
+  message(FATAL_ERROR "scripts/uninstall left ${left}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-manifest.txt")

@@ -164,7 +164,9 @@ TEST(Tails, EveryProgramStandsStillWithinASecondOfFallingSilent) {
             for (size_t n = 0; n < out.size(); ++n)
                 if (std::fabs(out[n]) >= kQuiet) lastLoud = n;
             const bool ended = lastLoud + static_cast<size_t>(kRate) < out.size();
-            if (!latched) ASSERT_TRUE(ended) << "still sounding after 20 s";
+            if (!latched) {
+                ASSERT_TRUE(ended) << "still sounding after 20 s";
+            }
             if (!ended) continue;  // latched notes that still sound
             // from the last audible sample on, the engine stands still within a second
             const size_t settled = (lastLoud + static_cast<size_t>(kRate)) / kBlock;

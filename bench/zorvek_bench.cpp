@@ -53,6 +53,9 @@ constexpr double kStringsGoal = 1.0;
 constexpr double kSmallBlockGoal = 1.3;
 constexpr double kResidentGoalMb = 2.0;
 constexpr double kCreationGoalMs = 1.0;
+// Other rates against 44.1 kHz, per frame.
+constexpr int kOtherRates[] = {22050, 48000, 96000, 192000};
+constexpr double kOtherRateGoal = 1.15;
 
 std::string karsPath() {
     for (const char* path : {"/usr/lib/vst/Kars-vst.so", "/usr/local/lib/vst/Kars-vst.so",
@@ -71,10 +74,11 @@ vst::VstMidiEvent note(uint8_t status, int key) {
 // host adds nothing to the measured cost.
 class ChordScenario {
 public:
-    ChordScenario(const std::string& path, int program, int blockFrames) : host(path), frames(blockFrames) {
+    ChordScenario(const std::string& path, int program, int blockFrames, float sampleRate = kRate)
+        : host(path), frames(blockFrames), strikeInterval(static_cast<int>(sampleRate)) {
         if (!host.loaded() || !host.instantiate()) return;
         host.recordCalls = false;
-        host.start(kRate, frames);
+        host.start(sampleRate, frames);
         if (program >= 0) {
             host.dispatch(vst::effSetProgram, 0, program);
             programName = host.dispatchText(vst::effGetProgramName);
@@ -100,7 +104,7 @@ public:
         if (untilStrike <= 0) {
             host.sendRawEvents(struck ? nextStrike.get() : firstStrike.get());
             struck = true;
-            untilStrike += kStrikeInterval;
+            untilStrike += strikeInterval;
         }
         vst::AEffect* effect = host.plugin();
         effect->processReplacing(effect, nullptr, pointers.data(), frames);
@@ -111,6 +115,7 @@ public:
 private:
     testhost::TestHost host;
     int frames;
+    int strikeInterval;  // a second
     std::string programName;
     std::vector<std::vector<float>> buffers;
     std::vector<float*> pointers;
@@ -119,8 +124,8 @@ private:
     bool struck = false;
 };
 
-void playChord(benchmark::State& state, const std::string& path, int program, int frames) {
-    ChordScenario scenario(path, program, frames);
+void playChord(benchmark::State& state, const std::string& path, int program, int frames, float rate = kRate) {
+    ChordScenario scenario(path, program, frames, rate);
     if (!scenario.ready()) {
         state.SkipWithError(("cannot load " + path).c_str());
         return;
@@ -130,7 +135,7 @@ void playChord(benchmark::State& state, const std::string& path, int program, in
         scenario.block();
         benchmark::DoNotOptimize(scenario.firstSample());
     }
-    reportFrames(state, frames, kRate);
+    reportFrames(state, frames, rate);
 }
 
 void BM_Kars(benchmark::State& state) {
@@ -145,6 +150,14 @@ void BM_Kars(benchmark::State& state) {
 // Arguments: program, block size.
 void BM_Zorvek(benchmark::State& state) {
     playChord(state, testhost::zorvekPath(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+// The default program at another rate (the argument, in hertz), blocks as
+// long in time as 512 frames at 44.1 kHz.
+void BM_ZorvekAtRate(benchmark::State& state) {
+    const float rate = static_cast<float>(state.range(0));
+    const int frames = static_cast<int>(std::lround(kBlock * rate / kRate));
+    playChord(state, testhost::zorvekPath(), kDefaultProgram, frames, rate);
 }
 
 // The cost of the silence after a sound, per program: the chord struck once
@@ -315,6 +328,8 @@ BENCHMARK(BM_SixStringsSmallBlocks)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixReferenceStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Kars)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, kSmallBlock})->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, 1})->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_ZorvekAtRate)->Arg(22050)->Arg(48000)->Arg(96000)->Arg(192000)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kProgramCount - 1, 1), {kBlock}})
     ->MinTime(0.2)
@@ -394,6 +409,16 @@ void printSummary(const bench::RatioSummary& summary) {
                     "per call\n",
                     split.perCall, split.perFrame,
                     allowedPerCall(split.perFrame, kSmallBlock, kBlock, kSmallBlockGoal));
+    }
+
+    const double single = summary.value(zorvekKey(kDefaultProgram, 1), kPerFrame);
+    if (!std::isnan(single) && !std::isnan(large))
+        std::printf("default program, block 1: %.1f ns per frame: %.2f x block %d\n", single, single / large, kBlock);
+    for (int rate : kOtherRates) {
+        const double cost = summary.value("BM_ZorvekAtRate/" + std::to_string(rate), kPerFrame);
+        if (std::isnan(cost) || std::isnan(large)) continue;
+        std::printf("default program at %d Hz: %.1f ns per frame: %.2f x 44.1 kHz [<= %.2f %s]\n", rate, cost,
+                    cost / large, kOtherRateGoal, verdict(cost / large, kOtherRateGoal));
     }
 
     const double created = summary.value("BM_Instances", "resident_mb_created");

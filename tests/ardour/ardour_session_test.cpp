@@ -1,9 +1,10 @@
-// Both plug-ins in a real host: Ardour 7 without a display or sound card (its
-// Lua session tool, the "None (Dummy)" back-end, its plug-in scanner and its
-// exporter). Ardour scans the built plug-ins, a session gets one MIDI track per
-// plug-in playing a note through it, each track is exported and its sound
-// measured; the session is saved with a changed parameter and, in Lumbra's
-// chunk, a changed time offset, loaded again, and both are found restored.
+// Both plug-ins in a real host, as VST 2 plug-ins and as LV2 bundles: Ardour
+// 7 without a display or sound card (its Lua session tool, the "None (Dummy)"
+// back-end, its plug-in scanner and its exporter). Ardour scans the built
+// plug-ins, a session gets one MIDI track per plug-in playing a note through
+// it, each track is exported and its sound measured; the session is saved
+// with a changed parameter and, in Lumbra's chunk, a changed time offset,
+// loaded again, and both are found restored.
 //
 // The plug-ins are a table: another format's build of them is one more row
 // (its type as Ardour's Lua names it, and the name Ardour lists it by).
@@ -58,6 +59,10 @@ std::vector<PluginRow> plugins() {
         {"zorvek", "LXVST", "Zorvek", ZORVEK_PATH, 57, 0.5, 1.5, 110.0,
          {{24, 0.0f}, {26, 0.0f}, {12, 0.0f}, {19, 0.0f}, {20, 0.0f}, {15, 0.0f}, {13, 0.8f}}},
         {"lumbra", "LXVST", "Plumotrack VSTi (multi)", LUMBRA_PATH, 69, 0.5, 1.5, 440.0, {}},
+        // the LV2 bundles, found on LV2_PATH; their control ports are numbered as the VST 2 parameters
+        {"zorvek-lv2", "LV2", "Zorvek", LV2_BUNDLE_ROOT "/zorvek.lv2", 57, 0.5, 1.5, 110.0,
+         {{24, 0.0f}, {26, 0.0f}, {12, 0.0f}, {19, 0.0f}, {20, 0.0f}, {15, 0.0f}, {13, 0.8f}}},
+        {"lumbra-lv2", "LV2", "Plumotrack VSTi (multi)", LV2_BUNDLE_ROOT "/lumbra.lv2", 69, 0.5, 1.5, 440.0, {}},
     };
 }
 
@@ -202,6 +207,7 @@ protected:
         setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         setenv("VOSK_ARDOUR_SETUP", (root / "setup.lua").c_str(), 1);
         unsetenv("LXVST_PATH");
+        setenv("LV2_PATH", LV2_BUNDLE_ROOT ":/usr/lib/lv2", 1);
         unsetenv("PTENGINE_LOG");
     }
     void TearDown() override {

@@ -304,6 +304,25 @@ TEST(ZorvekLv2, StateKeepsTheCurrentProgramAndTheEditedBank) {
     lilv_state_free(saved);
 }
 
+TEST(ZorvekLv2, PortsSetBeforeTheFirstRunAndSavedPlayAfterTheRestore) {
+    // a host that sets ports and saves before it ever runs the plug-in (a
+    // session built without playing): the restored instrument takes them
+    auto built = openLv2();
+    built->setControl("aid", 0.0f);
+    built->setControl("latch", 0.0f);
+    built->setControl("drive", 0.8f);
+    LilvState* saved = built->saveState();
+    ASSERT_NE(saved, nullptr);
+    auto restored = openLv2();
+    ASSERT_TRUE(restored->applyState(saved));
+    lilv_state_free(saved);
+    auto vstHost = openVst(0);
+    vstHost->plugin()->setParameter(vstHost->plugin(), 24, 0.0f);
+    vstHost->plugin()->setParameter(vstHost->plugin(), 26, 0.0f);
+    vstHost->plugin()->setParameter(vstHost->plugin(), 13, 0.8f);
+    EXPECT_EQ(firstDifference(renderVst(*vstHost, kPhrase, 12000), renderLv2(*restored, kPhrase, 12000)), -1);
+}
+
 TEST(ZorvekLv2, StateOfAnotherKindIsRefusedAndChangesNothing) {
     auto lv2 = openLv2();
     LilvState* saved = lv2->saveState();

@@ -16,6 +16,13 @@ constexpr const char* kUiUri = "urn:vosk:zorvek#ui";
 // 24-byte name and 28 little-endian floats, as the VST 2 bank holds them.
 constexpr const char* kProgramStateUri = "urn:vosk:zorvek#program";
 constexpr const char* kBankStateUri = "urn:vosk:zorvek#bank";
+// And the 28 control-port values that the instrument had last taken, as
+// little-endian floats (NaN for a port it never took): after a restore only
+// ports the host holds at other values are taken again, so that neither a
+// program chosen by MIDI (which the input ports cannot show) is written over
+// by the ports' older values, nor are ports set before the instrument ever
+// ran lost.
+constexpr const char* kTakenPortsStateUri = "urn:vosk:zorvek#takenPorts";
 // Preset k of the factory bank.
 inline std::string presetUri(int program) { return "urn:vosk:zorvek:preset:" + std::to_string(program); }
 

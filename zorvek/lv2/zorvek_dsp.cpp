@@ -11,6 +11,7 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int32_t kDefaultBlockLength = 4096;
 constexpr size_t kBankBytes = sizeof(ProgramRecord) * kProgramCount;
+constexpr size_t kTakenPortsBytes = 4 * kParameterCount;
 
 // Bytes of the bank in the VST 2 order, little-endian whatever the machine.
 void putFloat(unsigned char* to, float value) {
@@ -50,8 +52,9 @@ public:
     GuitarPlugin(double rate, LV2_URID_Map* map, const LV2_Feature* const* features)
         : uris(map),
           programKey(map->map(map->handle, kProgramStateUri)),
-          bankKey(map->map(map->handle, kBankStateUri)) {
-        for (float& v : lastPortValue) v = std::nanf("");
+          bankKey(map->map(map->handle, kBankStateUri)),
+          takenPortsKey(map->map(map->handle, kTakenPortsStateUri)) {
+        forgetTakenPorts();
         const int32_t blockLength = lv2shell::maxBlockLength(features, uris, kDefaultBlockLength);
         host.setSampleRate(rate);
         host.setMaxBlockLength(blockLength);
@@ -110,10 +113,13 @@ public:
             for (int i = 0; i < kParameterCount; ++i)
                 putFloat(record + kProgramNameSize + 4 * i, synth.programValue(p, i));
         }
+        unsigned char taken[kTakenPortsBytes] = {};
+        for (int i = 0; i < kParameterCount; ++i) putFloat(taken + 4 * i, lastPortValue[i].load(std::memory_order_relaxed));
         const uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
         LV2_State_Status status = store(handle, programKey, &program, sizeof program, uris.atomInt, flags);
-        if (status != LV2_STATE_SUCCESS) return status;
-        return store(handle, bankKey, bank, sizeof bank, uris.atomChunk, flags);
+        if (status == LV2_STATE_SUCCESS) status = store(handle, bankKey, bank, sizeof bank, uris.atomChunk, flags);
+        if (status == LV2_STATE_SUCCESS) status = store(handle, takenPortsKey, taken, sizeof taken, uris.atomChunk, flags);
+        return status;
     }
 
     // Instantiation thread (never beside run()): the bank program by program,
@@ -142,10 +148,15 @@ public:
         }
         const int32_t current = programFits ? *static_cast<const int32_t*>(program) : 0;
         synth.setProgram(current >= 0 && current < kProgramCount ? current : 0);
-        // The instrument now holds what was saved; the ports' values that the
-        // host sets with it (or has set before) are taken as they stand, so
-        // that they do not write over the program that the state chose.
-        adoptPorts = true;
+        // From the next run on, a port the host holds at another value than
+        // the one taken before the save sets its parameter again.
+        const void* taken = retrieve(handle, takenPortsKey, &size, &type, &flags);
+        if (taken && type == uris.atomChunk && size == kTakenPortsBytes) {
+            const auto* bytes = static_cast<const unsigned char*>(taken);
+            for (int i = 0; i < kParameterCount; ++i) lastPortValue[i].store(getFloat(bytes + 4 * i), std::memory_order_relaxed);
+        } else {
+            forgetTakenPorts();
+        }
         return LV2_STATE_SUCCESS;
     }
 
@@ -156,11 +167,14 @@ private:
         for (int i = 0; i < kParameterCount; ++i) {
             if (!controlPorts[i]) continue;
             const float value = *controlPorts[i];
-            if (value == lastPortValue[i]) continue;
-            lastPortValue[i] = value;
-            if (!adoptPorts) synth.setParameter(i, value);
+            if (value == lastPortValue[i].load(std::memory_order_relaxed)) continue;
+            lastPortValue[i].store(value, std::memory_order_relaxed);
+            synth.setParameter(i, value);
         }
-        adoptPorts = false;
+    }
+    // Every port is taken at the next run, whatever it holds.
+    void forgetTakenPorts() {
+        for (auto& v : lastPortValue) v.store(std::nanf(""), std::memory_order_relaxed);
     }
 
     void renderStretch(int64_t from, int64_t to) {
@@ -175,12 +189,13 @@ private:
     lv2shell::Uris uris;
     LV2_URID programKey;
     LV2_URID bankKey;
+    LV2_URID takenPortsKey;
     lv2shell::InstrumentHost host;
     GuitarSynth synth{&lv2shell::InstrumentHost::callback};
     lv2shell::BlockEvents events;
     const float* controlPorts[kParameterCount] = {};
-    float lastPortValue[kParameterCount];
-    bool adoptPorts = false;
+    // Written by run(), read by a save beside it.
+    std::atomic<float> lastPortValue[kParameterCount];
     const LV2_Atom_Sequence* eventsPort = nullptr;
     float* outputs[2] = {nullptr, nullptr};
 };

@@ -54,14 +54,21 @@ int main(int argc, char** argv) {
     vst::AEffect* effect = editorhost::loadPluginWithEditor(pluginPath, hostCallback);
     if (!effect) return 1;
     dispatch(effect, vst::effOpen);
-    // The window has the strip's size; the editor answers it before and after it opens.
+    // The size the editor asks for (274 x 82 at 100 %, more at a larger size: VOSK_UI_SCALE),
+    // before and after it opens.
     vst::ERect* rect = nullptr;
-    auto window = editorhost::HostWindow::open(274, 82, "Lumbra");
+    if (!dispatch(effect, vst::effEditGetRect, 0, &rect) || !rect) {
+        std::fprintf(stderr, "the editor answers no size\n");
+        return 1;
+    }
+    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    auto window = editorhost::HostWindow::open(width, height, "Lumbra");
     if (!window) {
         std::fprintf(stderr, "no X display with the XTest extension (is DISPLAY set?)\n");
         return 1;
     }
-    window->movePointer(lit ? kShowButton : editorhost::Point{-30, -30});
+    const editorhost::Point onButton{kShowButton.x * width / 274, kShowButton.y * height / 82};
+    window->movePointer(lit ? onButton : editorhost::Point{-30, -30});
     dispatch(effect, vst::effEditOpen, 0, window->editorParent());
     if (!dispatch(effect, vst::effEditGetRect, 0, &rect) || !rect || rect->right - rect->left != window->width() ||
         rect->bottom - rect->top != window->height()) {

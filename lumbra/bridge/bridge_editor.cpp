@@ -1,6 +1,8 @@
 #include "bridge_editor.h"
 
+#include "base_vst_plug.h"
 #include "lumbra/controls/timer_ticks.h"
+#include "platform/editor_scale.h"
 #include "synth_editor_form.h"
 
 namespace lumbra {
@@ -11,17 +13,47 @@ constexpr const char* kFormClassName = "TSynthEditorForm";
 
 TTestEditor::TTestEditor(TBaseVSTPlug* owningPlug, EditorBridge* bridge) : TBaseVSTEditor(owningPlug), owner(bridge) {
     // A host that asks before the first open sizes its window from this: the strip's own size.
-    EditorRect.top = 0;
-    EditorRect.left = 0;
-    EditorRect.bottom = int16_t(TSynthEditorForm::kClientHeight);
-    EditorRect.right = int16_t(TSynthEditorForm::kClientWidth);
+    SizeFor(ScaleToOpenAt());
 }
 
 TTestEditor::~TTestEditor() = default;
 
+platform::UiScale TTestEditor::ScaleToOpenAt() const {
+    return chosenScale ? *chosenScale : platform::chooseEditorScale();
+}
+
+void TTestEditor::SizeFor(platform::UiScale next) {
+    scale = next;
+    EditorRect.top = 0;
+    EditorRect.left = 0;
+    EditorRect.bottom = int16_t(scale(TSynthEditorForm::kClientHeight));
+    EditorRect.right = int16_t(scale(TSynthEditorForm::kClientWidth));
+}
+
+bool TTestEditor::getRect(vst::ERect** rect) {
+    if (OpenCount == 0) SizeFor(ScaleToOpenAt());
+    return TBaseVSTEditor::getRect(rect);
+}
+
+void TTestEditor::SizeChosen(platform::UiScale chosen) {
+    chosenScale = chosen;
+    platform::rememberEditorScale(chosen);
+    if (chosen != scale) rebuildPending = true;  // not from inside the form's own menu: at the next idle
+}
+
+void TTestEditor::RebuildAtChosenScale() {
+    rebuildPending = false;
+    void* parent = systemWindow;
+    if (OpenCount == 0 || !parent || ScaleToOpenAt() == scale) return;
+    open(parent);  // an open while open builds the form again in the window
+    plug->callHost(vst::audioMasterSizeWindow, EditorRect.right - EditorRect.left, EditorRect.bottom - EditorRect.top);
+}
+
 void TTestEditor::CreateForm(void* parentWindow) {
     Form.reset();
-    auto form = std::make_unique<TSynthEditorForm>(owner);
+    SizeFor(ScaleToOpenAt());
+    auto form = std::make_unique<TSynthEditorForm>(owner, scale);
+    form->OnSizeChosen = [this](platform::UiScale chosen) { SizeChosen(chosen); };
     if (!form->createWindow(reinterpret_cast<platform::NativeWindow>(parentWindow), kFormClassName)) return;
     owner->userInterfaceIsHere();
     timeOffsetPending = false;
@@ -32,6 +64,7 @@ void TTestEditor::CreateForm(void* parentWindow) {
 TSynthEditorForm* TTestEditor::SynthForm() const { return static_cast<TSynthEditorForm*>(Form.get()); }
 
 void TTestEditor::idle() {
+    if (rebuildPending) RebuildAtChosenScale();
     TBaseVSTEditor::idle();
     if (timeOffsetPending.exchange(false)) ShowLoadedTimeOffset();
     if (TSynthEditorForm* form = SynthForm()) form->idle();

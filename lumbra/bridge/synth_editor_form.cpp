@@ -12,22 +12,25 @@ constexpr const char* kButtonFont = "Sans";
 constexpr controls::Color kWheelTextColor = 13025463;  // red 183, green 192, blue 198
 }  // namespace
 
-TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
-    setBounds(0, 0, kClientWidth, kClientHeight);
+TSynthEditorForm::TSynthEditorForm(EditorBridge* plug, platform::UiScale size) : Plug(plug), scale(size) {
+    const platform::UiScale s = scale;
+    setBounds(0, 0, s(kClientWidth), s(kClientHeight));
     color = controls::clBtnFace;
-    font = controls::Font{"Sans", -11, controls::clBlack};
+    font = controls::Font{"Sans", -s(11), controls::clBlack};
 
     SynthPanel.setParent(this);
-    SynthPanel.setBounds(0, 0, kClientWidth, kClientHeight);
+    SynthPanel.setBounds(0, 0, s(kClientWidth), s(kClientHeight));
+    SynthPanel.LogoArea = s(kLogoBtnBounds);
+    SynthPanel.OnLogoRightClick = [this](int32_t x, int32_t y) { ShowSizeMenu(x, y); };
     SynthPanel.color = controls::clMaroon;
     SynthPanel.showHint = true;
 
     ShowBtn.setParent(&SynthPanel);
-    ShowBtn.setBounds(kShowBtnBounds);
+    ShowBtn.setBounds(s(kShowBtnBounds));
     ShowBtn.setCursor(controls::crHandPoint);
     ShowBtn.hint = kShowBtnHint;
     ShowBtn.color = controls::clGreen;
-    ShowBtn.font = controls::Font{kButtonFont, -9, controls::clBlack};
+    ShowBtn.font = controls::Font{kButtonFont, -s(9), controls::clBlack};
     ShowBtn.SetOptions(btnOptions({tbHasDownGlyph}));
     ShowBtn.SetFXType(FX_Blend);
     ShowBtn.FXWhen = FX_OnOver;
@@ -38,16 +41,16 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
     ShowBtn.OnClick = [this](controls::Control*) { ShowBtnClick(); };
 
     TimeOfsSelect.setParent(&SynthPanel);
-    giveTimeOffsetSettings(TimeOfsSelect);
+    giveTimeOffsetSettings(TimeOfsSelect, s);
     TimeOfsSelect.color = controls::clNone;
-    TimeOfsSelect.font = controls::Font{"Arial", -11, kWheelTextColor};
+    TimeOfsSelect.font = controls::Font{"Arial", -s(11), kWheelTextColor};
     TimeOfsSelect.OnChange = [this](controls::Control*) { TimeOfsSelectChange(); };
 
     LogoBtn.setParent(&SynthPanel);
-    LogoBtn.setBounds(kLogoBtnBounds);
+    LogoBtn.setBounds(s(kLogoBtnBounds));
     LogoBtn.setEnabled(false);
     LogoBtn.color = controls::clSilver;
-    LogoBtn.font = controls::Font{kButtonFont, -9, controls::clBlack};
+    LogoBtn.font = controls::Font{kButtonFont, -s(9), controls::clBlack};
     LogoBtn.SetOptions(btnOptions({tbHasDownGlyph, tbHiddenAnim}));
     LogoBtn.SetFXType(FX_Blend);
     LogoBtn.SetFXAttack(256);
@@ -57,8 +60,9 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug) : Plug(plug) {
     FormCreate();
 }
 
-void giveTimeOffsetSettings(TDigiWheel& wheel) {
-    wheel.setBounds(kTimeOfsSelectBounds);
+void giveTimeOffsetSettings(TDigiWheel& wheel, platform::UiScale s) {
+    wheel.setBounds(s(kTimeOfsSelectBounds));
+    wheel.SetPixelScale(s.halves());
     wheel.SetOptions(wheelOptions({wwAutoSize, wwIncMode}));
     wheel.MoveSpeed = 2;
     wheel.SetSlowMotionDiv(8);
@@ -68,14 +72,40 @@ void giveTimeOffsetSettings(TDigiWheel& wheel) {
     wheel.DefaultValue = kOrdinaryTimeOffset;
     wheel.NullValue = -100;
     wheel.MouseButton = controls::MouseButton::Left;
-    wheel.HotSideX = 4;
-    wheel.HotSideY = 5;
+    wheel.HotSideX = s(4);
+    wheel.HotSideY = s(5);
+}
+
+void TStripPanel::mouseDown(controls::MouseButton button, controls::ShiftState shift, int32_t x, int32_t y) {
+    if (button == controls::MouseButton::Right && OnLogoRightClick && LogoArea.contains({x, y})) {
+        OnLogoRightClick(x, y);
+        return;
+    }
+    TWPControl::mouseDown(button, shift, x, y);
+}
+
+void TSynthEditorForm::ShowSizeMenu(int32_t x, int32_t y) {
+    static constexpr const char* kEntries[] = {"Size 100 %", "150 %", "200 %"};
+    sizeMenu.menu = {};
+    for (std::size_t k = 0; k < platform::kUiScales.size(); ++k) {
+        platform::MenuItem item;
+        item.text = kEntries[k];
+        item.identifier = int(k);
+        item.checked = platform::kUiScales[k] == scale;
+        sizeMenu.menu.items.push_back(item);
+    }
+    sizeMenu.OnChoose = [this](int identifier) {
+        if (identifier >= 0 && identifier < int(platform::kUiScales.size()) && OnSizeChosen)
+            OnSizeChosen(platform::kUiScales[std::size_t(identifier)]);
+    };
+    const controls::Point screen = SynthPanel.toScreen(controls::Point{x, y});
+    controls::showPopupMenu(sizeMenu, SynthPanel, screen, true);
 }
 
 TSynthEditorForm::~TSynthEditorForm() = default;
 
 void TSynthEditorForm::FormCreate() {
-    resources = &TSynthResModule::Shared();
+    resources = &TSynthResModule::Shared(scale);
     ShowBtn.SetBmpList(&resources->BtnIL);
     TimeOfsSelect.BmpList = &resources->Digits11IL;
     LogoBtn.SetBmpList(&resources->LogoIL);

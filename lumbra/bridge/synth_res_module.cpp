@@ -13,11 +13,14 @@ namespace {
 // Freed with the library's other data when the library is unloaded. Made
 // once, under the lock, for the editors of every user-interface thread.
 std::mutex moduleLock;
-std::unique_ptr<TSynthResModule> sharedModule;
+std::unique_ptr<TSynthResModule> sharedModules[platform::kUiScales.size()];
 std::atomic<int> modulesMade{0};
 
-void load(TDIBmpList& list, const ImageListPicture& picture) {
-    const platform::EmbeddedData* data = pictureResources().data(picture.name);
+std::size_t slotOf(platform::UiScale scale) { return std::size_t(scale.halves() - 2); }
+
+void load(TDIBmpList& list, const ImageListPicture& list100, platform::UiScale scale) {
+    const ImageListPicture picture = atScale(list100, scale);
+    const platform::EmbeddedData* data = pictureResources(scale).data(picture.name);
     if (!data) return;
     try {
         TDIBmp strip;
@@ -32,23 +35,24 @@ void load(TDIBmpList& list, const ImageListPicture& picture) {
 
 }  // namespace
 
-TSynthResModule::TSynthResModule() {
-    load(Digits11IL, kDigits11Picture);
-    load(BtnIL, kButtonPicture);
-    load(BackIL, kBackPicture);
-    load(LogoIL, kLogoPicture);
+TSynthResModule::TSynthResModule(platform::UiScale size) : scale(size) {
+    load(Digits11IL, kDigits11Picture, scale);
+    load(BtnIL, kButtonPicture, scale);
+    load(BackIL, kBackPicture, scale);
+    load(LogoIL, kLogoPicture, scale);
     ++modulesMade;
 }
 
-TSynthResModule& TSynthResModule::Shared() {
+TSynthResModule& TSynthResModule::Shared(platform::UiScale scale) {
     std::lock_guard<std::mutex> hold(moduleLock);
-    if (!sharedModule) sharedModule = std::make_unique<TSynthResModule>();
-    return *sharedModule;
+    std::unique_ptr<TSynthResModule>& module = sharedModules[slotOf(scale)];
+    if (!module) module = std::make_unique<TSynthResModule>(scale);
+    return *module;
 }
 
 TSynthResModule* TSynthResModule::Existing() {
     std::lock_guard<std::mutex> hold(moduleLock);
-    return sharedModule.get();
+    return sharedModules[slotOf(platform::kScale100)].get();
 }
 
 int TSynthResModule::Made() { return modulesMade; }

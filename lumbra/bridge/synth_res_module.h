@@ -6,12 +6,15 @@
 #pragma once
 
 #include "lumbra/components/dibmp_list.h"
+#include "platform/ui_scale.h"
 
 namespace lumbra {
 
+// One module for each size the strip is shown at (100, 150, 200 %), made when
+// the first form of that size opens.
 class TSynthResModule {
 public:
-    TSynthResModule();
+    explicit TSynthResModule(platform::UiScale scale = {});
     TSynthResModule(const TSynthResModule&) = delete;
     TSynthResModule& operator=(const TSynthResModule&) = delete;
 
@@ -20,12 +23,17 @@ public:
     TDIBmpList BackIL;      // the strip's background: 274 × 82
     TDIBmpList LogoIL;      // LogoBtn up and down: 2 glyphs of 48 × 20
 
-    // The library's module, made on the first call.
-    static TSynthResModule& Shared();
-    // The library's module, or none before the first form.
+    platform::UiScale Scale() const { return scale; }
+
+    // The library's module (of a size), made on the first call.
+    static TSynthResModule& Shared(platform::UiScale scale = {});
+    // The library's module at 100 %, or none before the first form.
     static TSynthResModule* Existing();
     // How many modules this library has made so far (one, once any form was made).
     static int Made();
+
+private:
+    platform::UiScale scale;
 };
 
 }  // namespace lumbra

@@ -174,6 +174,7 @@ void TCustomWheel::mouseDown(controls::MouseButton button, controls::ShiftState 
         StepValue(zone);
         return;
     }
+    unspentMove = 0;
     StartDrag();
     if (LinkedWheel && LinkedWheel != this) LinkedWheel->StartDrag();
 }
@@ -183,7 +184,8 @@ void TCustomWheel::mouseMove(controls::ShiftState shift, int32_t x, int32_t y) {
     if (!dragging) {
         if (!HasOption(wwIncMode)) return;
         const Rect hot = HotRect();
-        const int32_t direction = y < hot.top + kZoneHeight ? 1 : y >= hot.bottom - kZoneHeight ? -1 : 0;
+        const int32_t zoneHeight = kZoneHeight * pixelHalves / 2;
+        const int32_t direction = y < hot.top + zoneHeight ? 1 : y >= hot.bottom - zoneHeight ? -1 : 0;
         if (direction != zone || cursor() != (direction > 0   ? controls::crSelUp
                                                : direction < 0 ? controls::crSelDown
                                                                : WheelCursor))
@@ -205,7 +207,14 @@ void TCustomWheel::mouseMove(controls::ShiftState shift, int32_t x, int32_t y) {
     if (kept != now) f->movePointer(kept);
     d.previous = kept;
     const bool fine = fineModifier(shift, dragButton);
-    if (dy != 0) ApplyMove(dy, fine);
+    int32_t moved = dy;
+    if (pixelHalves != 2) {
+        // Pixels at this scale as pixels at 100 %, the remainder kept for the next move.
+        unspentMove += dy * 2;
+        moved = unspentMove / pixelHalves;
+        unspentMove -= moved * pixelHalves;
+    }
+    if (moved != 0) ApplyMove(moved, fine);
     if (dx != 0 && LinkedWheel && LinkedWheel != this) LinkedWheel->ApplyMove(-dx, fine);
 }
 
@@ -327,11 +336,15 @@ void TDigiWheel::PaintDigits(const PixelView& target, Point offset) {
         inside = area;
         const controls::Color background = strip.Pixels(0, 0);
         const TColorShade& s = Shade(background);
-        into.frameRect(area, s.Dark);
-        into.frameRect(area.offset(1, 1), s.Dark);
-        area = area.inflated(-1, -1);
-        into.frameRect(area, background);
-        area.top += 1;
+        // Frames a pixel at 100 % wide, whole pixels at the wheel's scale.
+        const int32_t line = pixelHalves / 2;
+        for (int32_t i = 0; i < line; ++i) {
+            into.frameRect(area.inflated(-i, -i), s.Dark);
+            into.frameRect(area.offset(line, line).inflated(-i, -i), s.Dark);
+        }
+        area = area.inflated(-line, -line);
+        for (int32_t i = 0; i < line; ++i) into.frameRect(area.inflated(-i, -i), background);
+        area.top += line;
     }
     const int32_t shown = value == NullValue ? TDIBmp::kDashes : value;
     strip.DrawNumber(into.view(), area.left + into.offset().x, area.top + into.offset().y, NumDigits, shown);

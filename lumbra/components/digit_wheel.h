@@ -57,6 +57,10 @@ public:
     controls::MouseButton MouseButton = controls::MouseButton::Left;
     int32_t HotSideX = 0;
     int32_t HotSideY = 0;
+    // Shown larger than its pictures' 100 % (2 halves): the click zones, the frame and a
+    // drag's pixels per step grow with it, so a drag is as long on the screen.
+    void SetPixelScale(int halves) { pixelHalves = halves < 2 ? 2 : halves; }
+    int PixelScale() const { return pixelHalves; }
     // The cursor outside the click zones.
     controls::CursorId WheelCursor = controls::crDefault;
 
@@ -95,6 +99,8 @@ protected:
     bool atDetent = false;
     bool pressed = false;
     int32_t zone = 0;
+    int pixelHalves = 2;
+    int32_t unspentMove = 0;  // a drag's pixels, in halves, not yet a whole pixel at 100 %
     bool dragging = false;
     controls::MouseButton dragButton = controls::MouseButton::Left;
 };

@@ -17,7 +17,9 @@
 #include "lumbra/bridge/synth_editor_form.h"
 #include "lumbra/bridge/synth_res_module.h"
 #include "lumbra/controls/timer_ticks.h"
+#include "platform/headless_popup_menu.h"
 #include "platform/headless_window.h"
+#include "platform/ui_scale.h"
 #include "platform/message_box.h"
 #include "platform/message_dialog.h"
 #include "tests/lumbra/engine_settings.h"
@@ -33,11 +35,15 @@ using platform::MouseButton;
 struct HostAnswers {
     std::string product = "TestHost";
     std::optional<vst::VstTimeInfo> time;
+    std::vector<std::pair<int, int>> sizesAskedFor;  // audioMasterSizeWindow
 };
 HostAnswers answers;
 
-intptr_t hostCallback(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+intptr_t hostCallback(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float) {
     switch (opcode) {
+        case vst::audioMasterSizeWindow:
+            answers.sizesAskedFor.push_back({index, int(value)});
+            return 1;
         case vst::audioMasterVersion: return 2400;
         case vst::audioMasterGetProductString:
             if (answers.product.empty()) return 0;
@@ -535,6 +541,112 @@ TEST_F(BridgeEditor, WithoutAWindowTheEditorStaysClosedButAnswers) {
     dispatch(e, vst::effEditIdle);
     dispatch(e, vst::effIdle);
     dispatch(e, vst::effEditClose);
+}
+
+// The strip at 150 and 200 %: the scaled size from the start, every part at its
+// scaled place with the pictures of that size, and the wheel turned as far by a
+// drag of the scaled distance.
+class BridgeEditorAtScale : public BridgeEditor, public ::testing::WithParamInterface<int> {
+protected:
+    platform::UiScale scale() const { return platform::UiScale::fromPercent(GetParam()); }
+    void askForTheScale() { setenv("VOSK_UI_SCALE", GetParam() == 150 ? "1.5" : "2", 1); }
+};
+
+TEST_P(BridgeEditorAtScale, ItHasTheScaledSizeFromTheStartAndItsPartsAtTheirScaledPlaces) {
+    const platform::UiScale s = scale();
+    askForTheScale();
+    vst::AEffect* e = make();
+    vst::ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(e, vst::effEditGetRect, 0, &rect), 1);
+    EXPECT_EQ(rect->right, s(274));
+    EXPECT_EQ(rect->bottom, s(82));
+    HeadlessWindow& w = open(e);
+    EXPECT_EQ(w.width(), s(274));
+    EXPECT_EQ(w.height(), s(82));
+    TSynthEditorForm& form = formOf(e);
+    EXPECT_EQ(form.Scale(), s);
+    EXPECT_EQ(form.ShowBtn.boundsInForm(), s(kShowBtn));
+    EXPECT_EQ(form.LogoBtn.boundsInForm(), s(kLogo));
+    EXPECT_EQ(form.TimeOfsSelect.boundsInForm(), s(kWheel));
+    TSynthResModule* module = form.ResModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->Scale(), s);
+    EXPECT_EQ(module->BtnIL.DefaultWidth, s(kShowBtn).width());
+    EXPECT_EQ(module->BackIL.DefaultWidth, s(274));
+    // The show button at rest shows its first glyph of this size, exactly.
+    EXPECT_EQ(glyphMismatches(w, s(kShowBtn), module->BtnIL, 0), 0);
+}
+
+TEST_P(BridgeEditorAtScale, TheWheelTurnsAsFarForADragOfTheScaledDistance) {
+    const platform::UiScale s = scale();
+    askForTheScale();
+    vst::AEffect* e = make();
+    HeadlessWindow& w = open(e);
+    TSynthEditorForm& form = formOf(e);
+    ASSERT_EQ(form.TimeOfsSelect.Value(), -8);
+    // 8 pixels a step at 100 %: upward by 13 steps' worth, in moves of 4 pixels.
+    platform::Point at{(s(kWheel.left) + s(kWheel.right)) / 2, (s(kWheel.top) + s(kWheel.bottom)) / 2};
+    w.setPointer(at);
+    w.postPointerMotion(at);
+    w.setButtons(platform::kLeftButton);
+    w.postButtonPress(MouseButton::Left, at);
+    dispatch(e, vst::effEditIdle);
+    for (int moved = 0; moved < s(13 * 8); moved += 4) {
+        at = w.pointer().position;
+        at.y -= 4;
+        w.setPointer(at);
+        w.postPointerMotion(at);
+        dispatch(e, vst::effEditIdle);
+    }
+    w.setButtons(0);
+    w.postButtonRelease(MouseButton::Left, w.pointer().position);
+    dispatch(e, vst::effEditIdle);
+    EXPECT_EQ(form.TimeOfsSelect.Value(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BridgeEditorAtScale, ::testing::Values(150, 200),
+                         [](const ::testing::TestParamInfo<int>& scale) { return std::to_string(scale.param); });
+
+// A right click on the logo offers the sizes; the choice builds the open strip
+// again at that size, asks the host for it and is kept for the next instance.
+TEST_F(BridgeEditor, ARightClickOnTheLogoChangesTheSizeAndKeepsIt) {
+    platform::HeadlessPopupMenus menus;
+    platform::usePopupMenuSystem(&menus);
+    vst::AEffect* e = make();
+    HeadlessWindow& w = open(e);
+    ASSERT_EQ(formOf(e).Scale(), platform::kScale100);
+    menus.script({platform::HeadlessPopupMenus::choose(2)});
+    const platform::Point onLogo{158, 27};
+    w.setPointer(onLogo);
+    w.postPointerMotion(onLogo);
+    w.setButtons(platform::kRightButton);
+    w.postButtonPress(MouseButton::Right, onLogo);
+    dispatch(e, vst::effEditIdle);
+    w.setButtons(0);
+    w.postButtonRelease(MouseButton::Right, onLogo);
+    for (int i = 0; i < 3; ++i) dispatch(e, vst::effEditIdle);
+    ASSERT_EQ(menus.shown().size(), 1u);
+    const auto& items = menus.shown()[0].menu.items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].text, "Size 100 %");
+    EXPECT_EQ(items[1].text, "150 %");
+    EXPECT_EQ(items[2].text, "200 %");
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(editorOf(e).Scale(), platform::kScale200);
+    ASSERT_NE(editorOf(e).SynthForm(), nullptr);
+    EXPECT_EQ(formOf(e).Scale(), platform::kScale200);
+    EXPECT_EQ(formOf(e).ShowBtn.boundsInForm(), (controls::Rect{402, 18, 528, 144}));
+    EXPECT_EQ(answers.sizesAskedFor, (std::vector<std::pair<int, int>>{{548, 164}}));
+    vst::ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(e, vst::effEditGetRect, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 548);
+    EXPECT_EQ(rect->bottom, 164);
+    // The next instance opens at it, over the environment's 100 %.
+    vst::AEffect* next = make();
+    ASSERT_EQ(dispatch(next, vst::effEditGetRect, 0, &rect), 1);
+    EXPECT_EQ(rect->right, 548);
+    EXPECT_EQ(rect->bottom, 164);
+    platform::usePopupMenuSystem(nullptr);
 }
 
 }  // namespace

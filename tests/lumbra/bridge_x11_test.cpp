@@ -19,6 +19,7 @@
 
 #include "lumbra/resources/pictures.h"
 #include "lumbra/components/dibmp.h"
+#include "platform/ui_scale.h"
 #include "tests/lumbra/engine_settings.h"
 #include "tests/platform/x11_test_display.h"
 #include "tests/testhost/test_host.h"
@@ -361,6 +362,57 @@ TEST_F(BridgeOnX11, TheEditorShowsTheStripInTheHostsWindow) {
     h.dispatch(vst::effEditClose);
     XSync(host, False);
     EXPECT_TRUE(childrenOf(main).empty());
+}
+
+// At 200 % (the environment asks for it): the strip asks for and gets twice its
+// size, and paints the pictures of that size, the background and the button at rest
+// pixel for pixel.
+TEST_F(BridgeOnX11, AtTwoHundredPercentTheStripShowsThePicturesOfThatSize) {
+    setenv("VOSK_UI_SCALE", "2", 1);
+    const ::Window main = makeMainWindow(long(getpid()));
+    pointAt(5, 5);  // away from the strip
+    TestHost& h = open();
+    vst::ERect* rect = nullptr;
+    h.dispatch(vst::effEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, 548);
+    EXPECT_EQ(rect->bottom, 164);
+    const ::Window strip = openEditor(h, main);
+    ASSERT_NE(strip, 0u);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(host, strip, &a));
+    EXPECT_EQ(a.width, 548);
+    EXPECT_EQ(a.height, 164);
+    auto scaled = [](const lumbra::ImageListPicture& which) {
+        const platform::EmbeddedData* data = lumbra::pictureResources(platform::kScale200).data(which.name);
+        lumbra::TDIBmp bitmap;
+        if (data) bitmap.LoadFromBitmapFile(data->bytes, data->size);
+        return bitmap;
+    };
+    const lumbra::TDIBmp back = scaled(lumbra::kBackPicture), button = scaled(lumbra::kButtonPicture);
+    ASSERT_EQ(back.Width(), 548);
+    std::vector<uint32_t> shown;
+    auto wrongIn = [&](int left, int top, int width, int height, const lumbra::TDIBmp& picture) {
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shown[size_t(top + y) * 548 + size_t(left + x)] != (picture.Image().Rgb(x, y) & 0xFFFFFF)) ++wrong;
+        return wrong;
+    };
+    // The name plate (no control lies on it) and the button at rest.
+    EXPECT_TRUE(idleUntil(h, [&] {
+        shown = grab(strip, 548, 164);
+        return shown.size() == 548u * 164u && wrongIn(402, 18, 126, 126, button) == 0;
+    }));
+    ASSERT_EQ(shown.size(), 548u * 164u);
+    int wrong = 0;
+    for (int y = 0; y < 164; ++y)
+        for (int x = 0; x < 230; ++x)
+            if (shown[size_t(y) * 548 + size_t(x)] != (back.Image().Rgb(x, y) & 0xFFFFFF)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    h.dispatch(vst::effEditClose);
+    XSync(host, False);
+    unsetenv("VOSK_UI_SCALE");
 }
 
 TEST_F(BridgeOnX11, TheShowButtonLightsUnderThePointerAndWithoutAnEngineSaysWhy) {

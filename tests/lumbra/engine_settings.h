@@ -37,6 +37,8 @@ public:
           previousDirectory(fs::current_path()) {
         fs::create_directories(root / "Orbalux" / "Shared");
         setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        // The editors at 100 %, whatever the desktop says (a test of the sizes asks for others).
+        setenv("VOSK_UI_SCALE", "1", 1);
         if (log == EngineLog::Kept)
             setenv("PTENGINE_LOG", logFile.c_str(), 1);
         else

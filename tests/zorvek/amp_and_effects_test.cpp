@@ -12,6 +12,7 @@
 #include "platform/fp_environment.h"
 #include "zorvek/engine/amp_cabinet.h"
 #include "zorvek/engine/amp_effects.h"
+#include "zorvek/engine/angles.h"
 #include "zorvek/engine/guitar_engine.h"
 #include "zorvek/engine/master_effects.h"
 
@@ -20,7 +21,7 @@ namespace {
 using namespace zorvek;
 
 double gainDbAt(const Biquad& q, double hz, double rate) {
-    const std::complex<double> z = std::polar(1.0, 2 * M_PI * hz / rate), zi = 1.0 / z;
+    const std::complex<double> z = std::polar(1.0, 2 * zorvek::kPi * hz / rate), zi = 1.0 / z;
     const std::complex<double> h = (double(q.b0) + double(q.b1) * zi + double(q.b2) * zi * zi) /
                                    (1.0 + double(q.a1) * zi + double(q.a2) * zi * zi);
     return 20 * std::log10(std::abs(h));
@@ -96,7 +97,7 @@ TEST(Amplifier, DryAmpAndCabinetIsScaledEqualisedSignal) {
     AmpCabinet amp(rig.controls, rig.scales);
     amp.designFilters();
     std::vector<float> l(44100), r(44100);
-    for (size_t n = 0; n < l.size(); ++n) l[n] = r[n] = 0.1f * std::sin(2 * M_PI * 1000 * n / 44100.0);
+    for (size_t n = 0; n < l.size(); ++n) l[n] = r[n] = 0.1f * std::sin(2 * zorvek::kPi * 1000 * n / 44100.0);
     amp.process(l.data(), r.data(), 0, static_cast<int>(l.size()), rig.feedback, rig.strings.loudestLevel);
     float peak = 0;
     for (size_t n = 22050; n < l.size(); ++n) peak = std::max(peak, std::fabs(l[n]));
@@ -387,7 +388,7 @@ double ladderGain(float f, float r, double cyclesPerSample) {
     constexpr int kSettle = 8192, kMeasure = 16384;
     double inPhase = 0, quadrature = 0;
     for (int n = 0; n < kSettle + kMeasure; ++n) {
-        const double phase = 2 * M_PI * cyclesPerSample * n;
+        const double phase = 2 * zorvek::kPi * cyclesPerSample * n;
         const double x = cyclesPerSample == 0 ? kAmplitude : kAmplitude * std::sin(phase);
         const double y = filter.tick(static_cast<float>(x), f, r);
         if (n < kSettle) continue;

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "tests/zorvek/zorvek_rig.h"
+#include "zorvek/engine/angles.h"
 
 namespace {
 
 using namespace zorvek;
 
-constexpr double kPi = 3.14159265358979323846;
+using zorvek::kPi;
 
 // The power of a signal above `cutoff`, through a fourth-order Butterworth
 // high-pass (two biquad sections), from `from` on.

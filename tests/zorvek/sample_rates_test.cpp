@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/zorvek/zorvek_rig.h"
+#include "zorvek/engine/angles.h"
 
 // The sanitizer build, many times slower, checks every fourth program.
 #ifndef VOSK_RATE_PROGRAM_STEP
@@ -50,7 +51,7 @@ void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2 * M_PI / static_cast<double>(length));
+        const std::complex<double> w = std::polar(1.0, -2 * zorvek::kPi / static_cast<double>(length));
         for (size_t i = 0; i < n; i += length) {
             std::complex<double> wk = 1;
             for (size_t k = 0; k < length / 2; ++k, wk *= w) {
@@ -74,7 +75,7 @@ double spectralCentroid(const std::vector<float>& x, double rate) {
     std::vector<std::complex<double>> buffer(frame);
     for (size_t start = 0; start + length <= x.size(); start += length / 2) {
         for (size_t i = 0; i < frame; ++i)
-            buffer[i] = i < length ? x[start + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / length))
+            buffer[i] = i < length ? x[start + i] * (0.5 - 0.5 * std::cos(2 * zorvek::kPi * static_cast<double>(i) / length))
                                    : 0.0;
         fft(buffer);
         for (size_t k = 0; k < frame / 2; ++k) power[k] += std::norm(buffer[k]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/testhost/test_host.h"
+#include "zorvek/engine/angles.h"
 #include "zorvek/engine/engine_controls.h"
 
 namespace zorvektest {
@@ -95,7 +96,7 @@ inline double measureFrequency(const std::vector<float>& x, size_t from, size_t 
 // whole periods, so the tone's other partials fall near the zeros of the
 // window's response and do not pull the phase. Needs 12 expected periods.
 inline double measureFundamental(const std::vector<float>& x, size_t from, double rate, double expectedHz) {
-    constexpr double kPi = 3.14159265358979323846;
+    using zorvek::kPi;
     const size_t window = static_cast<size_t>(8.0 * rate / expectedHz);
     const size_t hop = window / 2;
     const double omega = 2.0 * kPi * expectedHz / rate;

@@ -227,7 +227,7 @@ void Form::movePointer(Point screen) {
     window_->warpPointer(Point{screen.x - origin.x, screen.y - origin.y});
 }
 
-ShiftState Form::shiftState() const { return window_ ? window_->pointer().buttons : 0; }
+ShiftState Form::shiftState() const { return window_ ? window_->eventButtons() : 0; }
 
 void Form::forget(const Control* control) {
     // A menu of a control that goes is taken away without a word to it.

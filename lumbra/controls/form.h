@@ -74,7 +74,9 @@ public:
     // The pointer in screen coordinates, read and moved.
     Point pointerOnScreen() const;
     void movePointer(Point screen);
-    // The buttons and modifiers held now.
+    // The buttons and modifiers: those of the pointer event being handled, as
+    // they were when it happened (however long it waited for the host's idle
+    // call); outside an event, those held now.
     ShiftState shiftState() const;
     // Offers a typed character to the controls, topmost first; true when one used it.
     bool characterTyped(char32_t character);

@@ -16,6 +16,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -117,6 +118,22 @@ TEST_F(WheelOnX11, DragUpRaisesTheValueAndPutsThePointerBack) {
     EXPECT_TRUE(until([&] { return pointer() == start; })) << pointer().x << "," << pointer().y;
     EXPECT_FALSE(form.cursorHiddenNow());
     EXPECT_EQ(form.shownCursor(), controls::CursorLook::SelectUpDown);
+}
+
+TEST_F(WheelOnX11, AltCountsAsItWasWhenTheButtonWentDown) {
+    // An Alt-click returns the wheel to its default, even when Alt is let go
+    // before the host's next idle call brings the click.
+    wheel.SetValue(20);
+    const Point origin = form.window()->screenOrigin();
+    moveTo({origin.x + 174, origin.y + 69});
+    const KeyCode alt = XKeysymToKeycode(host, XK_Alt_L);
+    XTestFakeKeyEvent(host, alt, True, CurrentTime);
+    XTestFakeButtonEvent(host, 1, True, CurrentTime);
+    XTestFakeButtonEvent(host, 1, False, CurrentTime);
+    XTestFakeKeyEvent(host, alt, False, CurrentTime);
+    XSync(host, False);
+    settle();
+    EXPECT_EQ(wheel.Value(), -8);
 }
 
 }  // namespace

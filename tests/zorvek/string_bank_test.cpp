@@ -170,9 +170,9 @@ TEST_F(Strings, PickupTypesShapeTheSound) {
 // by one, with wide vectors or not, in calls of many lengths (whole runs of
 // eight, a last four, the odd samples after them).
 struct StringRig {
-    StringRig(bool pairs, bool wide) {
-        controls.sampleRate = 44100.0f;
-        engine.setSampleRate(44100.0f);
+    StringRig(bool pairs, bool wide, float rate = 44100.0f) {
+        controls.sampleRate = rate;
+        engine.setSampleRate(rate);
         engine.reset();
         engine.stringBank().pairStrings(pairs);
         engine.stringBank().useWideVectors(wide);
@@ -229,6 +229,26 @@ TEST(StringPairs, GiveTheSamplesOfStringsRenderedOneByOne) {
             StringRig paired(true, true), alone(false, true);
             ASSERT_NO_FATAL_FAILURE(expectSameSamples(paired.play(plug, pickup, {45}), alone.play(plug, pickup, {45}),
                                                       "one string, " + pickupAndPlug(pickup, plug)));
+        }
+    }
+}
+
+// Away from 44.1 kHz the strings run four samples at a time too, reading
+// the loop, the ring and the taps between samples as the sample-by-sample
+// loop does; the samples are the same, also at a rate whose ring delay is
+// shorter than a slice (22.05 kHz) and one far above.
+TEST(StringPairs, AwayFromTheDesignRateGiveTheSamplesOfStringsRenderedOneByOne) {
+    for (float rate : {22050.0f, 48000.0f, 96000.0f}) {
+        for (float pickup : kPickups) {
+            for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
+                StringRig steady(true, true, rate), alone(false, true, rate);
+                ASSERT_NO_FATAL_FAILURE(expectSameSamples(steady.play(plug, pickup), alone.play(plug, pickup),
+                                                          std::to_string(rate) + " Hz, " + pickupAndPlug(pickup, plug)));
+            }
+            StringRig steady(true, true, rate), alone(false, true, rate);
+            ASSERT_NO_FATAL_FAILURE(expectSameSamples(steady.play(1.0f / 6.0f, pickup, {45}),
+                                                      alone.play(1.0f / 6.0f, pickup, {45}),
+                                                      std::to_string(rate) + " Hz, one string"));
         }
     }
 }

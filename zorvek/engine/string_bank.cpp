@@ -776,15 +776,19 @@ struct RowsTaken {
     return rows;
 }
 
-// One run of a string at 44.1 kHz that fits its steadyReach() into its
-// lanes' inputs, four or eight samples at a time.
-void feedAtDesignRate(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
-                      float* scaled, float* harmonic, float* excitation, float* fade, bool wide) {
+// One run of a string that fits its steadyReach() into its lanes' inputs,
+// four or eight samples at a time; `between` away from 44.1 kHz, where the
+// loop, the ring and the taps are read between samples (four at a time).
+void feedSteadyRun(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, const float* ring, int readIndex,
+                   float* scaled, float* harmonic, float* excitation, float* fade, bool wide, bool between) {
     SteadyRun run;
     const RowsTaken rows = beginAtDesignRate(loop, fret, buzzing, frames, ring, readIndex, excitation, fade, run);
     withFlag(rows.excitation, [&](auto excited) {
         withFlag(rows.fade, [&](auto released) {
-            feedRun<decltype(excited)::value, decltype(released)::value>(run, frames, scaled, harmonic, wide);
+            withFlag(between, [&](auto readBetween) {
+                feedRun<decltype(excited)::value, decltype(released)::value, decltype(readBetween)::value>(
+                    run, frames, scaled, harmonic, wide);
+            });
         });
     });
     loop.endSteady(frames);
@@ -919,8 +923,13 @@ void StringBank::loadLanes(StringLoop* const* loops, int count) {
 
 StringBank::Strategy StringBank::chooseStrategy(StringLoop* const* loops, int count, bool designRate) const {
     bool gliding = false;  // the runs four or eight at a time read at one period
-    for (int k = 0; k < count; ++k) gliding = gliding || loops[k]->periodStep != 0.0f;
-    if (!designRate || !pairing || gliding) return Strategy::SampleBySample;
+    bool between = true;   // away from 44.1 kHz they read through four samples
+    for (int k = 0; k < count; ++k) {
+        gliding = gliding || loops[k]->periodStep != 0.0f;
+        between = between && loops[k]->readCubic;
+    }
+    if (!pairing || gliding) return Strategy::SampleBySample;
+    if (!designRate) return between ? Strategy::SteadyOneByOne : Strategy::SampleBySample;
     if (count == 1) return Strategy::Alone;
     return wide ? Strategy::SideBySide : Strategy::SteadyOneByOne;
 }
@@ -944,16 +953,22 @@ void StringBank::renderAll(StringLoop* const* loops, int count, float* out, int 
         RunSpan span;
         span.readIndex = (readStart + start) & kFeedbackRingMask;
         span.frames = std::min(limit, frames - start);
-        if (strategy != Strategy::SampleBySample)
+        Strategy runStrategy = strategy;
+        if (strategy != Strategy::SampleBySample) {
             for (int k = 0; k < count; ++k) span.frames = std::min(span.frames, loops[k]->steadyReach(span.readIndex));
+            if (span.frames == 0) {  // read between the ring's first sample and its last: one sample by itself
+                span.frames = 1;
+                runStrategy = Strategy::SampleBySample;
+            }
+        }
         for (int k = 0; k < kLaneCount; ++k)
             span.lowpassTo[k] =
                 k < count ? loops[k]->lowpassTo(span.frames, laneBuffers.lowpass[k]) : laneBuffers.lowpass[k];
         span.out = out + start;
-        switch (strategy) {
+        switch (runStrategy) {
             case Strategy::Alone: runAlone(call, span); break;
             case Strategy::SideBySide: runSideBySide(call, span); break;
-            default: runOneByOne(call, span, strategy == Strategy::SteadyOneByOne); break;
+            default: runOneByOne(call, span, runStrategy == Strategy::SteadyOneByOne); break;
         }
         // a run that wraps around a loop line's end went into the lanes' buffer
         for (int k = 0; k < count; ++k)
@@ -1011,8 +1026,9 @@ void StringBank::runSideBySide(const StringsCall& call, const RunSpan& span) {
 void StringBank::runOneByOne(const StringsCall& call, const RunSpan& span, bool steady) {
     for (int k = 0; k < call.count;) {
         if (steady) {
-            feedAtDesignRate(*call.loops[k], call.frets[k], call.buzzing, span.frames, call.ring, span.readIndex,
-                             laneBuffers.scaled[k], laneBuffers.harmonic[k], excitationRows[k], fadeRows[k], wide);
+            feedSteadyRun(*call.loops[k], call.frets[k], call.buzzing, span.frames, call.ring, span.readIndex,
+                          laneBuffers.scaled[k], laneBuffers.harmonic[k], excitationRows[k], fadeRows[k], wide,
+                          !call.designRate);
             k += 1;
         } else if (pairing && k + 1 < call.count && alike(*call.loops[k], *call.loops[k + 1])) {
             feedGroup<2>(call.loops + k, call.frets + k, span.frames, call.ring, span.readIndex, laneBuffers, k,

@@ -130,8 +130,8 @@ private:
     enum class Strategy {
         Alone,           // one string at 44.1 kHz: its whole sample in the lanes' own loop
         SideBySide,      // several at 44.1 kHz with 256-bit vectors: their runs inside the lanes' loop
-        SteadyOneByOne,  // several at 44.1 kHz: each string's run four samples at a time, then the lanes
-        SampleBySample,  // other rates, or when asked: each string sample by sample, then the lanes
+        SteadyOneByOne,  // several, or any away from 44.1 kHz: each string's run four samples at a time, then the lanes
+        SampleBySample,  // when asked, or while a period glides: each string sample by sample, then the lanes
     };
     Strategy chooseStrategy(StringLoop* const* loops, int count, bool designRate) const;
     // What every run of a call works with.

@@ -305,7 +305,14 @@ struct StringLoop {
         // waited on the stores that made it
         const int lines = std::min(std::min(std::min(toLineEnd(0), toLineEnd(periodWhole)), toLineEnd(periodWhole + 1)),
                                    std::min(toLineEnd(farTap.whole), toLineEnd(nearTap.whole)));
-        return std::min(lines, kFeedbackRingSize - readIndex);
+        const int ring = kFeedbackRingSize - readIndex;
+        if (!readCubic) return std::min(lines, ring);
+        // away from 44.1 kHz a sample on either side of the loop's read, one
+        // before each tap's and the ring's (none before its first sample)
+        if (readIndex == 0) return 0;
+        const int around = std::min(std::min(toLineEnd(periodWhole - 1), toLineEnd(periodWhole + 2)),
+                                    std::min(toLineEnd(farTap.whole + 1), toLineEnd(nearTap.whole + 1)));
+        return std::min(std::min(lines, around), ring);
     }
     void endSteady(int frames) { writeIndex = (writeIndex + frames) & kStringLineMask; }
     // The whole run of a string held past its excitation into the lanes'
@@ -368,37 +375,80 @@ struct SteadyRun {
     __m128 rest4, fraction4, loopGain4, g4, fbGain4, coeff4, direct4, fretLevel4, low4, high4;
     void broadcast();
 
-    template <bool kExcited, bool kReleased>
+    // Away from 44.1 kHz (kBetween below): the loop read through four
+    // samples (CubicRead: a sample after `at` and one before `past` too), the
+    // ring read between two samples and the taps between two samples each,
+    // as StringLoop::loop() and pickup() read them.
+    const float* later;
+    const float* earlier;
+    const float* returnedBefore;  // the ring one sample back
+    const float* farBefore;
+    const float* nearBefore;
+    float laterWeight, atWeight, afterWeight, earlierWeight, ringFraction, farFraction, nearFraction;
+    __m128 laterWeight4, atWeight4, afterWeight4, earlierWeight4, ringFraction4, farFraction4, nearFraction4;
+    void broadcastBetween();
+
+    template <bool kExcited, bool kReleased, bool kBetween = false>
     [[gnu::always_inline]] void four(int n, __m128& scaled, __m128& harmonic) const {
         // std::clamp(v, lo, hi) lane by lane: min gives hi < v ? hi : v, max then lo > that ? lo : that
         auto clampFour = [](__m128 v, __m128 lo, __m128 hi) { return _mm_max_ps(lo, _mm_min_ps(hi, v)); };
+        // a + f · (b − a), lane by lane: LineTap::read() and the ring's read between two samples
+        auto between = [](__m128 a, __m128 b, __m128 f) { return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a))); };
         const __m128 gFour = kExcited ? _mm_loadu_ps(excitation + n) : g4;
         const __m128 directFour = kExcited ? _mm_mul_ps(gFour, fretLevel4) : direct4;
-        const __m128 y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(at + n)),
-                                    _mm_mul_ps(fraction4, _mm_loadu_ps(past + n)));
-        const __m128 sum = clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), gFour),
-                                                _mm_mul_ps(_mm_loadu_ps(returned + n), fbGain4)),
-                                     low4, high4);
+        __m128 y, back;
+        if constexpr (kBetween) {
+            y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(laterWeight4, _mm_loadu_ps(later + n)),
+                                                 _mm_mul_ps(atWeight4, _mm_loadu_ps(at + n))),
+                                      _mm_mul_ps(afterWeight4, _mm_loadu_ps(past + n))),
+                           _mm_mul_ps(earlierWeight4, _mm_loadu_ps(earlier + n)));
+            back = between(_mm_loadu_ps(returned + n), _mm_loadu_ps(returnedBefore + n), ringFraction4);
+        } else {
+            y = _mm_add_ps(_mm_mul_ps(rest4, _mm_loadu_ps(at + n)), _mm_mul_ps(fraction4, _mm_loadu_ps(past + n)));
+            back = _mm_loadu_ps(returned + n);
+        }
+        const __m128 sum =
+            clampFour(_mm_add_ps(_mm_add_ps(_mm_mul_ps(y, loopGain4), gFour), _mm_mul_ps(back, fbGain4)), low4, high4);
         scaled = _mm_mul_ps(sum, coeff4);
         __m128 o = _mm_add_ps(sum, directFour);
         if constexpr (kReleased) o = _mm_mul_ps(o, _mm_loadu_ps(fade + n));
         o = clampFour(o, low4, high4);
         _mm_storeu_ps(stored + n, o);
-        const __m128 picked = pickup ? _mm_sub_ps(_mm_add_ps(o, _mm_loadu_ps(far + n)), _mm_loadu_ps(near + n)) : o;
+        __m128 farFour, nearFour;
+        if constexpr (kBetween) {
+            farFour = between(_mm_loadu_ps(far + n), _mm_loadu_ps(farBefore + n), farFraction4);
+            nearFour = between(_mm_loadu_ps(near + n), _mm_loadu_ps(nearBefore + n), nearFraction4);
+        } else {
+            farFour = _mm_loadu_ps(far + n);
+            nearFour = _mm_loadu_ps(near + n);
+        }
+        const __m128 picked = pickup ? _mm_sub_ps(_mm_add_ps(o, farFour), nearFour) : o;
         const __m128 x = _mm_add_ps(picked, _mm_set1_ps(kAntiDenormal));
         harmonic = _mm_mul_ps(x, _mm_set1_ps(0.5f));
     }
-    template <bool kExcited, bool kReleased>
+    template <bool kExcited, bool kReleased, bool kBetween = false>
     [[gnu::always_inline]] void one(int n, float& scaled, float& harmonic) const {
         const float gn = kExcited ? excitation[n] : g;
         const float directn = kExcited ? gn * fretLevel : direct;
-        const float y = rest * at[n] + fraction * past[n];
-        const float sum = std::clamp(y * loopGain + gn + returned[n] * fbGain, low, high);
+        float y, back;
+        if constexpr (kBetween) {
+            y = laterWeight * later[n] + atWeight * at[n] + afterWeight * past[n] + earlierWeight * earlier[n];
+            back = returned[n] + ringFraction * (returnedBefore[n] - returned[n]);
+        } else {
+            y = rest * at[n] + fraction * past[n];
+            back = returned[n];
+        }
+        const float sum = std::clamp(y * loopGain + gn + back * fbGain, low, high);
         scaled = sum * coeff;
         float o = sum + directn;
         if constexpr (kReleased) o *= fade[n];
         o = stored[n] = std::clamp(o, low, high);
-        harmonic = ((pickup ? o + far[n] - near[n] : o) + kAntiDenormal) * 0.5f;
+        float farn = far[n], nearn = near[n];
+        if constexpr (kBetween) {
+            farn = farn + farFraction * (farBefore[n] - farn);
+            nearn = nearn + nearFraction * (nearBefore[n] - nearn);
+        }
+        harmonic = ((pickup ? o + farn - nearn : o) + kAntiDenormal) * 0.5f;
     }
 };
 
@@ -430,6 +480,19 @@ inline bool StringLoop::beginSteady(int frames, const float* ring, int readIndex
     run.low = -clip;
     run.high = clip;
     run.pickup = farGain != 0.0f;
+    if (!readCubic) return;
+    run.later = loopLine + ((first - periodWhole + 1) & kStringLineMask);
+    run.earlier = loopLine + ((first - periodWhole - 2) & kStringLineMask);
+    run.returnedBefore = run.returned - 1;  // steadyReach() keeps the read off the ring's first sample
+    run.farBefore = pickupLine + ((first - farTap.whole - 1) & kStringLineMask);
+    run.nearBefore = pickupLine + ((first - nearTap.whole - 1) & kStringLineMask);
+    run.laterWeight = cubic.later;
+    run.atWeight = cubic.at;
+    run.afterWeight = cubic.after;
+    run.earlierWeight = cubic.earlier;
+    run.ringFraction = ringFraction;
+    run.farFraction = farTap.fraction;
+    run.nearFraction = nearTap.fraction;
 }
 
 inline void SteadyRun::broadcast() {
@@ -443,6 +506,16 @@ inline void SteadyRun::broadcast() {
     fretLevel4 = _mm_set1_ps(fretLevel);
     low4 = _mm_set1_ps(low);
     high4 = _mm_set1_ps(high);
+}
+
+inline void SteadyRun::broadcastBetween() {
+    laterWeight4 = _mm_set1_ps(laterWeight);
+    atWeight4 = _mm_set1_ps(atWeight);
+    afterWeight4 = _mm_set1_ps(afterWeight);
+    earlierWeight4 = _mm_set1_ps(earlierWeight);
+    ringFraction4 = _mm_set1_ps(ringFraction);
+    farFraction4 = _mm_set1_ps(farFraction);
+    nearFraction4 = _mm_set1_ps(nearFraction);
 }
 
 // The first samples of a run, eight at a time, with 256-bit vectors; returns
@@ -462,17 +535,20 @@ inline bool steadyWide() {
 
 // A run set up by beginSteady() into the lanes' inputs: eight samples at a
 // time where `wide`, then four, then one.
-template <bool kExcited, bool kReleased>
+template <bool kExcited, bool kReleased, bool kBetween = false>
 void feedRun(SteadyRun& run, int frames, float* scaled, float* harmonicIn, bool wide) {
-    int n = wide ? feedEightAtATime<kExcited, kReleased>(run, frames, scaled, harmonicIn) : 0;
-    if (n + 4 <= frames) run.broadcast();
+    int n = !kBetween && wide ? feedEightAtATime<kExcited, kReleased>(run, frames, scaled, harmonicIn) : 0;
+    if (n + 4 <= frames) {
+        run.broadcast();
+        if constexpr (kBetween) run.broadcastBetween();
+    }
     for (; n + 4 <= frames; n += 4) {
         __m128 scaledFour, harmonicFour;
-        run.four<kExcited, kReleased>(n, scaledFour, harmonicFour);
+        run.four<kExcited, kReleased, kBetween>(n, scaledFour, harmonicFour);
         _mm_storeu_ps(scaled + n, scaledFour);
         _mm_storeu_ps(harmonicIn + n, harmonicFour);
     }
-    for (; n < frames; ++n) run.one<kExcited, kReleased>(n, scaled[n], harmonicIn[n]);
+    for (; n < frames; ++n) run.one<kExcited, kReleased, kBetween>(n, scaled[n], harmonicIn[n]);
 }
 
 inline bool StringLoop::feedSteady(int frames, const float* ring, int readIndex, float* scaled, float* harmonicIn,

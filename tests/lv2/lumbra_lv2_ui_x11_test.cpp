@@ -208,6 +208,20 @@ TEST_F(StripUiOnX, WithoutAnEngineTheShowButtonBringsTheBoxThatSaysWhy) {
     EXPECT_EQ(titles.back(), "Error");
 }
 
+TEST_F(StripUiOnX, AnEngineThatFailsWhilePlayingBringsTheBoxThatSaysSo) {
+    setenv("PTENGINE_THROW_ON_RENDER", "1", 1);
+    dsp = std::make_unique<lv2host::Lv2Host>(lumbra::lv2::kPluginUri);
+    ASSERT_TRUE(dsp->instantiate(44100.0, 256));
+    unsetenv("PTENGINE_THROW_ON_RENDER");
+    dsp->activate();
+    const size_t before = dialogs().size();
+    dsp->sendMidi(0, {0x90, 60, 100});
+    idleFor(std::chrono::milliseconds(200));
+    const std::vector<std::string> titles = dialogs();
+    ASSERT_EQ(titles.size(), before + 1);
+    EXPECT_EQ(titles.back(), "Debug");
+}
+
 TEST_F(StripUiOnX, DraggingTheWheelOffsetsTheSongPositionInThePlugin) {
     dragWheelUp(13);  // from -8 to 5
     EXPECT_GE(writes, 2);  // the start's question and the wheel's changes

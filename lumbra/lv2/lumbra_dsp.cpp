@@ -107,7 +107,8 @@ public:
     void activate() { bridge->resume(); }
     void deactivate() { bridge->suspend(); }
 
-    // Audio thread: nothing here allocates, locks or waits.
+    // Audio thread: nothing here allocates or waits; the bridge lock is only
+    // tried (a stretch that finds it held by a state save stays silent).
     void run(uint32_t frames) {
         midiOutput.begin();
         notify.begin();

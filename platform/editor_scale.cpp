@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/settings_store.h"
+#include "platform/x11_errors.h"
 
 namespace platform {
 
@@ -18,8 +19,9 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The desktop's resolution, asked of the X server once: a connection of its own,
-// closed at once, so no editor's connection is involved.
+// The desktop's resolution, asked of the X server once: a connection of our own
+// (a server that goes away meanwhile does not end the host), closed at once, so
+// no editor's connection is involved.
 std::optional<double> desktopDpi() {
     static std::mutex lock;
     static bool asked = false;
@@ -27,9 +29,12 @@ std::optional<double> desktopDpi() {
     std::lock_guard<std::mutex> hold(lock);
     if (!asked) {
         asked = true;
-        if (Display* display = XOpenDisplay(nullptr)) {
-            dpi = dpiFromResources(XResourceManagerString(display));
-            XCloseDisplay(display);
+        if (Display* display = openX11Display()) {
+            {
+                X11ErrorTrap trap(display);
+                if (!trap.connectionLost()) dpi = dpiFromResources(XResourceManagerString(display));
+            }
+            closeX11Display(display);
         }
     }
     return dpi;

@@ -25,6 +25,9 @@
 // Last: Xlib defines macros such as None.
 #include "tests/platform/x11_test_display.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 using editorhost::HostWindow;
@@ -220,6 +223,37 @@ TEST_P(GuitarEditorScaledOnX, AKnobDraggedTheScaledDistanceEndsAtTheSameValue) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, GuitarEditorScaledOnX, ::testing::Values(150, 200),
                          [](const ::testing::TestParamInfo<int>& scale) { return std::to_string(scale.param); });
+
+// The desktop's Xft.dpi, where neither the user nor the environment chose: 144
+// dots per inch open the editor at 150 %. (Each test runs in a process of its
+// own, which asks the server once.)
+TEST(GuitarEditorDesktopDpiOnX, XftDpiOf144OpensTheEditorAt150Percent) {
+    const char* name = x11_test::displayName();
+    if (!name) GTEST_SKIP() << x11_test::kNoDisplay;
+    char made[] = "/tmp/zorvek-dpi-x11-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    setenv("XDG_CONFIG_HOME", made, 1);
+    unsetenv("VOSK_UI_SCALE");
+    Display* display = XOpenDisplay(name);
+    ASSERT_NE(display, nullptr);
+    const Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+    const std::string database = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+    XChangeProperty(display, DefaultRootWindow(display), resources, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(database.c_str()), int(database.size()));
+    XSync(display, False);
+    testhost::TestHost host{testhost::zorvekPath()};
+    const bool instantiated = host.instantiate() != nullptr;
+    vst::ERect* rect = nullptr;
+    if (instantiated) host.dispatch(vst::effEditGetRect, 0, 0, &rect);
+    XDeleteProperty(display, DefaultRootWindow(display), resources);  // before anything can stop the test
+    XCloseDisplay(display);
+    ASSERT_TRUE(instantiated);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 594);
+    EXPECT_EQ(rect->bottom - rect->top, 795);
+    host.close();
+    std::remove(made);
+}
 
 // The size menu, as a user meets it: a right click on the logo, "200 %" chosen
 // with the keys while the menu is open; the editor is built again at that size

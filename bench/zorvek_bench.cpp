@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_host.h"
 #include "frame_counters.h"
 #include "platform/fp_environment.h"
 #include "ratio_summary.h"
 #include "reference_plucked_string.h"
-#include "tests/testhost/test_host.h"
 #include "vst/midi_event_list.h"
 #include "zorvek/engine/guitar_engine.h"
 #include "zorvek/shell/factory_bank.h"
@@ -68,7 +68,7 @@ vst::VstMidiEvent note(uint8_t status, int key) {
     return vst::MidiEventList::message(0, status, static_cast<uint8_t>(key), kChordVelocity);
 }
 
-// A plug-in loaded through the test host and played the chord scenario: the
+// A plug-in loaded through the benchmarks' host and played the chord scenario: the
 // six notes struck together, then released and struck again every second.
 // Processing goes straight to the descriptor with buffers of its own, so the
 // host adds nothing to the measured cost.
@@ -77,7 +77,6 @@ public:
     ChordScenario(const std::string& path, int program, int blockFrames, float sampleRate = kRate)
         : host(path), frames(blockFrames), strikeInterval(static_cast<int>(sampleRate)) {
         if (!host.loaded() || !host.instantiate()) return;
-        host.recordCalls = false;
         host.start(sampleRate, frames);
         if (program >= 0) {
             host.dispatch(vst::effSetProgram, 0, program);
@@ -102,7 +101,7 @@ public:
 
     void block() {
         if (untilStrike <= 0) {
-            host.sendRawEvents(struck ? nextStrike.get() : firstStrike.get());
+            host.sendEvents(struck ? nextStrike.get() : firstStrike.get());
             struck = true;
             untilStrike += strikeInterval;
         }
@@ -113,7 +112,7 @@ public:
     float firstSample() const { return buffers[0][0]; }
 
 private:
-    testhost::TestHost host;
+    bench::BenchHost host;
     int frames;
     int strikeInterval;  // a second
     std::string programName;
@@ -149,7 +148,7 @@ void BM_Kars(benchmark::State& state) {
 
 // Arguments: program, block size.
 void BM_Zorvek(benchmark::State& state) {
-    playChord(state, testhost::zorvekPath(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    playChord(state, bench::zorvekPath(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 // The default program at another rate (the argument, in hertz), blocks as
@@ -166,7 +165,7 @@ void BM_ZorvekAtRate(benchmark::State& state) {
 // should cost what an idle one does.
 void BM_ZorvekAfterTail(benchmark::State& state) {
     const int program = static_cast<int>(state.range(0));
-    testhost::TestHost host(testhost::zorvekPath());
+    bench::BenchHost host(bench::zorvekPath());
     if (!host.instantiate()) {
         state.SkipWithError("cannot load the plug-in");
         return;
@@ -174,17 +173,18 @@ void BM_ZorvekAfterTail(benchmark::State& state) {
     host.start(kRate, kBlock);
     host.dispatch(vst::effSetProgram, 0, program);
     host.plugin()->setParameter(host.plugin(), kLatch, 0.0f);
-    std::vector<testhost::Midi> on, off;
+    std::vector<vst::VstMidiEvent> onNotes, offNotes;
     for (int key : kChord) {
-        on.push_back({0, 0x90, static_cast<uint8_t>(key), kChordVelocity});
-        off.push_back({0, 0x80, static_cast<uint8_t>(key), 0});
+        onNotes.push_back(note(0x90, key));
+        offNotes.push_back(vst::MidiEventList::message(0, 0x80, static_cast<uint8_t>(key), 0));
     }
+    vst::MidiEventList on(std::move(onNotes)), off(std::move(offNotes));
     auto render = [&](double seconds) {
         for (int done = 0; done < static_cast<int>(seconds * kRate); done += kBlock) host.processReplacing(kBlock);
     };
-    host.sendMidi(on);
+    host.sendEvents(on.get());
     render(0.5);
-    host.sendMidi(off);
+    host.sendEvents(off.get());
     render(2.0);
     for (auto _ : state) {
         host.processReplacing(kBlock);
@@ -287,10 +287,10 @@ void BM_Instances(benchmark::State& state) {
     constexpr double kMegabyte = 1024.0 * 1024.0;
     double created = 0.0, playing = 0.0, createMs = 0.0, startMs = 0.0;
     for (auto _ : state) {
-        ChordScenario first(testhost::zorvekPath(), kDefaultProgram, kBlock);
-        std::vector<std::unique_ptr<testhost::TestHost>> hosts;
+        ChordScenario first(bench::zorvekPath(), kDefaultProgram, kBlock);
+        std::vector<std::unique_ptr<bench::BenchHost>> hosts;
         for (int i = 0; i < kInstances; ++i)
-            hosts.push_back(std::make_unique<testhost::TestHost>(testhost::zorvekPath()));
+            hosts.push_back(std::make_unique<bench::BenchHost>(bench::zorvekPath()));
         const double before = residentBytes();
         for (auto& host : hosts) {
             const auto t0 = Clock::now();
@@ -304,7 +304,7 @@ void BM_Instances(benchmark::State& state) {
         const double afterCreation = residentBytes();
         std::vector<std::unique_ptr<ChordScenario>> players;
         for (int i = 0; i < kInstances; ++i)
-            players.push_back(std::make_unique<ChordScenario>(testhost::zorvekPath(), kDefaultProgram, kBlock));
+            players.push_back(std::make_unique<ChordScenario>(bench::zorvekPath(), kDefaultProgram, kBlock));
         const double beforePlaying = residentBytes();
         for (auto& player : players)
             for (int b = 0; b < 2 * kStrikeInterval / kBlock; ++b) player->block();

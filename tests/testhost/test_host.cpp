@@ -1,37 +1,11 @@
 #include "test_host.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace testhost {
 
 namespace {
-
-std::mutex registryMutex;
-std::map<vst::AEffect*, TestHost*> hostsByEffect;
-TestHost* hostBeingOpened = nullptr;
-
-TestHost* findHost(vst::AEffect* effect) {
-    // the descriptor's user field is the host's own: no lock on the audio thread
-    if (effect && effect->user) return static_cast<TestHost*>(effect->user);
-    std::lock_guard<std::mutex> lock(registryMutex);
-    if (effect) {
-        auto it = hostsByEffect.find(effect);
-        if (it != hostsByEffect.end()) return it->second;
-    }
-    return hostBeingOpened;
-}
-
-intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                      float opt) {
-    TestHost* host = findHost(effect);
-    if (!host) return opcode == vst::audioMasterVersion ? 2400 : 0;
-    return host->answer(effect, opcode, index, value, ptr, opt);
-}
 
 void copyText(void* ptr, const std::string& text, size_t capacity) {
     auto* out = static_cast<char*>(ptr);
@@ -42,47 +16,17 @@ void copyText(void* ptr, const std::string& text, size_t capacity) {
 
 }  // namespace
 
-TestHost::TestHost(const std::string& libraryPath) {
-    library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        loadError = why ? why : "cannot load";
-        return;
-    }
-    entry = reinterpret_cast<vst::AEffect* (*)(vst::HostCallback)>(dlsym(library, "VSTPluginMain"));
-    mainEntry = reinterpret_cast<vst::AEffect* (*)(vst::HostCallback)>(dlsym(library, "main"));
-    if (!entry) entry = mainEntry;
-    if (!entry) loadError = "no VST entry point";
-}
+TestHost::TestHost(const std::string& libraryPath) : library(libraryPath) {}
 
-TestHost::~TestHost() {
-    close();
-    // The library stays loaded: plug-ins may leave thread-local or static state
-    // behind, and the process ends soon after the tests.
-}
+TestHost::~TestHost() { close(); }
 
 vst::AEffect* TestHost::instantiate(bool useMainSymbol) {
-    auto* chosen = useMainSymbol ? mainEntry : entry;
-    if (!chosen) return nullptr;
-    {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        hostBeingOpened = this;
-    }
-    effect = chosen(hostCallback);
-    std::lock_guard<std::mutex> lock(registryMutex);
-    hostBeingOpened = nullptr;
-    if (effect) {
-        hostsByEffect[effect] = this;
-        effect->user = this;
-    }
+    effect = library.instantiate(*this, useMainSymbol);
     return effect;
 }
 
 void TestHost::close() {
-    if (!effect) return;
-    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
-    std::lock_guard<std::mutex> lock(registryMutex);
-    hostsByEffect.erase(effect);
+    vsthost::PluginLibrary::close(effect);
     effect = nullptr;
 }
 
@@ -101,12 +45,7 @@ int32_t TestHost::canDo(const std::string& text) {
     return static_cast<int32_t>(dispatch(vst::effCanDo, 0, 0, const_cast<char*>(text.c_str())));
 }
 
-void TestHost::start(float sampleRate, int32_t blockSize) {
-    dispatch(vst::effOpen);
-    dispatch(vst::effSetSampleRate, 0, 0, nullptr, sampleRate);
-    dispatch(vst::effSetBlockSize, 0, blockSize);
-    dispatch(vst::effMainsChanged, 0, 1);
-}
+void TestHost::start(float sampleRate, int32_t blockSize) { vsthost::startPlugin(effect, sampleRate, blockSize); }
 
 int TestHost::count(int32_t opcode) const {
     return static_cast<int>(
@@ -123,30 +62,17 @@ void TestHost::sendMidi(const std::vector<Midi>& events) {
 
 void TestHost::sendRawEvents(vst::VstEvents* events) { dispatch(vst::effProcessEvents, 0, 0, events); }
 
-void TestHost::ensureBuffers(int32_t frames) {
-    const int outs = std::max(effect->numOutputs, 0);
-    const int ins = std::max(effect->numInputs, 0);
-    const size_t size = static_cast<size_t>(std::max(frames, 1));
-    outputBuffers.assign(outs, std::vector<float>(size, 0.0f));
-    inputBuffers.assign(ins, std::vector<float>(size, 0.0f));
-    outputPointers.clear();
-    inputPointers.clear();
-    for (auto& b : outputBuffers) outputPointers.push_back(b.data());
-    for (auto& b : inputBuffers) inputPointers.push_back(b.data());
-    for (auto& b : outputBuffers) b.resize(static_cast<size_t>(frames));
-}
-
 void TestHost::processReplacing(int32_t frames) {
-    ensureBuffers(frames);
+    buffers.prepare(*effect, frames);
     // Garbage in the outputs proves the plug-in overwrites them.
-    for (auto& b : outputBuffers) std::fill(b.begin(), b.end(), 12345.0f);
-    effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
+    for (auto& b : buffers.output()) std::fill(b.begin(), b.end(), 12345.0f);
+    effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), frames);
 }
 
 void TestHost::processAccumulating(int32_t frames, float preset) {
-    ensureBuffers(frames);
-    for (auto& b : outputBuffers) std::fill(b.begin(), b.end(), preset);
-    effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
+    buffers.prepare(*effect, frames);
+    for (auto& b : buffers.output()) std::fill(b.begin(), b.end(), preset);
+    effect->process(effect, buffers.inputs(), buffers.outputs(), frames);
 }
 
 intptr_t TestHost::answer(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {

@@ -11,6 +11,7 @@
 
 #include "vst/aeffect.h"
 #include "vst/midi_event_list.h"
+#include "vst_host/plugin_library.h"
 
 namespace testhost {
 
@@ -35,7 +36,7 @@ struct ReceivedMidi {
     uint8_t bytes[4];
 };
 
-class TestHost {
+class TestHost : public vsthost::HostAnswers {
 public:
     // Loads the library; check loaded() and error() afterwards.
     explicit TestHost(const std::string& libraryPath);
@@ -43,8 +44,8 @@ public:
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
-    bool loaded() const { return library != nullptr && entry != nullptr; }
-    const std::string& error() const { return loadError; }
+    bool loaded() const { return library.loaded(); }
+    const std::string& error() const { return library.error(); }
 
     // Calls the entry point (VSTPluginMain, else main); nullptr when it declines.
     vst::AEffect* instantiate(bool useMainSymbol = false);
@@ -65,8 +66,8 @@ public:
     // Renders one block into outputs(); replacing or accumulating onto `preset`.
     void processReplacing(int32_t frames);
     void processAccumulating(int32_t frames, float preset = 0.0f);
-    const std::vector<std::vector<float>>& outputs() const { return outputBuffers; }
-    std::vector<float> channel(int index) const { return outputBuffers.at(index); }
+    const std::vector<std::vector<float>>& outputs() const { return buffers.output(); }
+    std::vector<float> channel(int index) const { return buffers.output().at(index); }
 
     // Host answers; change them before instantiate() or between blocks.
     int32_t hostVersion = 2400;
@@ -92,21 +93,13 @@ public:
     int count(int32_t opcode) const;
     void clearCalls() { calls.clear(); }
 
-    intptr_t answer(vst::AEffect* from, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    intptr_t answer(vst::AEffect* from, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
 private:
-    void ensureBuffers(int32_t frames);
-
-    void* library = nullptr;
-    vst::AEffect* (*entry)(vst::HostCallback) = nullptr;
-    vst::AEffect* (*mainEntry)(vst::HostCallback) = nullptr;
-    std::string loadError;
+    vsthost::PluginLibrary library;
     vst::AEffect* effect = nullptr;
     vst::VstTimeInfo timeAnswer{};
-    std::vector<std::vector<float>> outputBuffers;
-    std::vector<float*> outputPointers;
-    std::vector<std::vector<float>> inputBuffers;
-    std::vector<float*> inputPointers;
+    vsthost::AudioBuffers buffers;
     vst::MidiEventList eventList;
 };
 

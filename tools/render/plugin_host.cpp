@@ -1,6 +1,5 @@
 #include "plugin_host.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,22 +11,13 @@ namespace render {
 namespace {
 
 constexpr int32_t kHostVersion = 2400;
-PluginHost* hostBeingLoaded = nullptr;
-
-intptr_t callback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-    PluginHost* host = effect && effect->user ? static_cast<PluginHost*>(effect->user) : hostBeingLoaded;
-    if (!host) return opcode == vst::audioMasterVersion ? kHostVersion : 0;
-    return host->answer(opcode, index, value, ptr, opt);
-}
 
 }  // namespace
 
 PluginHost::~PluginHost() {
-    if (effect) {
-        stop();
-        effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
-    }
-    if (library) dlclose(library);
+    if (!effect) return;
+    vsthost::stopPlugin(effect);
+    vsthost::PluginLibrary::close(effect);
 }
 
 bool PluginHost::load(const std::string& path, std::string& error) {
@@ -36,50 +26,28 @@ bool PluginHost::load(const std::string& path, std::string& error) {
         error = "no such plug-in file: " + path;
         return false;
     }
-    library = dlopen(path.find('/') == std::string::npos ? ("./" + path).c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        error = path + " is not a loadable library";
+    library = std::make_unique<vsthost::PluginLibrary>(path);
+    if (!library->loaded()) {
+        error = library->error() == "no VST entry point" ? path + " is not a VST 2 plug-in (no entry point)"
+                                                         : path + " is not a loadable library";
         return false;
     }
-    using Entry = vst::AEffect* (*)(vst::HostCallback);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
-    if (!entry) entry = reinterpret_cast<Entry>(dlsym(library, "main"));
-    if (!entry) {
-        error = path + " is not a VST 2 plug-in (no entry point)";
-        return false;
-    }
-    hostBeingLoaded = this;
-    effect = entry(callback);
-    hostBeingLoaded = nullptr;
-    if (!effect || effect->magic != vst::kEffectMagic) {
-        effect = nullptr;
+    effect = library->instantiate(*this);
+    if (!effect) {
         error = path + " is not a VST 2 plug-in (it created no instance)";
         return false;
     }
-    effect->user = this;
     return true;
 }
 
 void PluginHost::start(float sampleRate, int32_t blockSize) {
     time.sampleRate = sampleRate;
-    effect->dispatcher(effect, vst::effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, vst::effSetSampleRate, 0, 0, nullptr, sampleRate);
-    effect->dispatcher(effect, vst::effSetBlockSize, 0, blockSize, nullptr, 0.0f);
-    effect->dispatcher(effect, vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+    vsthost::startPlugin(effect, sampleRate, blockSize);
     effect->dispatcher(effect, vst::effStartProcess, 0, 0, nullptr, 0.0f);
-    const size_t frames = static_cast<size_t>(blockSize);
-    outputBuffers.assign(static_cast<size_t>(effect->numOutputs), std::vector<float>(frames));
-    inputBuffers.assign(static_cast<size_t>(effect->numInputs), std::vector<float>(frames));
-    outputPointers.clear();
-    inputPointers.clear();
-    for (auto& b : outputBuffers) outputPointers.push_back(b.data());
-    for (auto& b : inputBuffers) inputPointers.push_back(b.data());
+    buffers.prepare(*effect, blockSize);
 }
 
-void PluginHost::stop() {
-    effect->dispatcher(effect, vst::effStopProcess, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, vst::effMainsChanged, 0, 0, nullptr, 0.0f);
-}
+void PluginHost::stop() { vsthost::stopPlugin(effect); }
 
 std::string PluginHost::parameterName(int32_t index) {
     char text[256] = {};
@@ -139,18 +107,22 @@ void PluginHost::setTime(double samplePosition, double quarterNotes, double temp
 void PluginHost::sendMidi(const std::vector<vst::VstMidiEvent>& events) {
     if (events.empty()) return;
     eventList.assign(events);
-    effect->dispatcher(effect, vst::effProcessEvents, 0, 0, eventList.get(), 0.0f);
+    sendEvents(eventList.get());
+}
+
+void PluginHost::sendEvents(vst::VstEvents* events) {
+    effect->dispatcher(effect, vst::effProcessEvents, 0, 0, events, 0.0f);
 }
 
 void PluginHost::process(int32_t frames) {
-    for (auto& b : outputBuffers) std::fill(b.begin(), b.begin() + frames, 0.0f);
+    for (auto& b : buffers.output()) std::fill(b.begin(), b.begin() + frames, 0.0f);
     if (effect->flags & vst::effFlagsCanReplacing)
-        effect->processReplacing(effect, inputPointers.data(), outputPointers.data(), frames);
+        effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), frames);
     else
-        effect->process(effect, inputPointers.data(), outputPointers.data(), frames);
+        effect->process(effect, buffers.inputs(), buffers.outputs(), frames);
 }
 
-intptr_t PluginHost::answer(int32_t opcode, int32_t, intptr_t, void* ptr, float) {
+intptr_t PluginHost::answer(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
     switch (opcode) {
         case vst::audioMasterVersion: return kHostVersion;
         case vst::audioMasterGetTime: return reinterpret_cast<intptr_t>(&time);

@@ -4,15 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vst/aeffect.h"
 #include "vst/midi_event_list.h"
+#include "vst_host/plugin_library.h"
 
 namespace render {
 
-class PluginHost {
+class PluginHost : public vsthost::HostAnswers {
 public:
     PluginHost() = default;
     ~PluginHost();
@@ -41,20 +43,21 @@ public:
     // The transport for the next block.
     void setTime(double samplePosition, double quarterNotes, double tempo, bool transportChanged);
     void sendMidi(const std::vector<vst::VstMidiEvent>& events);
+    // A list of the caller's, as the host's own (the benchmarks' prepared lists).
+    void sendEvents(vst::VstEvents* events);
     // Renders `frames` samples into outputBuffers (one buffer per output).
     void process(int32_t frames);
-    const std::vector<std::vector<float>>& output() const { return outputBuffers; }
+    const std::vector<std::vector<float>>& output() const { return buffers.output(); }
+    vst::AEffect* plugin() const { return effect; }
 
-    intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    intptr_t answer(vst::AEffect* from, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                    float opt) override;
 
 private:
-    void* library = nullptr;
+    std::unique_ptr<vsthost::PluginLibrary> library;
     vst::AEffect* effect = nullptr;
     vst::VstTimeInfo time{};
-    std::vector<std::vector<float>> outputBuffers;
-    std::vector<float*> outputPointers;
-    std::vector<std::vector<float>> inputBuffers;
-    std::vector<float*> inputPointers;
+    vsthost::AudioBuffers buffers;
     vst::MidiEventList eventList;
 };
 

@@ -156,7 +156,7 @@ void BM_Zorvek(benchmark::State& state) {
 void BM_ZorvekAtRate(benchmark::State& state) {
     const float rate = static_cast<float>(state.range(0));
     const int frames = static_cast<int>(std::lround(kBlock * rate / kRate));
-    playChord(state, testhost::zorvekPath(), kDefaultProgram, frames, rate);
+    playChord(state, bench::zorvekPath(), kDefaultProgram, frames, rate);
 }
 
 // The cost of the silence after a sound, per program: the chord struck once

@@ -506,6 +506,32 @@ TEST_F(BridgeOnX11, AnInstanceDeletedDuringAWheelDragTakesItsEditorWithItUnharme
     EXPECT_TRUE(childrenOf(main).empty());
 }
 
+TEST_F(BridgeOnX11, AnOpenWithoutACloseShowsTheStripInTheNewestWindow) {
+    const ::Window first = makeMainWindow(long(getpid()));
+    const ::Window second = makeMainWindow(long(getpid()));
+    pointAt(5, 5);
+    TestHost& h = open();
+    ASSERT_NE(openEditor(h, first), 0u);
+    const lumbra::TDIBmp button = picture(lumbra::kButtonPicture);
+    for (const ::Window parent : {second, second, first}) {
+        XRaiseWindow(host, parent);  // the host's windows lie on each other: this one is in front
+        XSync(host, False);
+        const ::Window strip = openEditor(h, parent);  // no effEditClose before
+        ASSERT_NE(strip, 0u);
+        EXPECT_TRUE(childrenOf(parent == first ? second : first).empty());
+        // Not blank: the show button is drawn in the new window.
+        EXPECT_TRUE(idleUntil(h, [&] {
+            const std::vector<uint32_t> shown = grab(strip, 274, 82);
+            return shown.size() == 274u * 82u &&
+                   mismatches(shown, button, 0, kShowSize, kShowX, kShowY, kShowSize, kShowSize) == 0;
+        }));
+    }
+    h.dispatch(vst::effEditClose);  // one close ends it
+    idleFor(h, std::chrono::milliseconds(20));
+    EXPECT_TRUE(childrenOf(first).empty());
+    EXPECT_TRUE(childrenOf(second).empty());
+}
+
 TEST_F(BridgeOnX11, TheShowButtonCommandsTheEngine) {
     const ::Window main = makeMainWindow(long(getpid()));
     pointAt(5, 5);

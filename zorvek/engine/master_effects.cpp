@@ -133,7 +133,13 @@ int MasterEffects::multitapFrames() const {
 
 void MasterEffects::clearEffect(int fx) {
     if (!ready()) return;
-    auto clear = [](float* ring, int length) { std::fill(ring, ring + length, 0.0f); };
+    // Only what is not zero is written: a part of a ring never used lies on
+    // pages the system has not given the process yet, which reading leaves
+    // so and writing would make it hand out on the audio thread.
+    auto clear = [](float* ring, int length) {
+        for (int i = 0; i < length; ++i)
+            if (ring[i] != 0.0f) ring[i] = 0.0f;
+    };
     const int modLength = modMask + 1;
     switch (fx) {
         case kFxMstChorus: clear(chorusState.ring, modLength); break;

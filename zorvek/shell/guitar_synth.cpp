@@ -1,6 +1,7 @@
 #include "guitar_synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -102,12 +103,20 @@ void GuitarSynth::setProgram(int32_t program) {
     curProgram = program;
     // The values come from the program's own record and go only into the
     // current values, so a change of program on the other thread meanwhile
-    // cannot carry one program's values into another's record.
-    applyProgramValues(program);
-    // If that other change came in while these values were applied, its
-    // program is the current one now: make sure its values are the ones left.
-    const int32_t current = curProgram;
-    if (current != program) applyProgramValues(current);
+    // cannot carry one program's values into another's record. If that other
+    // change came in while these values were written, its program is the
+    // current one now: its values are written again until no change came in
+    // meanwhile. The fences keep the processor from reading the current
+    // program before its own writes are seen (a store buffer would let both
+    // threads find their own program current and leave the values mixed).
+    for (int32_t applying = program;;) {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        applyProgramValues(applying);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        const int32_t current = curProgram;
+        if (current == applying) break;
+        applying = current;
+    }
 }
 
 void GuitarSynth::applyProgramValues(int32_t program) {

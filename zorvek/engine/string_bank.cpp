@@ -797,7 +797,7 @@ void feedSteadyRun(StringLoop& loop, FretNoise& fret, bool buzzing, int frames, 
 // A run of one string alone at 44.1 kHz (set up by startSteady()): its
 // excitation and its inputs computed four samples at a time in the lanes'
 // own loop, the last samples into lane 0's buffers for StringLanes::run().
-template <Excitation kExcitation, bool kReleased, bool kFretNoise>
+template <Excitation kExcitation, bool kReleased, bool kFretNoise, bool kBetween>
 void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, int frames,
                  float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation, float* fade) {
     constexpr bool kExcited = kExcitation != Excitation::None || kFretNoise;
@@ -807,25 +807,29 @@ void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, Fre
     lanes.runOne(lowpassTo, out, whole, [&](int n, __m128& scaledIn, __m128& harmonicIn) {
         if constexpr (kExcited || kReleased)
             v.template exciteRun<kExcitation, kReleased, kFretNoise>(4, buzz, excitation + n, fade + n);
-        run.four<kExcited, kReleased>(n, scaledIn, harmonicIn);
+        run.four<kExcited, kReleased, kBetween>(n, scaledIn, harmonicIn);
     });
     if constexpr (kExcited || kReleased)
         v.template exciteRun<kExcitation, kReleased, kFretNoise>(frames - whole, buzz, excitation + whole,
                                                                  fade + whole);
-    for (int n = whole; n < frames; ++n) run.one<kExcited, kReleased>(n, buffers.scaled[0][n], buffers.harmonic[0][n]);
+    for (int n = whole; n < frames; ++n)
+        run.one<kExcited, kReleased, kBetween>(n, buffers.scaled[0][n], buffers.harmonic[0][n]);
     v.endSteady(frames);
     loop = v;
     fret = buzz;
 }
 
 void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, FretNoise& fret, bool buzzing,
-                 bool resting, int frames, float* lowpassTo, float* out, LaneBuffers& buffers, float* excitation,
-                 float* fade) {
+                 bool resting, bool between, int frames, float* lowpassTo, float* out, LaneBuffers& buffers,
+                 float* excitation, float* fade) {
     withExcitation(resting ? Excitation::None : loop.excitation, [&](auto kind) {
         withFlag(loop.released, [&](auto released) {
             withFlag(buzzing, [&](auto fretNoise) {
-                renderAlone<decltype(kind)::value, decltype(released)::value, decltype(fretNoise)::value>(
-                    lanes, loop, run, fret, frames, lowpassTo, out, buffers, excitation, fade);
+                withFlag(between, [&](auto readBetween) {
+                    renderAlone<decltype(kind)::value, decltype(released)::value, decltype(fretNoise)::value,
+                                decltype(readBetween)::value>(lanes, loop, run, fret, frames, lowpassTo, out, buffers,
+                                                              excitation, fade);
+                });
             });
         });
     });
@@ -929,8 +933,9 @@ StringBank::Strategy StringBank::chooseStrategy(StringLoop* const* loops, int co
         between = between && loops[k]->readCubic;
     }
     if (!pairing || gliding) return Strategy::SampleBySample;
-    if (!designRate) return between ? Strategy::SteadyOneByOne : Strategy::SampleBySample;
+    if (!designRate && !between) return Strategy::SampleBySample;
     if (count == 1) return Strategy::Alone;
+    if (!designRate) return Strategy::SteadyOneByOne;
     return wide ? Strategy::SideBySide : Strategy::SteadyOneByOne;
 }
 
@@ -986,10 +991,12 @@ void StringBank::runAlone(const StringsCall& call, const RunSpan& span) {
     SteadyRun single;
     loop.startSteady(call.ring, span.readIndex, single);
     const bool resting = restAtDesignRate(loop, call.buzzing, single);
+    const bool between = !call.designRate;
     single.broadcast();
+    if (between) single.broadcastBetween();
     if (!resting) takeRows(loop, call.buzzing, excitationRows[0], fadeRows[0], single);
-    renderAlone(lanes, loop, single, call.frets[0], call.buzzing, resting, span.frames, span.lowpassTo[0], span.out,
-                laneBuffers, excitationRows[0], fadeRows[0]);
+    renderAlone(lanes, loop, single, call.frets[0], call.buzzing, resting, between, span.frames, span.lowpassTo[0],
+                span.out, laneBuffers, excitationRows[0], fadeRows[0]);
     lanes.run<1>(laneBuffers, span.lowpassTo, span.out, call.count, span.frames, span.frames & ~3);
 }
 

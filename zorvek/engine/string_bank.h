@@ -128,7 +128,7 @@ private:
     // The lanes take the call's strings' lowpass and "Harmonic" filter.
     void loadLanes(StringLoop* const* loops, int count);
     enum class Strategy {
-        Alone,           // one string at 44.1 kHz: its whole sample in the lanes' own loop
+        Alone,           // one string: its whole sample in the lanes' own loop
         SideBySide,      // several at 44.1 kHz with 256-bit vectors: their runs inside the lanes' loop
         SteadyOneByOne,  // several, or any away from 44.1 kHz: each string's run four samples at a time, then the lanes
         SampleBySample,  // when asked, or while a period glides: each string sample by sample, then the lanes

@@ -26,7 +26,8 @@ constexpr int kLeadIn = kTicksPerQuarter;
 constexpr int kProgramAhead = kTicksPerQuarter / 4;
 constexpr int kVolumeController = 7;
 constexpr int kFullVolume = 127;
-constexpr int kSoloVolume = 104;  // about 1.7 dB down
+constexpr int kSoloVolume = 104;   // about 1.7 dB down
+constexpr int kStrumVolume = 100;  // about 2.1 dB down
 
 struct Event {
     int tick;
@@ -101,7 +102,10 @@ Part guitar() {
         p.note(bar * kBar + 3 * kTicksPerQuarter, kTicksPerQuarter - 30, chordKeys[b], 90);
     }
     // strumming: keys pressed together are strummed one after another
+    // its chords ring into each other through the flanger's resonance, and
+    // would pass full scale at full volume
     p.program(bar * kBar, 53);
+    p.controller(bar * kBar, kVolumeController, kStrumVolume);
     const int strums[4][4] = {{52, 59, 64, 68}, {57, 64, 69, 72}, {50, 57, 62, 66}, {52, 59, 64, 71}};
     for (int b = 0; b < 4; ++b, ++bar)
         for (int hit = 0; hit < 2; ++hit)

@@ -228,9 +228,9 @@ void strings(benchmark::State& state, std::initializer_list<int> notes, int fram
     EnginePatch patch(21);  // "BASS Ebass": single notes
     patch.controls.paramValues[kAid] = 0.0f;
     patch.slice(false);
+    // the keys stay down and the strings sound on; no sustain, under which
+    // slices that no amplifier hears (none runs here) count toward silence
     patch.play(notes);
-    patch.controls.paramValues[kLatch] = 1.0f;
-    patch.controls.sustainWord = kLatchBit;
     for (auto _ : state) {
         patch.slice(false, frames);
         benchmark::DoNotOptimize(patch.left[0]);

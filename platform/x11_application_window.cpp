@@ -144,9 +144,9 @@ bool qualifies(Display* display, const Atoms& atoms, ::Window window, const std:
            isApplicationKind(display, atoms, window, attributes);
 }
 
-}  // namespace
-
-bool isApplicationWindow(NativeWindow window) {
+// Whether the window is an application window of this process and, when
+// asked, shown; a window that goes while we look is neither.
+bool qualifiesAlone(NativeWindow window, bool mustBeShown) {
     if (window == 0) return false;
     Display* display = openX11Display();
     if (!display) return false;
@@ -154,11 +154,16 @@ bool isApplicationWindow(NativeWindow window) {
     {
         X11ErrorTrap trap(display);
         XWindowAttributes attributes{};
-        answer = qualifies(display, Atoms(display), ::Window(window), hostName(), attributes) && !trap.failed();
+        answer = qualifies(display, Atoms(display), ::Window(window), hostName(), attributes) &&
+                 (!mustBeShown || attributes.map_state == IsViewable) && !trap.failed();
     }
     closeX11Display(display);
     return answer;
 }
+
+}  // namespace
+
+bool isApplicationWindow(NativeWindow window) { return qualifiesAlone(window, false); }
 
 namespace {
 // The first application window that is shown and, when asked, the first unmapped one.
@@ -185,20 +190,8 @@ NativeWindow lookForApplicationWindow(bool takeUnmapped) {
     return shown ? shown : unmapped;
 }
 
-bool isShown(NativeWindow window) {
-    if (window == 0) return false;
-    Display* display = openX11Display();
-    if (!display) return false;
-    bool answer = false;
-    {
-        X11ErrorTrap trap(display);
-        XWindowAttributes attributes{};
-        answer = qualifies(display, Atoms(display), ::Window(window), hostName(), attributes) &&
-                 attributes.map_state == IsViewable && !trap.failed();
-    }
-    closeX11Display(display);
-    return answer;
-}
+bool isShown(NativeWindow window) { return qualifiesAlone(window, true); }
+
 }  // namespace
 
 NativeWindow findApplicationWindow() { return lookForApplicationWindow(true); }

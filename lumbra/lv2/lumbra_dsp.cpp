@@ -21,9 +21,11 @@
 
 #include "lumbra/bridge/bridge_plugin.h"
 #include "lv2/block_events.h"
+#include "lv2/input_sequence.h"
 #include "lv2/instrument_host.h"
 #include "lv2/lv2_uris.h"
 #include "lv2/output_sequence.h"
+#include "lv2/plugin_entry.h"
 #include "lv2_ports.h"
 
 namespace lumbra::lv2 {
@@ -67,6 +69,9 @@ public:
 
 class BridgePlugin final : public lv2shell::MidiSink {
 public:
+    static constexpr bool kHasWorker = true;
+    static bool takesRate(double rate) { return rate > 0.0; }
+
     // Instantiation thread: links the engine as the VST 2 plug-in does.
     BridgePlugin(double rate, LV2_URID_Map* map, const LV2_Feature* const* features)
         : uris(map),
@@ -112,23 +117,10 @@ public:
     void run(uint32_t frames) {
         midiOutput.begin();
         notify.begin();
-        int64_t start = 0;
-        if (controlPort) {
-            LV2_ATOM_SEQUENCE_FOREACH(controlPort, ev) {
-                const int64_t at = std::min<int64_t>(std::max<int64_t>(ev->time.frames, start), frames);
-                if (ev->body.type == uris.midiEvent) {
-                    events.add(static_cast<int32_t>(at - start), reinterpret_cast<const uint8_t*>(ev + 1),
-                               ev->body.size);
-                } else if (lv2shell::isObjectOf(&ev->body, uris, uris.timePosition)) {
-                    renderStretch(start, at);
-                    start = at;
-                    host.transport().read(reinterpret_cast<const LV2_Atom_Object*>(&ev->body), uris);
-                } else {
-                    message(&ev->body);
-                }
-            }
-        }
-        renderStretch(start, frames);
+        lv2shell::playInput(
+            controlPort, frames, uris, events, host.transport(),
+            [this](int64_t from, int64_t to) { renderStretch(from, to); },
+            [this](const LV2_Atom* atom) { message(atom); });
         notifyEditor(frames);
         scheduleIdle(frames);
         midiOutput.end();
@@ -313,51 +305,7 @@ private:
 
 namespace {
 
-BridgePlugin* plugin(LV2_Handle handle) { return static_cast<BridgePlugin*>(handle); }
-
-LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
-    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(lv2shell::findFeature(features, LV2_URID__map)));
-    if (!map || !(rate > 0.0)) return nullptr;
-    auto* made = new (std::nothrow) BridgePlugin(rate, map, features);
-    if (made && !made->ready()) {
-        delete made;
-        return nullptr;
-    }
-    return made;
-}
-
-void connectPort(LV2_Handle handle, uint32_t port, void* data) { plugin(handle)->connect(port, data); }
-void activate(LV2_Handle handle) { plugin(handle)->activate(); }
-void run(LV2_Handle handle, uint32_t frames) { plugin(handle)->run(frames); }
-void deactivate(LV2_Handle handle) { plugin(handle)->deactivate(); }
-void cleanup(LV2_Handle handle) { delete plugin(handle); }
-
-LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
-                      const LV2_Feature* const*) {
-    return plugin(handle)->save(store, state);
-}
-LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
-                         uint32_t, const LV2_Feature* const*) {
-    return plugin(handle)->restore(retrieve, state);
-}
-LV2_Worker_Status work(LV2_Handle handle, LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle answer,
-                       uint32_t size, const void* data) {
-    return plugin(handle)->work(respond, answer, size, data);
-}
-LV2_Worker_Status workResponse(LV2_Handle handle, uint32_t size, const void* data) {
-    return plugin(handle)->workResponse(size, data);
-}
-
-const void* extensionData(const char* uri) {
-    static const LV2_State_Interface state{save, restore};
-    static const LV2_Worker_Interface worker{work, workResponse, nullptr};
-    if (std::strcmp(uri, LV2_STATE__interface) == 0) return &state;
-    if (std::strcmp(uri, LV2_WORKER__interface) == 0) return &worker;
-    return nullptr;
-}
-
-const LV2_Descriptor kDescriptor{kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup,
-                                 extensionData};
+constexpr LV2_Descriptor kDescriptor = lv2shell::PluginEntry<BridgePlugin>::descriptor(kPluginUri);
 
 }  // namespace
 

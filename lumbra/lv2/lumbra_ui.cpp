@@ -24,6 +24,7 @@
 #include "lumbra/bridge/synth_editor_form.h"
 #include "lumbra/controls/timer_ticks.h"
 #include "lv2/lv2_uris.h"
+#include "lv2/ui_entry.h"
 #include "lv2_ports.h"
 #include "platform/message_box.h"
 
@@ -37,6 +38,14 @@ constexpr size_t kMessageBytes = 128;
 
 class BridgeUi final : public EditorBridge {
 public:
+    static constexpr const char* kForPlugin = kPluginUri;
+    static std::unique_ptr<BridgeUi> make(LV2UI_Write_Function write, LV2UI_Controller controller,
+                                          const LV2_Feature* const* features) {
+        auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(lv2shell::findFeature(features, LV2_URID__map)));
+        if (!map) return nullptr;
+        return std::unique_ptr<BridgeUi>(new (std::nothrow) BridgeUi(write, controller, map));
+    }
+
     BridgeUi(LV2UI_Write_Function write, LV2UI_Controller controller, LV2_URID_Map* map)
         : writePort(write),
           host(controller),
@@ -153,36 +162,7 @@ private:
 
 namespace {
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
-                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
-    if (std::strcmp(pluginUri, kPluginUri) != 0) return nullptr;
-    void* parent = const_cast<void*>(lv2shell::findFeature(features, LV2_UI__parent));
-    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(lv2shell::findFeature(features, LV2_URID__map)));
-    if (!parent || !map) return nullptr;
-    const auto* resize = static_cast<const LV2UI_Resize*>(lv2shell::findFeature(features, LV2_UI__resize));
-    auto ui = std::unique_ptr<BridgeUi>(new (std::nothrow) BridgeUi(write, controller, map));
-    if (!ui) return nullptr;
-    *widget = ui->open(parent);
-    if (!*widget) return nullptr;
-    if (resize) resize->ui_resize(resize->handle, ui->width(), ui->height());
-    return ui.release();
-}
-
-void cleanup(LV2UI_Handle handle) { delete static_cast<BridgeUi*>(handle); }
-
-void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-    static_cast<BridgeUi*>(handle)->portEvent(port, size, format, buffer);
-}
-
-int idle(LV2UI_Handle handle) { return static_cast<BridgeUi*>(handle)->idle(); }
-
-const void* extensionData(const char* uri) {
-    static const LV2UI_Idle_Interface idleInterface{idle};
-    if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &idleInterface;
-    return nullptr;
-}
-
-const LV2UI_Descriptor kDescriptor{kUiUri, instantiate, cleanup, portEvent, extensionData};
+constexpr LV2UI_Descriptor kDescriptor = lv2shell::UiEntry<BridgeUi>::descriptor(kUiUri);
 
 }  // namespace
 

@@ -2,11 +2,11 @@
 // manifest and the plug-in with its ports, named as the VST 2 plug-in names
 // its outputs.
 //   make_lumbra_ttl <bundle folder>
-#include <fstream>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "lumbra/bridge/bridge_plugin.h"
+#include "lv2/bundle_files.h"
 #include "lv2/turtle.h"
 #include "lv2_ports.h"
 
@@ -15,29 +15,14 @@ namespace {
 using namespace lumbra;
 using lv2shell::turtleString;
 
-constexpr const char* kPrefixes =
-    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
-    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
-    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
-    "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
-    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
-    "@prefix work: <http://lv2plug.in/ns/ext/worker#> .\n\n";
+const std::string kPrefixes = lv2shell::turtlePrefixes(
+    {"atom", "bufsz", "doap", "foaf", "lv2", "midi", "opts", "patch", "rdfs", "state", "time", "ui", "urid", "work"});
 
-std::string uri(const std::string& text) { return "<" + text + ">"; }
+std::string uri(const std::string& text) { return lv2shell::turtleUri(text); }
 
 void writeManifest(std::ostream& out) {
-    out << kPrefixes << uri(lv2::kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << lv2::kBinary
-        << "> ;\n    rdfs:seeAlso <lumbra.ttl> .\n\n";
-    out << uri(lv2::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << lv2::kUiBinary
-        << "> ;\n    rdfs:seeAlso <lumbra.ttl> .\n";
+    out << kPrefixes;
+    lv2shell::writeManifestEntries(out, lv2::kPluginUri, lv2::kBinary, lv2::kUiUri, lv2::kUiBinary, "lumbra.ttl");
 }
 
 void writeAtomPort(std::ostream& out, uint32_t index, bool input, const char* symbol, const char* name,
@@ -70,8 +55,7 @@ void writePlugin(std::ostream& out) {
     writeAtomPort(out, lv2::kMidiOutPort, false, "midi_out", "MIDI output", "midi:MidiEvent");
     writeAtomPort(out, lv2::kNotifyPort, false, "notify", "Notifications", "patch:Message");
     for (uint32_t i = 0; i < lv2::kAudioPortCount; ++i) {
-        std::string symbol = TTestPlug::outputLabel(static_cast<int>(i));
-        for (char& c : symbol) c = c == ' ' ? '_' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::string symbol = lv2shell::turtleSymbol(TTestPlug::outputLabel(static_cast<int>(i)));
         out << "    [\n        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index " << lv2::kFirstAudioPort + i
             << " ;\n        lv2:symbol " << turtleString(symbol) << " ;\n        lv2:name "
             << turtleString(TTestPlug::outputLabel(static_cast<int>(i))) << "\n    ]"
@@ -87,21 +71,9 @@ void writePlugin(std::ostream& out) {
         << uri(lv2::kPluginUri) << " ;\n        lv2:symbol \"notify\" ;\n        ui:protocol atom:eventTransfer\n    ] .\n";
 }
 
-bool writeFile(const std::string& path, void (*write)(std::ostream&)) {
-    std::ofstream out(path);
-    write(out);
-    out.close();
-    if (!out) std::cerr << "make_lumbra_ttl: cannot write " << path << "\n";
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_lumbra_ttl <bundle folder>\n";
-        return 2;
-    }
-    const std::string folder = argv[1];
-    return writeFile(folder + "/manifest.ttl", writeManifest) && writeFile(folder + "/lumbra.ttl", writePlugin) ? 0 : 1;
+    return lv2shell::writeBundle(argc, argv, "make_lumbra_ttl",
+                                 {{"manifest.ttl", writeManifest}, {"lumbra.ttl", writePlugin}});
 }

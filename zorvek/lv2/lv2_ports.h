@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lv2/turtle.h"
 #include "zorvek/engine/parameters.h"
 
 namespace zorvek::lv2 {
@@ -43,13 +44,6 @@ inline std::string portName(int index) {
 }
 
 // A port symbol: the name in lower case with every other character as "_".
-inline std::string portSymbol(int index) {
-    std::string symbol = portName(index);
-    for (char& c : symbol) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) c = '_';
-    }
-    return symbol;
-}
+inline std::string portSymbol(int index) { return lv2shell::turtleSymbol(portName(index)); }
 
 }  // namespace zorvek::lv2

@@ -2,11 +2,10 @@
 // manifest, the plug-in with its ports, and the 64 factory programs as
 // presets, all from the instrument's own parameter table and factory bank.
 //   make_zorvek_ttl <bundle folder>
-#include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <ostream>
 #include <string>
 
+#include "lv2/bundle_files.h"
 #include "lv2/turtle.h"
 #include "lv2_ports.h"
 #include "zorvek/shell/factory_bank.h"
@@ -17,31 +16,15 @@ using namespace zorvek;
 using lv2shell::turtleNumber;
 using lv2shell::turtleString;
 
-constexpr const char* kPrefixes =
-    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
-    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
-    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
-    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
-    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
-    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
-    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+const std::string kPrefixes = lv2shell::turtlePrefixes({"atom", "bufsz", "doap", "foaf", "lv2", "midi", "opts", "pprops",
+                                                         "pset", "rdf", "rdfs", "state", "time", "ui", "urid"});
 
-std::string uri(const std::string& text) { return "<" + text + ">"; }
+std::string uri(const std::string& text) { return lv2shell::turtleUri(text); }
 
 void writeManifest(std::ostream& out) {
     out << kPrefixes;
-    out << uri(lv2::kPluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary <" << lv2::kBinary
-        << "> ;\n    rdfs:seeAlso <zorvek.ttl> .\n\n";
-    out << uri(lv2::kUiUri) << "\n    a ui:X11UI ;\n    ui:binary <" << lv2::kUiBinary
-        << "> ;\n    rdfs:seeAlso <zorvek.ttl> .\n\n";
+    lv2shell::writeManifestEntries(out, lv2::kPluginUri, lv2::kBinary, lv2::kUiUri, lv2::kUiBinary, "zorvek.ttl");
+    out << "\n";
     for (int p = 0; p < kProgramCount; ++p)
         out << uri(lv2::presetUri(p)) << "\n    a pset:Preset ;\n    lv2:appliesTo " << uri(lv2::kPluginUri)
             << " ;\n    rdfs:seeAlso <presets.ttl> .\n\n";
@@ -107,24 +90,10 @@ void writePresets(std::ostream& out) {
     }
 }
 
-bool writeFile(const std::string& path, void (*write)(std::ostream&)) {
-    std::ofstream out(path);
-    write(out);
-    out.close();
-    if (!out) std::cerr << "make_zorvek_ttl: cannot write " << path << "\n";
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_zorvek_ttl <bundle folder>\n";
-        return 2;
-    }
-    const std::string folder = argv[1];
-    const bool written = writeFile(folder + "/manifest.ttl", writeManifest) &&
-                         writeFile(folder + "/zorvek.ttl", writePlugin) &&
-                         writeFile(folder + "/presets.ttl", writePresets);
-    return written ? 0 : 1;
+    return lv2shell::writeBundle(
+        argc, argv, "make_zorvek_ttl",
+        {{"manifest.ttl", writeManifest}, {"zorvek.ttl", writePlugin}, {"presets.ttl", writePresets}});
 }

@@ -5,20 +5,19 @@
 // time information, and runs processReplacing on stretches of the block.
 // The state extension keeps what a VST 2 host keeps of the instrument: the
 // current program and the whole bank.
-#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "lv2/block_events.h"
+#include "lv2/input_sequence.h"
 #include "lv2/instrument_host.h"
 #include "lv2/lv2_uris.h"
+#include "lv2/plugin_entry.h"
 #include "lv2_ports.h"
 #include "zorvek/shell/guitar_synth.h"
 
@@ -48,6 +47,9 @@ float getFloat(const unsigned char* from) {
 
 class GuitarPlugin {
 public:
+    static constexpr bool kHasWorker = false;
+    static bool takesRate(double rate) { return BlockDriver::takesRate(static_cast<float>(rate)); }
+
     // Instantiation thread.
     GuitarPlugin(double rate, LV2_URID_Map* map, const LV2_Feature* const* features)
         : uris(map),
@@ -82,22 +84,9 @@ public:
     // Audio thread: nothing here allocates, locks or waits.
     void run(uint32_t frames) {
         takeControlPorts();
-        int64_t start = 0;
-        if (eventsPort) {
-            LV2_ATOM_SEQUENCE_FOREACH(eventsPort, ev) {
-                const int64_t at = std::min<int64_t>(std::max<int64_t>(ev->time.frames, start), frames);
-                if (ev->body.type == uris.midiEvent) {
-                    events.add(static_cast<int32_t>(at - start), reinterpret_cast<const uint8_t*>(ev + 1),
-                               ev->body.size);
-                } else if (lv2shell::isObjectOf(&ev->body, uris, uris.timePosition)) {
-                    // the time information changes here: what came before plays with the old one
-                    renderStretch(start, at);
-                    start = at;
-                    host.transport().read(reinterpret_cast<const LV2_Atom_Object*>(&ev->body), uris);
-                }
-            }
-        }
-        renderStretch(start, frames);
+        lv2shell::playInput(
+            eventsPort, frames, uris, events, host.transport(),
+            [this](int64_t from, int64_t to) { renderStretch(from, to); }, [](const LV2_Atom*) {});
     }
 
     // The thread of the host's save, which may run beside run(): reads the
@@ -202,42 +191,7 @@ private:
 
 namespace {
 
-GuitarPlugin* plugin(LV2_Handle handle) { return static_cast<GuitarPlugin*>(handle); }
-
-LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
-    auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(lv2shell::findFeature(features, LV2_URID__map)));
-    if (!map || !BlockDriver::takesRate(static_cast<float>(rate))) return nullptr;
-    auto* made = new (std::nothrow) GuitarPlugin(rate, map, features);
-    if (made && !made->ready()) {
-        delete made;
-        return nullptr;
-    }
-    return made;
-}
-
-void connectPort(LV2_Handle handle, uint32_t port, void* data) { plugin(handle)->connect(port, data); }
-void activate(LV2_Handle handle) { plugin(handle)->activate(); }
-void run(LV2_Handle handle, uint32_t frames) { plugin(handle)->run(frames); }
-void deactivate(LV2_Handle handle) { plugin(handle)->deactivate(); }
-void cleanup(LV2_Handle handle) { delete plugin(handle); }
-
-LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t,
-                      const LV2_Feature* const*) {
-    return plugin(handle)->save(store, state);
-}
-LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
-                         uint32_t, const LV2_Feature* const*) {
-    return plugin(handle)->restore(retrieve, state);
-}
-
-const void* extensionData(const char* uri) {
-    static const LV2_State_Interface state{save, restore};
-    if (std::strcmp(uri, LV2_STATE__interface) == 0) return &state;
-    return nullptr;
-}
-
-const LV2_Descriptor kDescriptor{kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup,
-                                 extensionData};
+constexpr LV2_Descriptor kDescriptor = lv2shell::PluginEntry<GuitarPlugin>::descriptor(kPluginUri);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "lv2/lv2_uris.h"
+#include "lv2/ui_entry.h"
 #include "lv2_ports.h"
 #include "zorvek/editor/editor_frame.h"
 #include "zorvek/editor/guitar_editor.h"
@@ -26,6 +27,13 @@ namespace zorvek::lv2 {
 
 class GuitarUi final : public GuitarEditorHandler {
 public:
+    static constexpr const char* kForPlugin = kPluginUri;
+    static std::unique_ptr<GuitarUi> make(LV2UI_Write_Function write, LV2UI_Controller controller,
+                                          const LV2_Feature* const* features) {
+        const auto* touch = static_cast<const LV2UI_Touch*>(lv2shell::findFeature(features, LV2_UI__touch));
+        return std::unique_ptr<GuitarUi>(new (std::nothrow) GuitarUi(write, controller, touch));
+    }
+
     GuitarUi(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touchFeature)
         : writePort(write), host(controller), touch(touchFeature) {
         // the values until the host's port events come: the instrument's own at its start
@@ -95,36 +103,7 @@ private:
 
 namespace {
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
-                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
-    if (std::strcmp(pluginUri, kPluginUri) != 0) return nullptr;
-    void* parent = const_cast<void*>(lv2shell::findFeature(features, LV2_UI__parent));
-    if (!parent) return nullptr;
-    const auto* touch = static_cast<const LV2UI_Touch*>(lv2shell::findFeature(features, LV2_UI__touch));
-    const auto* resize = static_cast<const LV2UI_Resize*>(lv2shell::findFeature(features, LV2_UI__resize));
-    auto ui = std::unique_ptr<GuitarUi>(new (std::nothrow) GuitarUi(write, controller, touch));
-    if (!ui) return nullptr;
-    *widget = ui->open(parent);
-    if (!*widget) return nullptr;
-    if (resize) resize->ui_resize(resize->handle, ui->width(), ui->height());
-    return ui.release();
-}
-
-void cleanup(LV2UI_Handle handle) { delete static_cast<GuitarUi*>(handle); }
-
-void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-    static_cast<GuitarUi*>(handle)->portEvent(port, size, format, buffer);
-}
-
-int idle(LV2UI_Handle handle) { return static_cast<GuitarUi*>(handle)->idle(); }
-
-const void* extensionData(const char* uri) {
-    static const LV2UI_Idle_Interface idleInterface{idle};
-    if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &idleInterface;
-    return nullptr;
-}
-
-const LV2UI_Descriptor kDescriptor{kUiUri, instantiate, cleanup, portEvent, extensionData};
+constexpr LV2UI_Descriptor kDescriptor = lv2shell::UiEntry<GuitarUi>::descriptor(kUiUri);
 
 }  // namespace
 

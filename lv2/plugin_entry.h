@@ -2,6 +2,7 @@
 // descriptor's functions and the state (and, where the shell has one, the
 // worker) interface, each passed on to the shell's object. A shell class
 // `Plugin` has
+//   static constexpr const char* kUri;  // the plug-in's URI
 //   static bool takesRate(double rate);
 //   Plugin(double rate, LV2_URID_Map* map, const LV2_Feature* const* features);
 //   bool ready() const;  // false: the instance could not be made whole
@@ -26,8 +27,11 @@ namespace lv2shell {
 template <typename Plugin>
 class PluginEntry {
 public:
-    static constexpr LV2_Descriptor descriptor(const char* uri) {
-        return {uri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData};
+    // What the library's lv2_descriptor answers: the one plug-in at index 0. Any thread.
+    static const LV2_Descriptor* descriptor(uint32_t index) {
+        static constexpr LV2_Descriptor kDescriptor{Plugin::kUri, instantiate, connectPort, activate,
+                                                    run,          deactivate,  cleanup,     extensionData};
+        return index == 0 ? &kDescriptor : nullptr;
     }
 
 private:

@@ -3,6 +3,7 @@
 // shell's object, which is embedded in the host's window (ui:parent) and
 // asks the host for its size (ui:resize, where the host has it). A shell
 // class `Ui` has
+//   static constexpr const char* kUri;        // the interface's URI
 //   static constexpr const char* kForPlugin;  // the plug-in's URI
 //   static std::unique_ptr<Ui> make(LV2UI_Write_Function, LV2UI_Controller,
 //                                   const LV2_Feature* const*);  // none when a feature it needs is missing
@@ -26,8 +27,10 @@ namespace lv2shell {
 template <typename Ui>
 class UiEntry {
 public:
-    static constexpr LV2UI_Descriptor descriptor(const char* uri) {
-        return {uri, instantiate, cleanup, portEvent, extensionData};
+    // What the library's lv2ui_descriptor answers: the one interface at index 0. Any thread.
+    static const LV2UI_Descriptor* descriptor(uint32_t index) {
+        static constexpr LV2UI_Descriptor kDescriptor{Ui::kUri, instantiate, cleanup, portEvent, extensionData};
+        return index == 0 ? &kDescriptor : nullptr;
     }
 
 private:

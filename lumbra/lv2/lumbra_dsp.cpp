@@ -69,6 +69,7 @@ public:
 
 class BridgePlugin final : public lv2shell::MidiSink {
 public:
+    static constexpr const char* kUri = kPluginUri;
     static constexpr bool kHasWorker = true;
     static bool takesRate(double rate) { return rate > 0.0; }
 
@@ -303,15 +304,9 @@ private:
     int64_t stretchLength = 0;
 };
 
-namespace {
-
-constexpr LV2_Descriptor kDescriptor = lv2shell::PluginEntry<BridgePlugin>::descriptor(kPluginUri);
-
-}  // namespace
-
 }  // namespace lumbra::lv2
 
 // The library's entry: hosts call it on any thread, for index 0 upwards.
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index == 0 ? &lumbra::lv2::kDescriptor : nullptr;
+    return lv2shell::PluginEntry<lumbra::lv2::BridgePlugin>::descriptor(index);
 }

@@ -38,6 +38,7 @@ constexpr size_t kMessageBytes = 128;
 
 class BridgeUi final : public EditorBridge {
 public:
+    static constexpr const char* kUri = kUiUri;
     static constexpr const char* kForPlugin = kPluginUri;
     static std::unique_ptr<BridgeUi> make(LV2UI_Write_Function write, LV2UI_Controller controller,
                                           const LV2_Feature* const* features) {
@@ -160,15 +161,9 @@ private:
     std::unique_ptr<TSynthEditorForm> form;
 };
 
-namespace {
-
-constexpr LV2UI_Descriptor kDescriptor = lv2shell::UiEntry<BridgeUi>::descriptor(kUiUri);
-
-}  // namespace
-
 }  // namespace lumbra::lv2
 
 // The library's entry: hosts call it for index 0 upwards.
 extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
-    return index == 0 ? &lumbra::lv2::kDescriptor : nullptr;
+    return lv2shell::UiEntry<lumbra::lv2::BridgeUi>::descriptor(index);
 }

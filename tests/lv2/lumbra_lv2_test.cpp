@@ -28,11 +28,15 @@
 #include "lumbra/lv2/lv2_ports.h"
 #include "tests/lumbra/engine_settings.h"
 #include "tests/lv2host/lv2_host.h"
+#include "tests/lv2host/lv2_test_support.h"
 #include "tests/testhost/test_host.h"
 
 namespace {
 
 using lv2host::Lv2Host;
+using lv2host::Note;
+using lv2host::peak;
+using lv2host::walkBlocks;
 using lv2host::urid;
 using testhost::TestHost;
 
@@ -40,11 +44,6 @@ constexpr const char* kUri = "urn:vosk:lumbra";
 constexpr float kRate = 44100.0f;
 constexpr int kBlock = 256;
 constexpr int kOutputs = 32;
-
-struct Note {
-    int64_t frame;
-    uint8_t status, data1, data2;
-};
 
 // Programs and notes on three channels, with events on the first and the last sample of a block.
 const std::vector<Note> kPhrase = {
@@ -56,20 +55,9 @@ constexpr int kPhraseFrames = 22000;
 
 using Outputs = std::vector<std::vector<float>>;
 
-template <typename PerBlock>
-void walkBlocks(int frames, const std::vector<Note>& notes, PerBlock perBlock) {
-    for (int start = 0; start < frames; start += kBlock) {
-        const int length = std::min(kBlock, frames - start);
-        std::vector<Note> inBlock;
-        for (const Note& n : notes)
-            if (n.frame >= start && n.frame < start + length) inBlock.push_back({n.frame - start, n.status, n.data1, n.data2});
-        perBlock(inBlock, start, length);
-    }
-}
-
 Outputs renderVst(TestHost& host, const std::vector<Note>& notes, int frames) {
     Outputs out(kOutputs);
-    walkBlocks(frames, notes, [&](const std::vector<Note>& events, int, int length) {
+    walkBlocks(frames, kBlock, notes, [&](const std::vector<Note>& events, int, int length) {
         std::vector<testhost::Midi> midi;
         for (const Note& n : events) midi.push_back({static_cast<int32_t>(n.frame), n.status, n.data1, n.data2});
         if (!midi.empty()) host.sendMidi(midi);
@@ -82,7 +70,7 @@ Outputs renderVst(TestHost& host, const std::vector<Note>& notes, int frames) {
 
 Outputs renderLv2(Lv2Host& host, const std::vector<Note>& notes, int frames) {
     Outputs out(kOutputs);
-    walkBlocks(frames, notes, [&](const std::vector<Note>& events, int, int length) {
+    walkBlocks(frames, kBlock, notes, [&](const std::vector<Note>& events, int, int length) {
         for (const Note& n : events) {
             const bool twoBytes = (n.status & 0xF0) == 0xC0;
             host.sendMidi(n.frame, twoBytes ? std::vector<uint8_t>{n.status, n.data1}
@@ -95,12 +83,6 @@ Outputs renderLv2(Lv2Host& host, const std::vector<Note>& notes, int frames) {
     return out;
 }
 
-double peak(const std::vector<float>& samples) {
-    double p = 0.0;
-    for (float s : samples) p = std::max(p, static_cast<double>(std::fabs(s)));
-    return p;
-}
-
 // The engine calls of the log that are the same in any host: what plays and when.
 std::vector<std::string> playingCalls(const engine_settings::EngineSettings& settings) {
     std::vector<std::string> calls;
@@ -108,16 +90,6 @@ std::vector<std::string> playingCalls(const engine_settings::EngineSettings& set
         for (const char* prefix : {"MidiIn", "Render", "BeginBlock", "EndBlock", "SyncPosition", "SetTempo", "Transport"})
             if (line.rfind(prefix, 0) == 0) calls.push_back(line);
     return calls;
-}
-
-// An object that the plug-in wrote to an output, as an atom again.
-std::vector<uint8_t> atomOf(const lv2host::OutputEvent& e) {
-    std::vector<uint8_t> atom(sizeof(LV2_Atom) + e.body.size());
-    auto* header = reinterpret_cast<LV2_Atom*>(atom.data());
-    header->size = static_cast<uint32_t>(e.body.size());
-    header->type = e.type;
-    std::memcpy(atom.data() + sizeof(LV2_Atom), e.body.data(), e.body.size());
-    return atom;
 }
 
 uint32_t objectType(const lv2host::OutputEvent& e) {
@@ -130,7 +102,7 @@ std::vector<int32_t> reportedOffsets(const Lv2Host& host) {
     std::vector<int32_t> offsets;
     for (const lv2host::OutputEvent& e : host.outputEvents()) {
         if (objectType(e) != urid(LV2_PATCH__Set)) continue;
-        const std::vector<uint8_t> atom = atomOf(e);
+        const std::vector<uint8_t> atom = e.atom();
         const LV2_Atom* property = nullptr;
         const LV2_Atom* value = nullptr;
         lv2_atom_object_get(reinterpret_cast<const LV2_Atom_Object*>(atom.data()), urid(LV2_PATCH__property), &property,
@@ -172,13 +144,7 @@ std::vector<uint8_t> chunkOf(TestHost& h) {
 class LumbraLv2 : public ::testing::Test {
 protected:
     void SetUp() override { settings.pointAt(testhost::sampleEnginePath()); }
-    std::unique_ptr<Lv2Host> openLv2() {
-        auto host = std::make_unique<Lv2Host>(kUri);
-        EXPECT_TRUE(host->found());
-        EXPECT_TRUE(host->instantiate(kRate, kBlock));
-        host->activate();
-        return host;
-    }
+    std::unique_ptr<Lv2Host> openLv2() { return lv2host::openActive(kUri, kRate, kBlock); }
     std::unique_ptr<TestHost> openVst() {
         auto host = std::make_unique<TestHost>(testhost::lumbraPath());
         EXPECT_TRUE(host->loaded()) << host->error();
@@ -191,29 +157,7 @@ protected:
 };
 
 TEST_F(LumbraLv2, LilvLoadsAndRunsItWithNothingOnItsErrorOutput) {
-    std::fflush(stderr);
-    char path[] = "/tmp/lumbra-lv2-stderr-XXXXXX";
-    const int captured = mkstemp(path);
-    ASSERT_GE(captured, 0);
-    const int saved = dup(2);
-    dup2(captured, 2);
-    {
-        auto host = openLv2();
-        host->sendMidi(0, {0x90, 60, 100});
-        host->run(kBlock);
-        LilvState* state = host->saveState();
-        host->applyState(state);
-        lilv_state_free(state);
-    }
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    close(captured);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(path);
-    EXPECT_EQ(text.str(), "");
+    EXPECT_EQ(lv2host::errorOutputOfAShortSession([&] { return openLv2(); }, kBlock), "");
 }
 
 TEST_F(LumbraLv2, DescribesMidiInAndOutAndThirtyTwoOutputsNamedAsTheVstPins) {

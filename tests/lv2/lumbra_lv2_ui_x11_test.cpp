@@ -5,7 +5,6 @@
 // is the host between the interface and the plug-in: what the interface
 // writes goes to the plug-in's event input, what the plug-in notifies goes to
 // the interface.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
@@ -13,7 +12,6 @@
 #include <lv2/ui/ui.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,6 +22,7 @@
 #include "lumbra/lv2/lv2_ports.h"
 #include "tests/lumbra/engine_settings.h"
 #include "tests/lv2host/lv2_host.h"
+#include "tests/lv2host/plugin_ui.h"
 #include "tests/testhost/test_host.h"
 
 // Last: Xlib defines macros such as None.
@@ -44,38 +43,15 @@ protected:
         ASSERT_TRUE(dsp->found());
         ASSERT_TRUE(dsp->instantiate(44100.0, 256));
         dsp->activate();
-        LilvUIs* uis = lilv_plugin_get_uis(dsp->lilvPlugin());
-        ASSERT_EQ(lilv_uis_size(uis), 1u);
-        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
-        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-        library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        lilv_free(path);
-        lilv_uis_free(uis);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"));
-        ASSERT_NE(entry, nullptr);
-        descriptor = entry(0);
+        ui = std::make_unique<lv2host::PluginUi>(*dsp);
+        ASSERT_TRUE(ui->loaded()) << ui->error();
         window = HostWindow::open(274, 82, "LV2 test host");
         ASSERT_NE(window, nullptr) << "no X server with the XTest extension at " << display;
-        parent = {LV2_UI__parent, window->editorParent()};
-        resize = {this, [](LV2UI_Feature_Handle h, int w, int hgt) {
-                      static_cast<StripUiOnX*>(h)->asked = {w, hgt};
-                      return 0;
-                  }};
-        resizeFeature = {LV2_UI__resize, &resize};
-        mapFeature = {LV2_URID__map, lv2host::uridMap()};
-        const LV2_Feature* features[] = {&parent, &resizeFeature, &mapFeature, nullptr};
-        LV2UI_Widget shown = nullptr;
-        handle = descriptor->instantiate(descriptor, lumbra::lv2::kPluginUri, lv2host::bundleRoot().c_str(), write, this,
-                                         &shown, features);
-        ASSERT_NE(handle, nullptr);
-        widgetWindow = reinterpret_cast<std::uintptr_t>(shown);
-        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-        ASSERT_NE(idleInterface, nullptr);
+        ASSERT_TRUE(ui->instantiate(lumbra::lv2::kPluginUri, window->editorParent(), write, this));
         cycle();
     }
     void TearDown() override {
-        if (handle) descriptor->cleanup(handle);
+        ui.reset();
         window.reset();
         dsp.reset();
     }
@@ -96,19 +72,15 @@ protected:
         dsp->run(256);
         for (const lv2host::OutputEvent& e : dsp->outputEvents()) {
             if (e.type != lv2host::urid(LV2_ATOM__Object)) continue;
-            std::vector<uint8_t> atom(sizeof(LV2_Atom) + e.body.size());
-            auto* header = reinterpret_cast<LV2_Atom*>(atom.data());
-            header->size = uint32_t(e.body.size());
-            header->type = e.type;
-            std::memcpy(atom.data() + sizeof(LV2_Atom), e.body.data(), e.body.size());
-            descriptor->port_event(handle, lumbra::lv2::kNotifyPort, uint32_t(atom.size()),
-                                   lv2host::urid(LV2_ATOM__eventTransfer), atom.data());
+            const std::vector<uint8_t> atom = e.atom();
+            ui->portEvent(lumbra::lv2::kNotifyPort, uint32_t(atom.size()), lv2host::urid(LV2_ATOM__eventTransfer),
+                          atom.data());
         }
     }
     void idleFor(std::chrono::milliseconds time) {
         const auto end = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < end) {
-            EXPECT_EQ(idleInterface->idle(handle), 0);
+            EXPECT_EQ(ui->idle(), 0);
             window->sync();
             cycle();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -160,23 +132,16 @@ protected:
 
     engine_settings::EngineSettings settings{"lumbra-lv2-ui", engine_settings::EngineLog::Kept};
     std::unique_ptr<lv2host::Lv2Host> dsp;
-    void* library = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    const LV2UI_Idle_Interface* idleInterface = nullptr;
-    LV2UI_Handle handle = nullptr;
-    std::uintptr_t widgetWindow = 0;
     std::unique_ptr<HostWindow> window;
-    LV2_Feature parent{}, resizeFeature{}, mapFeature{};
-    LV2UI_Resize resize{};
-    std::pair<int, int> asked{0, 0};
+    std::unique_ptr<lv2host::PluginUi> ui;
     int writes = 0;
 };
 
 TEST_F(StripUiOnX, OpensInsideTheHostsWindowAndAsksForItsSize) {
-    EXPECT_EQ(asked, (std::pair<int, int>{274, 82}));
+    EXPECT_EQ(ui->asked(), (std::pair<int, int>{274, 82}));
     const std::vector<std::uintptr_t> children = window->children();
     ASSERT_EQ(children.size(), 1u);
-    EXPECT_EQ(children[0], widgetWindow);
+    EXPECT_EQ(children[0], ui->widgetWindow());
 }
 
 TEST_F(StripUiOnX, TheShowButtonCommandsTheEngineThroughThePlugin) {

@@ -2,14 +2,10 @@
 // sound against the VST 2 plug-in's for the same notes and program, its
 // presets and its state.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,22 +15,21 @@
 #include <lv2/time/time.h>
 
 #include "tests/lv2host/lv2_host.h"
+#include "tests/lv2host/lv2_test_support.h"
 #include "tests/testhost/test_host.h"
 #include "vst/aeffect.h"
 
 namespace {
 
 using lv2host::Lv2Host;
+using lv2host::Note;
+using lv2host::peak;
+using lv2host::walkBlocks;
 using testhost::TestHost;
 
 constexpr const char* kUri = "urn:vosk:zorvek";
 constexpr float kRate = 44100.0f;
 constexpr int kBlock = 256;
-
-struct Note {
-    int64_t frame;
-    uint8_t status, data1, data2;
-};
 
 // Notes, a controller and a bend across block boundaries, with events on the
 // first and the last sample of a block.
@@ -49,20 +44,9 @@ struct Stereo {
     std::vector<float> left, right;
 };
 
-template <typename PerBlock>
-void walkBlocks(int frames, const std::vector<Note>& notes, PerBlock perBlock) {
-    for (int start = 0; start < frames; start += kBlock) {
-        const int length = std::min(kBlock, frames - start);
-        std::vector<Note> inBlock;
-        for (const Note& n : notes)
-            if (n.frame >= start && n.frame < start + length) inBlock.push_back({n.frame - start, n.status, n.data1, n.data2});
-        perBlock(inBlock, length);
-    }
-}
-
 Stereo renderVst(TestHost& host, const std::vector<Note>& notes, int frames) {
     Stereo out;
-    walkBlocks(frames, notes, [&](const std::vector<Note>& events, int length) {
+    walkBlocks(frames, kBlock, notes, [&](const std::vector<Note>& events, int, int length) {
         std::vector<testhost::Midi> midi;
         for (const Note& n : events) midi.push_back({static_cast<int32_t>(n.frame), n.status, n.data1, n.data2});
         if (!midi.empty()) host.sendMidi(midi);
@@ -75,7 +59,7 @@ Stereo renderVst(TestHost& host, const std::vector<Note>& notes, int frames) {
 
 Stereo renderLv2(Lv2Host& host, const std::vector<Note>& notes, int frames) {
     Stereo out;
-    walkBlocks(frames, notes, [&](const std::vector<Note>& events, int length) {
+    walkBlocks(frames, kBlock, notes, [&](const std::vector<Note>& events, int, int length) {
         for (const Note& n : events) host.sendMidi(n.frame, {n.status, n.data1, n.data2});
         host.run(static_cast<uint32_t>(length));
         out.left.insert(out.left.end(), host.audioOutput(0).begin(), host.audioOutput(0).begin() + length);
@@ -93,19 +77,7 @@ std::unique_ptr<TestHost> openVst(int program) {
     return host;
 }
 
-std::unique_ptr<Lv2Host> openLv2() {
-    auto host = std::make_unique<Lv2Host>(kUri);
-    EXPECT_TRUE(host->found());
-    EXPECT_TRUE(host->instantiate(kRate, kBlock));
-    host->activate();
-    return host;
-}
-
-double peak(const std::vector<float>& samples) {
-    double p = 0.0;
-    for (float s : samples) p = std::max(p, static_cast<double>(std::fabs(s)));
-    return p;
-}
+std::unique_ptr<Lv2Host> openLv2() { return lv2host::openActive(kUri, kRate, kBlock); }
 
 // The first sample where two renders part, or -1.
 long firstDifference(const Stereo& a, const Stereo& b) {
@@ -125,30 +97,7 @@ std::string stateText(Lv2Host& host, const LilvState* state) {
 }
 
 TEST(ZorvekLv2, LilvLoadsAndRunsItWithNothingOnItsErrorOutput) {
-    std::fflush(stderr);
-    char path[] = "/tmp/zorvek-lv2-stderr-XXXXXX";
-    const int captured = mkstemp(path);
-    ASSERT_GE(captured, 0);
-    const int saved = dup(2);
-    dup2(captured, 2);
-    {
-        auto host = openLv2();
-        host->presets();
-        host->sendMidi(0, {0x90, 60, 100});
-        host->run(kBlock);
-        LilvState* state = host->saveState();
-        host->applyState(state);
-        lilv_state_free(state);
-    }
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    close(captured);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(path);
-    EXPECT_EQ(text.str(), "");
+    EXPECT_EQ(lv2host::errorOutputOfAShortSession([] { return openLv2(); }, kBlock), "");
 }
 
 TEST(ZorvekLv2, DescribesItsParametersAsControlPortsBesideOneEventInputAndTwoOutputs) {

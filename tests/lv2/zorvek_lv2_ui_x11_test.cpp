@@ -4,7 +4,6 @@
 // a host's top-level window (ui:parent), drives it with the idle interface,
 // tells it port values, plays the user with XTest and hands what the
 // interface writes to the plug-in's control ports, as a host does.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <lv2/ui/ui.h>
@@ -18,6 +17,7 @@
 
 #include "editor_host/host_window.h"
 #include "tests/lv2host/lv2_host.h"
+#include "tests/lv2host/plugin_ui.h"
 #include "tests/testhost/test_host.h"
 #include "zorvek/editor/geometry.h"
 #include "zorvek/editor/guitar_layout.h"
@@ -50,52 +50,24 @@ protected:
         ASSERT_TRUE(dsp.found());
         ASSERT_TRUE(dsp.instantiate(44100.0, 512));
         dsp.activate();
-        const LilvPlugin* plugin = dsp.lilvPlugin();
-        LilvUIs* uis = lilv_plugin_get_uis(plugin);
-        ASSERT_EQ(lilv_uis_size(uis), 1u);
-        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
-        EXPECT_STREQ(lilv_node_as_uri(lilv_ui_get_uri(ui)), zorvek::lv2::kUiUri);
-        LilvNode* x11 = lilv_new_uri(dsp.lilvWorld(), LV2_UI__X11UI);
-        EXPECT_TRUE(lilv_ui_is_a(ui, x11));
-        lilv_node_free(x11);
-        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-        library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        lilv_free(path);
-        lilv_uis_free(uis);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"));
-        ASSERT_NE(entry, nullptr);
-        descriptor = entry(0);
-        ASSERT_NE(descriptor, nullptr);
+        ui = std::make_unique<lv2host::PluginUi>(dsp);
+        ASSERT_TRUE(ui->loaded()) << ui->error();
+        EXPECT_EQ(ui->uri(), zorvek::lv2::kUiUri);
+        EXPECT_TRUE(ui->isX11());
         window = HostWindow::open(396, 530, "LV2 test host");
         ASSERT_NE(window, nullptr) << "no X server with the XTest extension at " << display;
-
-        parent = {LV2_UI__parent, window->editorParent()};
-        resize = {this, [](LV2UI_Feature_Handle h, int w, int hgt) {
-                      static_cast<GuitarUiOnX*>(h)->asked = {w, hgt};
-                      return 0;
-                  }};
         touch = {this, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
                      static_cast<GuitarUiOnX*>(h)->record("touch " + std::to_string(port) + (grabbed ? " on" : " off"));
                  }};
-        resizeFeature = {LV2_UI__resize, &resize};
         touchFeature = {LV2_UI__touch, &touch};
-        mapFeature = {LV2_URID__map, lv2host::uridMap()};
-        const LV2_Feature* features[] = {&parent, &resizeFeature, &touchFeature, &mapFeature, nullptr};
-        LV2UI_Widget shown = nullptr;
-        handle = descriptor->instantiate(descriptor, zorvek::lv2::kPluginUri, lv2host::bundleRoot().c_str(), write, this,
-                                         &shown, features);
-        ASSERT_NE(handle, nullptr);
-        widgetWindow = reinterpret_cast<std::uintptr_t>(shown);
-        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-        ASSERT_NE(idleInterface, nullptr);
+        ASSERT_TRUE(ui->instantiate(zorvek::lv2::kPluginUri, window->editorParent(), write, this, {&touchFeature}));
         // a host tells the interface every control port's value at the start
         for (uint32_t i = 0; i < zorvek::kParameterCount; ++i) portEvent(i, dsp.control(zorvek::lv2::portSymbol(int(i))));
         idleFor(40);
         edits.clear();
     }
     void TearDown() override {
-        if (handle) descriptor->cleanup(handle);
+        ui.reset();
         window.reset();
     }
 
@@ -113,10 +85,10 @@ protected:
         self->dsp.setControl(zorvek::lv2::portSymbol(int(port)), value);
     }
     void record(const std::string& what) { edits.push_back(what); }
-    void portEvent(uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
+    void portEvent(uint32_t port, float value) { ui->portEvent(port, sizeof value, 0, &value); }
     void idleFor(int passes) {
         for (int i = 0; i < passes; ++i) {
-            EXPECT_EQ(idleInterface->idle(handle), 0);
+            EXPECT_EQ(ui->idle(), 0);
             window->sync();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -127,24 +99,18 @@ protected:
     }
 
     lv2host::Lv2Host dsp{zorvek::lv2::kPluginUri};
-    void* library = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    const LV2UI_Idle_Interface* idleInterface = nullptr;
-    LV2UI_Handle handle = nullptr;
-    std::uintptr_t widgetWindow = 0;
     std::unique_ptr<HostWindow> window;
-    LV2_Feature parent{}, resizeFeature{}, touchFeature{}, mapFeature{};
-    LV2UI_Resize resize{};
     LV2UI_Touch touch{};
-    std::pair<int, int> asked{0, 0};
+    LV2_Feature touchFeature{};
+    std::unique_ptr<lv2host::PluginUi> ui;
     std::vector<std::string> edits;
 };
 
 TEST_F(GuitarUiOnX, OpensInsideTheHostsWindowAndAsksForItsSize) {
-    EXPECT_EQ(asked, (std::pair<int, int>{396, 530}));
+    EXPECT_EQ(ui->asked(), (std::pair<int, int>{396, 530}));
     const std::vector<std::uintptr_t> children = window->children();
     ASSERT_EQ(children.size(), 1u);
-    EXPECT_EQ(children[0], widgetWindow);
+    EXPECT_EQ(children[0], ui->widgetWindow());
 }
 
 TEST_F(GuitarUiOnX, AClickReachesThePluginsControlPortAndItsSound) {

@@ -49,6 +49,15 @@ LV2_URID_Unmap unmapFeature{nullptr, unmapUri};
 }  // namespace
 
 std::string bundleRoot() { return LV2_BUNDLE_ROOT; }
+
+std::vector<uint8_t> OutputEvent::atom() const {
+    std::vector<uint8_t> bytes(sizeof(LV2_Atom) + body.size());
+    auto* header = reinterpret_cast<LV2_Atom*>(bytes.data());
+    header->size = static_cast<uint32_t>(body.size());
+    header->type = type;
+    std::memcpy(bytes.data() + sizeof(LV2_Atom), body.data(), body.size());
+    return bytes;
+}
 LV2_URID_Map* uridMap() { return &mapFeature; }
 LV2_URID_Unmap* uridUnmap() { return &unmapFeature; }
 LV2_URID urid(const std::string& uri) { return mapUri(nullptr, uri.c_str()); }

@@ -34,6 +34,9 @@ struct OutputEvent {
     int64_t frame;
     uint32_t type;
     std::vector<uint8_t> body;
+
+    // The event as an atom again: its header, then its body.
+    std::vector<uint8_t> atom() const;
 };
 
 class Lv2Host {

@@ -47,6 +47,7 @@ float getFloat(const unsigned char* from) {
 
 class GuitarPlugin {
 public:
+    static constexpr const char* kUri = kPluginUri;
     static constexpr bool kHasWorker = false;
     static bool takesRate(double rate) { return BlockDriver::takesRate(static_cast<float>(rate)); }
 
@@ -189,15 +190,9 @@ private:
     float* outputs[2] = {nullptr, nullptr};
 };
 
-namespace {
-
-constexpr LV2_Descriptor kDescriptor = lv2shell::PluginEntry<GuitarPlugin>::descriptor(kPluginUri);
-
-}  // namespace
-
 }  // namespace zorvek::lv2
 
 // The library's entry: hosts call it on any thread, for index 0 upwards.
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index == 0 ? &zorvek::lv2::kDescriptor : nullptr;
+    return lv2shell::PluginEntry<zorvek::lv2::GuitarPlugin>::descriptor(index);
 }

@@ -27,6 +27,7 @@ namespace zorvek::lv2 {
 
 class GuitarUi final : public GuitarEditorHandler {
 public:
+    static constexpr const char* kUri = kUiUri;
     static constexpr const char* kForPlugin = kPluginUri;
     static std::unique_ptr<GuitarUi> make(LV2UI_Write_Function write, LV2UI_Controller controller,
                                           const LV2_Feature* const* features) {
@@ -101,15 +102,9 @@ private:
     GuitarEditor editor{*this, editorPictures()};
 };
 
-namespace {
-
-constexpr LV2UI_Descriptor kDescriptor = lv2shell::UiEntry<GuitarUi>::descriptor(kUiUri);
-
-}  // namespace
-
 }  // namespace zorvek::lv2
 
 // The library's entry: hosts call it for index 0 upwards.
 extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
-    return index == 0 ? &zorvek::lv2::kDescriptor : nullptr;
+    return lv2shell::UiEntry<zorvek::lv2::GuitarUi>::descriptor(index);
 }

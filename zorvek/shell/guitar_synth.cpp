@@ -83,8 +83,8 @@ void GuitarSynth::showParameter(int32_t, float) {
     if (editor) editor->postUpdate();
 }
 
-void GuitarSynth::applyParameter(int32_t index, float value) {
-    controls.paramValues[index].store(value, std::memory_order_relaxed);
+void GuitarSynth::applyParameter(int32_t index, float value, std::memory_order order) {
+    controls.paramValues[index].store(value, order);
     if (index == kLatch) controls.setSustainBit(kLatchBit, choiceIndex(value, kLatchChoiceCount) != 0);
 }
 
@@ -106,13 +106,12 @@ void GuitarSynth::setProgram(int32_t program) {
     // cannot carry one program's values into another's record. If that other
     // change came in while these values were written, its program is the
     // current one now: its values are written again until no change came in
-    // meanwhile. The fences keep the processor from reading the current
-    // program before its own writes are seen (a store buffer would let both
-    // threads find their own program current and leave the values mixed).
+    // meanwhile. The program and its values are written and read in one
+    // order for both threads (sequentially consistent): otherwise a store
+    // buffer would let both threads find their own program current and leave
+    // the values mixed.
     for (int32_t applying = program;;) {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         applyProgramValues(applying);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         const int32_t current = curProgram;
         if (current == applying) break;
         applying = current;
@@ -122,7 +121,7 @@ void GuitarSynth::setProgram(int32_t program) {
 void GuitarSynth::applyProgramValues(int32_t program) {
     for (int i = 0; i < kParameterCount; ++i) {
         const float value = loadRelaxed(programs[program].values[i]);
-        applyParameter(i, value);
+        applyParameter(i, value, std::memory_order_seq_cst);
         showParameter(i, value);
     }
 }

@@ -2,6 +2,7 @@
 // engine's buffers are members, so nothing is allocated while audio runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "block_driver.h"
@@ -106,7 +107,7 @@ private:
     void allNotesOff();
     void resetControllers();
     // Puts a checked value into effect for the engine (and the "Latch" bit).
-    void applyParameter(int32_t index, float value);
+    void applyParameter(int32_t index, float value, std::memory_order order = std::memory_order_relaxed);
     // Puts all values of a program into effect, without writing any record.
     void applyProgramValues(int32_t program);
     ProgramRecord& currentProgram() { return programs[curProgram]; }

@@ -86,6 +86,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    // A click on the show button, then idle time for what it brings.
+    void clickShowButton(std::chrono::milliseconds after) {
+        const platform::Rect& button = lumbra::kShowBtnBounds;
+        window->movePointer({button.left + 31, button.top + 31});
+        idleFor(std::chrono::milliseconds(100));
+        window->press();
+        window->release();
+        idleFor(after);
+    }
     // Drags the wheel up by `steps` of 8 pixels, from its middle.
     void dragWheelUp(int steps) {
         const platform::Rect& wheel = lumbra::kTimeOfsSelectBounds;
@@ -145,12 +154,7 @@ TEST_F(StripUiOnX, OpensInsideTheHostsWindowAndAsksForItsSize) {
 }
 
 TEST_F(StripUiOnX, TheShowButtonCommandsTheEngineThroughThePlugin) {
-    const platform::Rect& button = lumbra::kShowBtnBounds;
-    window->movePointer({button.left + 31, button.top + 31});
-    idleFor(std::chrono::milliseconds(100));
-    window->press();
-    window->release();
-    idleFor(std::chrono::milliseconds(100));
+    clickShowButton(std::chrono::milliseconds(100));
     EXPECT_EQ(settings.engineCalls("Command"), std::vector<std::string>{"Command 2"});
 }
 
@@ -162,12 +166,7 @@ TEST_F(StripUiOnX, WithoutAnEngineTheShowButtonBringsTheBoxThatSaysWhy) {
     dsp->activate();
     ::testing::internal::GetCapturedStderr();
     const size_t before = dialogs().size();
-    const platform::Rect& button = lumbra::kShowBtnBounds;
-    window->movePointer({button.left + 31, button.top + 31});
-    idleFor(std::chrono::milliseconds(100));
-    window->press();
-    window->release();
-    idleFor(std::chrono::milliseconds(200));
+    clickShowButton(std::chrono::milliseconds(200));
     const std::vector<std::string> titles = dialogs();
     ASSERT_EQ(titles.size(), before + 1);
     EXPECT_EQ(titles.back(), "Error");

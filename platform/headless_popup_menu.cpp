@@ -42,9 +42,8 @@ class HeadlessPopupMenus::Scripted : public OpenMenu {
 public:
     Scripted(HeadlessPopupMenus& owner, const Menu& menu, const PopupRequest& request)
         : system(owner), index(owner.menus.size()), items(menu), inputs(std::move(owner.pending)) {
-        static const std::unique_ptr<Font> font = Font::open("Sans", 13);
         owner.pending.clear();
-        tracker = std::make_unique<MenuTracker>(items, request, owner.screen, font.get());
+        tracker = std::make_unique<MenuTracker>(items, request, owner.screen, menuFont(request.scale));
         tracker->setStartPointer(owner.pointer);
         Shown record;
         record.menu = menu;

@@ -1,6 +1,7 @@
 #include "platform/menu_tracker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,11 +11,10 @@ namespace platform {
 
 namespace {
 
-// The panel's measures, in pixels.
+// The panel's measures, in pixels at 100 %; each is scaled with the menu.
 constexpr int kBorder = 1;
 constexpr int kAccentHeight = 2;  // the amber strip along the top
 constexpr int kPaddingY = 5;
-constexpr int kTop = kBorder + kAccentHeight + kPaddingY;
 constexpr int kMinimumItemHeight = 22;
 constexpr int kSeparatorHeight = 9;
 constexpr int kTextLeft = 28;      // room for the check mark
@@ -81,21 +81,22 @@ float distanceToSegment(float px, float py, float ax, float ay, float bx, float 
     return std::sqrt(cx * cx + cy * cy);
 }
 
-// A check mark of two strokes, centred at (cx, cy).
-void drawCheckMark(PixelSurface& surface, int cx, int cy, Pixel colour) {
-    const float x = float(cx), y = float(cy);
-    const float halfWidth = 0.95f;
-    drawShape(surface, {cx - 6, cy - 6, cx + 7, cy + 7}, colour, [&](float px, float py) {
-        const float d = std::min(distanceToSegment(px, py, x - 4.5f, y + 0.2f, x - 1.5f, y + 3.5f),
-                                 distanceToSegment(px, py, x - 1.5f, y + 3.5f, x + 4.8f, y - 4.0f));
+// A check mark of two strokes, centred at (cx, cy), drawn at the scale (not enlarged).
+void drawCheckMark(PixelSurface& surface, int cx, int cy, Pixel colour, UiScale s) {
+    const float x = float(cx), y = float(cy), f = float(s.factor());
+    const float halfWidth = 0.95f * f;
+    drawShape(surface, {cx - s(6), cy - s(6), cx + s(7), cy + s(7)}, colour, [&](float px, float py) {
+        const float d = std::min(distanceToSegment(px, py, x - 4.5f * f, y + 0.2f * f, x - 1.5f * f, y + 3.5f * f),
+                                 distanceToSegment(px, py, x - 1.5f * f, y + 3.5f * f, x + 4.8f * f, y - 4.0f * f));
         return halfWidth + 0.5f - d;
     });
 }
 
 // A small triangle pointing right, centred at (cx, cy): sampled 4 × 4 per pixel.
-void drawArrow(PixelSurface& surface, int cx, int cy, Pixel colour) {
-    const float x0 = float(cx) - 2.0f, x1 = float(cx) + 2.5f, y = float(cy) + 0.5f, half = 4.0f;
-    drawShape(surface, {cx - 3, cy - 5, cx + 4, cy + 6}, colour, [&](float px, float py) {
+void drawArrow(PixelSurface& surface, int cx, int cy, Pixel colour, UiScale s) {
+    const float f = float(s.factor());
+    const float x0 = float(cx) - 2.0f * f, x1 = float(cx) + 2.5f * f, y = float(cy) + 0.5f * f, half = 4.0f * f;
+    drawShape(surface, {cx - s(3), cy - s(5), cx + s(4), cy + s(6)}, colour, [&](float px, float py) {
         int inside = 0;
         for (int sy = 0; sy < 4; ++sy)
             for (int sx = 0; sx < 4; ++sx) {
@@ -122,13 +123,24 @@ Rect fitInto(const Rect& area, const Rect& screen) {
                        shiftInto(area.top, area.bottom, screen.top, screen.bottom));
 }
 
+constexpr int kFontPixels = 13;
+
 char32_t lowerAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
+const Font* menuFont(UiScale scale) {
+    // Opened together, once: the back-ends of two editors' threads share them.
+    static const std::array<std::unique_ptr<Font>, kUiScales.size()> fonts{
+        Font::open("Sans", kUiScales[0](kFontPixels)), Font::open("Sans", kUiScales[1](kFontPixels)),
+        Font::open("Sans", kUiScales[2](kFontPixels))};
+    for (std::size_t k = 0; k < kUiScales.size(); ++k)
+        if (kUiScales[k] == scale) return fonts[k].get();
+    return fonts[0].get();
+}
 
 MenuTracker::MenuTracker(const Menu& root, const PopupRequest& request, const Rect& screenArea, const Font* textFont)
-    : font(textFont), screen(screenArea), rightButtonChooses(request.rightButtonChooses) {
+    : font(textFont), scale(request.scale), screen(screenArea), rightButtonChooses(request.rightButtonChooses) {
     if (root.items.empty()) {
         current = State::Cancelled;  // nothing to show, nothing to choose
         return;
@@ -141,8 +153,11 @@ MenuTracker::~MenuTracker() = default;
 MenuTracker::Level MenuTracker::makeLevel(const Menu& menu, Point position) const {
     Level level;
     level.menu = &menu;
+    const UiScale& s = scale;
+    const int top = s(kBorder) + s(kAccentHeight) + s(kPaddingY);
+    const int separatorHeight = s(kSeparatorHeight);
     const int lineHeight = font ? font->lineHeight() : 0;
-    const int itemHeight = std::max(kMinimumItemHeight, lineHeight + 9);
+    const int itemHeight = std::max(s(kMinimumItemHeight), lineHeight + s(9));
     // Columns: each item that starts one (except the first) opens the next.
     std::vector<int> widths;
     std::vector<int> heights;
@@ -152,33 +167,34 @@ MenuTracker::Level MenuTracker::makeLevel(const Menu& menu, Point position) cons
         const MenuItem& item = menu.items[i];
         if (i > 0 && item.startsColumn) ++column;
         if (std::size_t(column) >= widths.size()) {
-            widths.push_back(kMinimumColumnWidth);
+            widths.push_back(s(kMinimumColumnWidth));
             heights.push_back(0);
         }
         level.columnOf.push_back(column);
         if (item.kind != MenuItem::Kind::Separator) {
             const int text = font ? font->measure(item.text) : 0;
-            widths[std::size_t(column)] = std::max(widths[std::size_t(column)], kTextLeft + text + kArrowRoom + kTextRight);
+            widths[std::size_t(column)] =
+                std::max(widths[std::size_t(column)], s(kTextLeft) + text + s(kArrowRoom) + s(kTextRight));
         }
-        heights[std::size_t(column)] += item.kind == MenuItem::Kind::Separator ? kSeparatorHeight : itemHeight;
+        heights[std::size_t(column)] += item.kind == MenuItem::Kind::Separator ? separatorHeight : itemHeight;
     }
-    int left = kBorder;
+    int left = s(kBorder);
     const int tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
-    std::vector<int> y(widths.size(), kTop);
+    std::vector<int> y(widths.size(), top);
     std::vector<int> lefts;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         lefts.push_back(left);
-        level.columns.push_back({left, kTop, left + widths[c], kTop + tallest});
-        left += widths[c] + (c + 1 < widths.size() ? kDividerWidth : 0);
+        level.columns.push_back({left, top, left + widths[c], top + tallest});
+        left += widths[c] + (c + 1 < widths.size() ? s(kDividerWidth) : 0);
     }
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const std::size_t c = std::size_t(level.columnOf[i]);
-        const int h = menu.items[i].kind == MenuItem::Kind::Separator ? kSeparatorHeight : itemHeight;
+        const int h = menu.items[i].kind == MenuItem::Kind::Separator ? separatorHeight : itemHeight;
         level.items.push_back({lefts[c], y[c], lefts[c] + widths[c], y[c] + h});
         y[c] += h;
     }
-    const int width = left + kBorder;
-    const int height = kTop + tallest + kPaddingY + kBorder;
+    const int width = left + s(kBorder);
+    const int height = top + tallest + s(kPaddingY) + s(kBorder);
     level.area = fitInto({position.x, position.y, position.x + width, position.y + height}, screen);
     return level;
 }
@@ -235,11 +251,13 @@ void MenuTracker::openSubmenu(int level, int index) {
     const MenuItem& item = parent.menu->items[std::size_t(index)];
     if (item.kind != MenuItem::Kind::Submenu || !item.submenu || item.submenu->items.empty()) return;
     const Rect itemOnScreen = itemArea(level, index);
-    Level child = makeLevel(*item.submenu, {itemOnScreen.right - kSubmenuOverlap, itemOnScreen.top - kTop});
-    if (child.area.left < itemOnScreen.right - kSubmenuOverlap) {
+    const int overlap = scale(kSubmenuOverlap);
+    const int top = scale(kBorder) + scale(kAccentHeight) + scale(kPaddingY);
+    Level child = makeLevel(*item.submenu, {itemOnScreen.right - overlap, itemOnScreen.top - top});
+    if (child.area.left < itemOnScreen.right - overlap) {
         // No room on the right: it opens to the left of the item instead.
         const int width = child.area.width();
-        child.area.left = itemOnScreen.left + kSubmenuOverlap - width;
+        child.area.left = itemOnScreen.left + overlap - width;
         child.area.right = child.area.left + width;
         child.area = fitInto(child.area, screen);
     }
@@ -306,8 +324,8 @@ void MenuTracker::choose(int level, int index) {
 
 void MenuTracker::pointerMoved(Point p) {
     if (!isOpen()) return;
-    if (startKnown && !armed &&
-        (std::abs(p.x - startPointer.x) > kArmingDistance || std::abs(p.y - startPointer.y) > kArmingDistance))
+    const int arming = scale(kArmingDistance);
+    if (startKnown && !armed && (std::abs(p.x - startPointer.x) > arming || std::abs(p.y - startPointer.y) > arming))
         armed = true;
     int level = 0, index = -1;
     if (!locate(p, level, index)) {
@@ -404,42 +422,47 @@ void MenuTracker::keyPressed(MenuKey key, char32_t character) {
 void MenuTracker::paintLevel(int level, PixelSurface& surface) const {
     if (level < 0 || level >= levelCount()) return;
     const Level& l = levels[std::size_t(level)];
+    const UiScale& s = scale;
+    const int border = s(kBorder), padding = s(kPaddingY);
+    const int top = border + s(kAccentHeight) + padding;
     const int w = l.area.width(), h = l.area.height();
     verticalGradient(surface, {0, 0, w, h}, kPanelTop, kPanelBottom);
-    surface.frameRect({0, 0, w, h}, kBorderColour);
-    for (int x = kBorder; x < w - kBorder; ++x)
-        surface.fillRect({x, kBorder, x + 1, kBorder + kAccentHeight}, mix(kAccent, kAccentDeep, x, w));
+    for (int inset = 0; inset < border; ++inset)
+        surface.frameRect({inset, inset, w - inset, h - inset}, kBorderColour);
+    for (int x = border; x < w - border; ++x)
+        surface.fillRect({x, border, x + 1, border + s(kAccentHeight)}, mix(kAccent, kAccentDeep, x, w));
     for (std::size_t c = 1; c < l.columns.size(); ++c) {
-        const int x = l.columns[c].left - kDividerWidth;
-        surface.fillRect({x, kTop, x + kDividerWidth, h - kPaddingY - kBorder}, kDivider);
+        const int x = l.columns[c].left - s(kDividerWidth);
+        surface.fillRect({x, top, x + s(kDividerWidth), h - padding - border}, kDivider);
     }
     const int ascent = font ? font->ascent() : 0;
     const int lineHeight = font ? font->lineHeight() : 0;
+    const int line = s(1);
     for (std::size_t i = 0; i < l.items.size(); ++i) {
         const MenuItem& item = l.menu->items[i];
         const Rect& r = l.items[i];
         const int middle = (r.top + r.bottom) / 2;
         if (item.kind == MenuItem::Kind::Separator) {
-            surface.fillRect({r.left + 10, middle, r.right - 10, middle + 1}, kSeparator);
-            surface.fillRect({r.left + 10, middle + 1, r.right - 10, middle + 2}, kSeparatorShine);
+            surface.fillRect({r.left + s(10), middle, r.right - s(10), middle + line}, kSeparator);
+            surface.fillRect({r.left + s(10), middle + line, r.right - s(10), middle + 2 * line}, kSeparatorShine);
             continue;
         }
         const bool lit = int(i) == l.highlight && item.isSelectable();
         if (lit) {
-            const Rect bar{r.left + kHighlightInset, r.top + 1, r.right - kHighlightInset, r.bottom - 1};
+            const Rect bar{r.left + s(kHighlightInset), r.top + line, r.right - s(kHighlightInset), r.bottom - line};
             verticalGradient(surface, bar, kHighlightTop, kHighlightBottom);
-            surface.fillRect({bar.left, bar.top, bar.left + kAccentBarWidth, bar.bottom}, kAccent);
+            surface.fillRect({bar.left, bar.top, bar.left + s(kAccentBarWidth), bar.bottom}, kAccent);
         }
         Pixel colour = lit ? kTextHighlighted : kText;
         if (item.kind == MenuItem::Kind::Greyed) colour = kGreyed;
         if (item.kind == MenuItem::Kind::Title) colour = kTitle;
-        if (item.checked) drawCheckMark(surface, r.left + kTextLeft / 2 + 1, middle, kCheck);
+        if (item.checked) drawCheckMark(surface, r.left + s(kTextLeft / 2 + 1), middle, kCheck, s);
         if (font) {
             const int baseline = r.top + (r.height() - lineHeight) / 2 + ascent;
-            const Rect clip{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
-            font->draw(surface, {r.left + kTextLeft, baseline}, item.text, colour, clip);
+            const Rect clip{r.left + s(kTextLeft), r.top, r.right - s(kTextRight), r.bottom};
+            font->draw(surface, {r.left + s(kTextLeft), baseline}, item.text, colour, clip);
         }
-        if (item.kind == MenuItem::Kind::Submenu) drawArrow(surface, r.right - 14, middle, lit ? kAccent : kText);
+        if (item.kind == MenuItem::Kind::Submenu) drawArrow(surface, r.right - s(14), middle, lit ? kAccent : kText, s);
     }
 }
 

@@ -15,6 +15,10 @@ namespace platform {
 
 class Font;
 
+// The font the menus write with at a scale (13 pixels high at 100 %); none
+// when no font can be loaded. Kept for the process.
+const Font* menuFont(UiScale scale);
+
 enum class MenuKey { Up, Down, Left, Right, Home, End, Enter, Escape, Character };
 
 class MenuTracker {
@@ -22,7 +26,8 @@ public:
     enum class State { Open, Chosen, Cancelled };
 
     // The root panel opens at the request's position, moved as little as
-    // needed to lie inside `screen`. The font may be none (nothing is written then).
+    // needed to lie inside `screen`; it is laid out at the request's scale, with
+    // the font given for that scale. The font may be none (nothing is written then).
     MenuTracker(const Menu& root, const PopupRequest& request, const Rect& screen, const Font* font);
     ~MenuTracker();
     MenuTracker(const MenuTracker&) = delete;
@@ -79,6 +84,7 @@ private:
 
     std::vector<Level> levels;
     const Font* font;
+    UiScale scale;
     Rect screen;
     bool rightButtonChooses;
     Point startPointer;

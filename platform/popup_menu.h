@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/ui_scale.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -47,6 +48,9 @@ struct PopupRequest {
     // A release of the right button chooses too (a menu opened with the right
     // button); the left button always does.
     bool rightButtonChooses = false;
+    // The size of the editor the menu belongs to: text, rows, padding and marks
+    // are drawn at it, so the menu matches the editor beside it.
+    UiScale scale;
 };
 
 // A menu on the screen. Destroying it takes it off the screen (cancelled, when still open).

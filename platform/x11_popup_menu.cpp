@@ -18,7 +18,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kFontPixels = 13;
 constexpr int kAppearMs = 300;      // the first panel must be viewable by then
 constexpr int kGrabAttempts = 60;  // idle calls: another client may hold a grab for a moment
 constexpr int kReleaseWaitMs = 500;
@@ -394,10 +393,10 @@ void X11OpenMenu::followPointer() {
 class X11Menus : public PopupMenuSystem {
 public:
     std::unique_ptr<OpenMenu> open(const Menu& menu, const PopupRequest& request) override {
-        static const std::unique_ptr<Font> font = Font::open("Sans", kFontPixels);
+        const Font* font = menuFont(request.scale);
         Display* display = openX11Display();
         if (!display) return nullptr;
-        return std::make_unique<X11OpenMenu>(display, menu, request, font.get());
+        return std::make_unique<X11OpenMenu>(display, menu, request, font);
     }
 };
 

@@ -17,6 +17,7 @@ TSynthEditorForm::TSynthEditorForm(EditorBridge* plug, platform::UiScale size) :
     setBounds(0, 0, s(kClientWidth), s(kClientHeight));
     color = controls::clBtnFace;
     font = controls::Font{"Sans", -s(11), controls::clBlack};
+    menuScale = s;
 
     SynthPanel.setParent(this);
     SynthPanel.setBounds(0, 0, s(kClientWidth), s(kClientHeight));

@@ -11,6 +11,7 @@
 #include "control.h"
 #include "pixel_view.h"
 #include "popup.h"
+#include "platform/ui_scale.h"
 #include "platform/window.h"
 
 namespace controls {
@@ -44,6 +45,8 @@ public:
     void followMenu(std::unique_ptr<platform::OpenMenu> menu, PopupMenu& popup, Control& owner,
                     std::function<void()> closed);
     bool menuOpen() const { return openMenu.menu != nullptr; }
+    // The size the form is shown at: its menus are drawn at it too.
+    platform::UiScale menuScale;
     // Where no control has the mouse: the control under the pointer (a
     // disabled one too) becomes the one under the mouse, the one before it
     // hears it leave and the new one hears it enter. For hosts whose idle

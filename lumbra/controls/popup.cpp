@@ -11,6 +11,7 @@ bool showPopupMenu(PopupMenu& popup, Control& owner, Point screen, bool rightBut
     request.position = screen;
     request.owner = form && form->window() ? form->window()->handle() : 0;
     request.rightButtonChooses = rightButtonChooses;
+    if (form) request.scale = form->menuScale;
     std::unique_ptr<platform::OpenMenu> open = form ? platform::popupMenuSystem().open(popup.menu, request) : nullptr;
     if (!open) {
         if (closed) closed();

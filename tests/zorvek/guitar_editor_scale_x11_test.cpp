@@ -3,7 +3,8 @@
 // paints the face of that size; clicks played with XTest at the scaled places of
 // the list entries, step buttons and "Latch" tell the host what the same clicks
 // tell it at 100 %; a knob dragged the scaled distance ends at the same value;
-// and the size menu on the logo resizes the open editor.
+// and the size menu on the logo resizes the open editor, the menu itself drawn
+// at the editor's size.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -303,6 +304,65 @@ TEST(GuitarEditorSizeMenuOnX, ARightClickOnTheLogoChangesTheSizeOfTheOpenEditor)
     // Kept for the next instance, over the environment's 100 %.
     ShownEditor next(platform::kScale100);
     EXPECT_EQ(next.size, (Rect{0, 0, 792, 1060}));
+    std::remove((folder + "/Vosk/editor.conf").c_str());
+    std::remove((folder + "/Vosk").c_str());
+    std::remove(folder.c_str());
+}
+
+// The size menu opened at scale `s` by a right click on the logo; once it shows,
+// a left click at the scaled place of where "150 %" lies in the menu at 100 %.
+// The menu's panel on the screen, and the size the host was asked for (none: 0 × 0).
+struct SizeMenuClick {
+    Rect panel;
+    Point asked;
+};
+SizeMenuClick clickInTheSizeMenu(UiScale s, Point inPanelAtOne) {
+    ShownEditor shown(s);
+    SizeMenuClick seen;
+    if (!shown.ok || !shown.window || !shown.ready) return seen;
+    bool clicked = false;
+    auto choose = [&] {
+        if (clicked) return;
+        const std::vector<Rect> panels = shown.window->popupAreas();
+        if (panels.empty()) return;
+        clicked = true;
+        seen.panel = panels.back();
+        const Point origin = shown.window->origin();
+        const Point row = s(inPanelAtOne);
+        shown.window->click({seen.panel.left + row.x - origin.x, seen.panel.top + row.y - origin.y});
+    };
+    shown.host.whileIdle = choose;
+    shown.window->click(s(Point{70, 20}), 3);
+    shown.idleUntil([&] {
+        choose();
+        return shown.host.count(vst::audioMasterSizeWindow) > 0;
+    });
+    shown.host.whileIdle = nullptr;
+    for (const auto& c : shown.host.calls)
+        if (c.opcode == vst::audioMasterSizeWindow) seen.asked = {c.index, int(c.value)};
+    return seen;
+}
+
+// At 200 % the size menu is twice as large as at 100 % (its text, rows and
+// margins drawn at that size), and a click at twice the place of an entry chooses that entry.
+TEST(GuitarEditorSizeMenuOnX, TheMenuIsDrawnAtTheEditorsSizeAndItsRowsScale) {
+    if (!x11_test::displayName()) GTEST_SKIP() << x11_test::kNoDisplay;
+    char made[] = "/tmp/zorvek-size-menu-scale-x11-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    // "150 %", the second of three rows: a little below the middle of the panel at 100 %,
+    // and a little left of its middle.
+    const SizeMenuClick atOne = clickInTheSizeMenu(platform::kScale100, {60, 44});
+    ASSERT_FALSE(atOne.panel.isEmpty()) << "no menu at 100 %";
+    EXPECT_EQ(atOne.asked, (Point{594, 795}));
+    std::remove((folder + "/Vosk/editor.conf").c_str());  // each opens at the environment's size
+    const SizeMenuClick atTwo = clickInTheSizeMenu(platform::kScale200, {60, 44});
+    ASSERT_FALSE(atTwo.panel.isEmpty()) << "no menu at 200 %";
+    EXPECT_EQ(atTwo.asked, (Point{594, 795})) << "the same entry, \"150 %\"";
+    // Twice the size, give or take what the text's hinting rounds.
+    EXPECT_NEAR(atTwo.panel.width(), 2 * atOne.panel.width(), 4);
+    EXPECT_NEAR(atTwo.panel.height(), 2 * atOne.panel.height(), 4);
     std::remove((folder + "/Vosk/editor.conf").c_str());
     std::remove((folder + "/Vosk").c_str());
     std::remove(folder.c_str());

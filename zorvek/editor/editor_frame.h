@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui_scale.h"
 #include "platform/window.h"
 #include "zorvek/editor/drop_receiver.h"
 #include "zorvek/editor/widget.h"
@@ -49,6 +50,9 @@ public:
 
     void setBackgroundPicture(Picture* picture);
     Picture* getBackgroundPicture() const { return background; }
+    // The size the editor is shown at; what the frame opens beside it (menus) matches it.
+    void setScale(platform::UiScale shown) { scale = shown; }
+    platform::UiScale getScale() const { return scale; }
     // Refused (false) when a widget is given while another one is modal.
     bool setModalWidget(Widget* widget);
     Widget* getModalWidget() const { return modalWidget; }
@@ -114,6 +118,7 @@ private:
     Point lastPointer;  // where the follower last heard the pointer
     Widget* busyWidget = nullptr;
     Picture* background = nullptr;
+    platform::UiScale scale;
     int count = 0;
     int capacity = 0;
     Widget** widgets = nullptr;

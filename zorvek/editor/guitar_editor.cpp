@@ -137,6 +137,7 @@ bool GuitarEditor::open(void* window) {
     }
     frame->setBackgroundPicture(face);
     frame->setClickArea(whole);
+    frame->setScale(scale);
     buildWidgets();
     opened = true;
     return true;

@@ -285,6 +285,7 @@ void PopupSelector::grabFocus(Canvas* given) {
     request.position = {origin.x + bounds.left, origin.y + ((style & kOpenAtTop) ? bounds.top : bounds.bottom)};
     request.owner = window ? window->handle() : 0;
     request.rightButtonChooses = (lastButtons & platform::kRightButton) != 0;
+    request.scale = ownerFrame->getScale();
     openMenu = platform::popupMenuSystem().open(menu, request);
     if (openMenu) {
         ownerFrame->keepBusy(this);

@@ -153,11 +153,14 @@ MenuTracker::~MenuTracker() = default;
 MenuTracker::Level MenuTracker::makeLevel(const Menu& menu, Point position) const {
     Level level;
     level.menu = &menu;
+    // Laid out in pixels at 100 % (the text's measures taken back to them,
+    // rounded up), then every box scaled by its edges: the rows lie where they
+    // lie at 100 %, scaled, however many there are.
     const UiScale& s = scale;
-    const int top = s(kBorder) + s(kAccentHeight) + s(kPaddingY);
-    const int separatorHeight = s(kSeparatorHeight);
-    const int lineHeight = font ? font->lineHeight() : 0;
-    const int itemHeight = std::max(s(kMinimumItemHeight), lineHeight + s(9));
+    const auto unscaledUp = [&](int pixels) { return (pixels * 2 + s.halves() - 1) / s.halves(); };
+    const int top = kBorder + kAccentHeight + kPaddingY;
+    const int lineHeight = font ? unscaledUp(font->lineHeight()) : 0;
+    const int itemHeight = std::max(kMinimumItemHeight, lineHeight + 9);
     // Columns: each item that starts one (except the first) opens the next.
     std::vector<int> widths;
     std::vector<int> heights;
@@ -167,34 +170,33 @@ MenuTracker::Level MenuTracker::makeLevel(const Menu& menu, Point position) cons
         const MenuItem& item = menu.items[i];
         if (i > 0 && item.startsColumn) ++column;
         if (std::size_t(column) >= widths.size()) {
-            widths.push_back(s(kMinimumColumnWidth));
+            widths.push_back(kMinimumColumnWidth);
             heights.push_back(0);
         }
         level.columnOf.push_back(column);
         if (item.kind != MenuItem::Kind::Separator) {
-            const int text = font ? font->measure(item.text) : 0;
-            widths[std::size_t(column)] =
-                std::max(widths[std::size_t(column)], s(kTextLeft) + text + s(kArrowRoom) + s(kTextRight));
+            const int text = font ? unscaledUp(font->measure(item.text)) : 0;
+            widths[std::size_t(column)] = std::max(widths[std::size_t(column)], kTextLeft + text + kArrowRoom + kTextRight);
         }
-        heights[std::size_t(column)] += item.kind == MenuItem::Kind::Separator ? separatorHeight : itemHeight;
+        heights[std::size_t(column)] += item.kind == MenuItem::Kind::Separator ? kSeparatorHeight : itemHeight;
     }
-    int left = s(kBorder);
+    int left = kBorder;
     const int tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
     std::vector<int> y(widths.size(), top);
     std::vector<int> lefts;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         lefts.push_back(left);
-        level.columns.push_back({left, top, left + widths[c], top + tallest});
-        left += widths[c] + (c + 1 < widths.size() ? s(kDividerWidth) : 0);
+        level.columns.push_back(s(Rect{left, top, left + widths[c], top + tallest}));
+        left += widths[c] + (c + 1 < widths.size() ? kDividerWidth : 0);
     }
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const std::size_t c = std::size_t(level.columnOf[i]);
-        const int h = menu.items[i].kind == MenuItem::Kind::Separator ? separatorHeight : itemHeight;
-        level.items.push_back({lefts[c], y[c], lefts[c] + widths[c], y[c] + h});
+        const int h = menu.items[i].kind == MenuItem::Kind::Separator ? kSeparatorHeight : itemHeight;
+        level.items.push_back(s(Rect{lefts[c], y[c], lefts[c] + widths[c], y[c] + h}));
         y[c] += h;
     }
-    const int width = left + s(kBorder);
-    const int height = top + tallest + s(kPaddingY) + s(kBorder);
+    const int width = s(left + kBorder);
+    const int height = s(top + tallest + kPaddingY + kBorder);
     level.area = fitInto({position.x, position.y, position.x + width, position.y + height}, screen);
     return level;
 }
@@ -252,7 +254,7 @@ void MenuTracker::openSubmenu(int level, int index) {
     if (item.kind != MenuItem::Kind::Submenu || !item.submenu || item.submenu->items.empty()) return;
     const Rect itemOnScreen = itemArea(level, index);
     const int overlap = scale(kSubmenuOverlap);
-    const int top = scale(kBorder) + scale(kAccentHeight) + scale(kPaddingY);
+    const int top = scale(kBorder + kAccentHeight + kPaddingY);
     Level child = makeLevel(*item.submenu, {itemOnScreen.right - overlap, itemOnScreen.top - top});
     if (child.area.left < itemOnScreen.right - overlap) {
         // No room on the right: it opens to the left of the item instead.
@@ -424,7 +426,7 @@ void MenuTracker::paintLevel(int level, PixelSurface& surface) const {
     const Level& l = levels[std::size_t(level)];
     const UiScale& s = scale;
     const int border = s(kBorder), padding = s(kPaddingY);
-    const int top = border + s(kAccentHeight) + padding;
+    const int top = s(kBorder + kAccentHeight + kPaddingY);
     const int w = l.area.width(), h = l.area.height();
     verticalGradient(surface, {0, 0, w, h}, kPanelTop, kPanelBottom);
     for (int inset = 0; inset < border; ++inset)

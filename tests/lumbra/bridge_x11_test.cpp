@@ -415,6 +415,75 @@ TEST_F(BridgeOnX11, AtTwoHundredPercentTheStripShowsThePicturesOfThatSize) {
     unsetenv("VOSK_UI_SCALE");
 }
 
+// The size menu on the logo, opened with the right button at 100 and at 200 %:
+// at 200 % its panel is twice as large (its text and rows drawn at that size),
+// and a left click at twice the place of "150 %" in the panel at 100 % chooses "150 %" too.
+TEST_F(BridgeOnX11, TheSizeMenuIsDrawnAtTheStripsSizeAndItsRowsScale) {
+    const ::Window main = makeMainWindow(long(getpid()));
+    struct MenuSeen {
+        int width = 0, height = 0;
+        long askedWidth = 0, askedHeight = 0;
+    };
+    auto chooseAt = [&](platform::UiScale s, int rowX, int rowY) {
+        MenuSeen menu;
+        setenv("VOSK_UI_SCALE", s == platform::kScale200 ? "2" : "1", 1);
+        fs::remove(settings.folder() / "Vosk" / "editor.conf");
+        pointAt(5, 5);
+        TestHost& h = open();
+        const ::Window strip = openEditor(h, main);
+        EXPECT_NE(strip, 0u);
+        if (!strip) return menu;
+        const auto [x, y] = screenOrigin(strip);
+        pointAt(x + s(150), y + s(25));  // on the logo
+        XTestFakeButtonEvent(host, 3, True, CurrentTime);
+        XTestFakeButtonEvent(host, 3, False, CurrentTime);
+        XSync(host, False);
+        ::Window panel = 0;
+        int left = 0, top = 0;
+        idleUntil(h, [&] {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            panel = 0;
+            if (XQueryTree(host, DefaultRootWindow(host), &root, &parent, &children, &count))
+                for (unsigned int i = 0; i < count; ++i) {
+                    XWindowAttributes a{};
+                    if (XGetWindowAttributes(host, children[i], &a) && a.override_redirect &&
+                        a.map_state == IsViewable) {
+                        panel = children[i];
+                        left = a.x, top = a.y, menu.width = a.width, menu.height = a.height;
+                    }
+                }
+            if (children) XFree(children);
+            return panel != 0;
+        });
+        EXPECT_NE(panel, 0u) << "no menu";
+        if (!panel) return menu;
+        h.clearCalls();
+        pointAt(left + s(rowX), top + s(rowY));
+        idleFor(h, std::chrono::milliseconds(60));
+        pressLeft(true);
+        pressLeft(false);
+        idleUntil(h, [&] { return h.count(vst::audioMasterSizeWindow) > 0; }, std::chrono::seconds(3));
+        for (const auto& c : h.calls)
+            if (c.opcode == vst::audioMasterSizeWindow) menu.askedWidth = c.index, menu.askedHeight = long(c.value);
+        h.dispatch(vst::effEditClose);
+        plugin.reset();
+        XSync(host, False);
+        return menu;
+    };
+    // "150 %", the second of three rows.
+    const MenuSeen atOne = chooseAt(platform::kScale100, 60, 44);
+    const MenuSeen atTwo = chooseAt(platform::kScale200, 60, 44);
+    unsetenv("VOSK_UI_SCALE");
+    EXPECT_EQ(atOne.askedWidth, 411);
+    EXPECT_EQ(atOne.askedHeight, 123);
+    EXPECT_EQ(atTwo.askedWidth, 411) << "the same entry, \"150 %\"";
+    EXPECT_EQ(atTwo.askedHeight, 123);
+    ASSERT_GT(atOne.width, 0);
+    EXPECT_NEAR(atTwo.width, 2 * atOne.width, 4);
+    EXPECT_NEAR(atTwo.height, 2 * atOne.height, 4);
+}
+
 TEST_F(BridgeOnX11, TheShowButtonLightsUnderThePointerAndWithoutAnEngineSaysWhy) {
     const ::Window main = makeMainWindow(long(getpid()));
     pointAt(5, 5);

@@ -63,6 +63,47 @@ Point centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom)
 
 const Rect kScreen{0, 0, 1280, 1024};
 
+// At 150 and 200 % the panel, its rows and its submenu's place are those at
+// 100 % scaled (the panel's size give or take what the text's hinting rounds), the pointer at the
+// scaled centre of a row lights that row, and the font is the scaled one.
+TEST(MenuTracker, AtEachScaleThePanelAndItsRowsAreThoseAtOneHundredPercentScaled) {
+    const Menu menu = sampleMenu();
+    const Point corner{100, 200};
+    MenuTracker atOne(menu, at(corner), kScreen, platform::menuFont(platform::kScale100));
+    ASSERT_NE(platform::menuFont(platform::kScale100), nullptr);
+    for (platform::UiScale s : {platform::kScale150, platform::kScale200}) {
+        SCOPED_TRACE(s.percent());
+        const platform::Font* scaledFont = platform::menuFont(s);
+        ASSERT_NE(scaledFont, nullptr);
+        EXPECT_NEAR(scaledFont->lineHeight(), s(platform::menuFont(platform::kScale100)->lineHeight()), 2);
+        platform::PopupRequest request = at(corner);
+        request.scale = s;
+        MenuTracker scaled(menu, request, kScreen, scaledFont);
+        EXPECT_EQ(scaled.levelArea(0).topLeft(), corner);
+        EXPECT_NEAR(scaled.levelArea(0).width(), s(atOne.levelArea(0).width()), 4);
+        EXPECT_NEAR(scaled.levelArea(0).height(), s(atOne.levelArea(0).height()), 4);
+        for (int i = 0; i < int(menu.items.size()); ++i) {
+            const Rect one = atOne.itemArea(0, i).offset(-corner.x, -corner.y);
+            const Rect two = scaled.itemArea(0, i).offset(-corner.x, -corner.y);
+            // The rows scale by their edges: no drift down a long list.
+            EXPECT_EQ(two.top, s(one.top)) << i;
+            EXPECT_EQ(two.bottom, s(one.bottom)) << i;
+            const Point middle = centre(one);
+            scaled.pointerMoved({corner.x + s(middle.x), corner.y + s(middle.y)});
+            EXPECT_EQ(scaled.highlighted(0), menu.items[std::size_t(i)].isSelectable() ? i : -1) << i;
+        }
+        // "More" opened: its submenu lies where it lies at 100 %, scaled from the item.
+        const int more = 5;
+        atOne.pointerMoved(centre(atOne.itemArea(0, more)));
+        scaled.pointerMoved(centre(scaled.itemArea(0, more)));
+        ASSERT_EQ(scaled.levelCount(), 2);
+        ASSERT_EQ(atOne.levelCount(), 2);
+        EXPECT_EQ(scaled.itemArea(0, more).right - scaled.levelArea(1).left,
+                  s(atOne.itemArea(0, more).right - atOne.levelArea(1).left));  // the overlap
+        EXPECT_NEAR(scaled.levelArea(1).height(), s(atOne.levelArea(1).height()), 4);
+    }
+}
+
 TEST(MenuTracker, OpensAtTheRequestedCornerWithItemsStackedInOrder) {
     const Menu menu = sampleMenu();
     MenuTracker tracker(menu, at({100, 200}), kScreen, font());

@@ -26,6 +26,7 @@
 #include "lv2/lv2_uris.h"
 #include "lv2/ui_entry.h"
 #include "lv2_ports.h"
+#include "platform/editor_scale.h"
 #include "platform/message_box.h"
 
 namespace lumbra::lv2 {
@@ -66,15 +67,20 @@ public:
     // Builds the strip in the host's window and asks the plug-in for its time
     // offset; the strip's own window, or 0.
     LV2UI_Widget open(void* parent) {
-        form = std::make_unique<TSynthEditorForm>(this);
+        // At the size the VST 2 strip would open at. A size chosen on the logo
+        // counts from the next open: hosts embed and track the interface's own
+        // window, which a rebuild at another size would replace under them.
+        scale = platform::chooseEditorScale();
+        form = std::make_unique<TSynthEditorForm>(this, scale);
+        form->OnSizeChosen = [](platform::UiScale chosen) { platform::rememberEditorScale(chosen); };
         if (!form->createWindow(reinterpret_cast<platform::NativeWindow>(parent), kFormClassName)) return nullptr;
         form->TimeOfsSelect.SetValue(offset);
         form->show();
         send([&](LV2_Atom_Forge_Frame& object) { lv2_atom_forge_object(&forge, &object, 0, uris.patchGet); });
         return reinterpret_cast<LV2UI_Widget>(form->window()->handle());
     }
-    int width() const { return TSynthEditorForm::kClientWidth; }
-    int height() const { return TSynthEditorForm::kClientHeight; }
+    int width() const { return scale(TSynthEditorForm::kClientWidth); }
+    int height() const { return scale(TSynthEditorForm::kClientHeight); }
 
     // The plug-in's notifications.
     void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
@@ -159,6 +165,7 @@ private:
     int32_t offset = kOrdinaryTimeOffset;
     std::thread::id interfaceThread = std::this_thread::get_id();
     std::unique_ptr<TSynthEditorForm> form;
+    platform::UiScale scale;
 };
 
 }  // namespace lumbra::lv2

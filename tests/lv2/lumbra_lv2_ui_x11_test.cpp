@@ -20,6 +20,7 @@
 #include "editor_host/host_window.h"
 #include "lumbra/bridge/strip_layout.h"
 #include "lumbra/lv2/lv2_ports.h"
+#include "platform/ui_scale.h"
 #include "tests/lumbra/engine_settings.h"
 #include "tests/lv2host/lv2_host.h"
 #include "tests/lv2host/plugin_ui.h"
@@ -87,9 +88,9 @@ protected:
         }
     }
     // A click on the show button, then idle time for what it brings.
-    void clickShowButton(std::chrono::milliseconds after) {
+    void clickShowButton(std::chrono::milliseconds after, platform::UiScale scale = platform::kScale100) {
         const platform::Rect& button = lumbra::kShowBtnBounds;
-        window->movePointer({button.left + 31, button.top + 31});
+        window->movePointer(scale(platform::Point{button.left + 31, button.top + 31}));
         idleFor(std::chrono::milliseconds(100));
         window->press();
         window->release();
@@ -151,6 +152,24 @@ TEST_F(StripUiOnX, OpensInsideTheHostsWindowAndAsksForItsSize) {
     const std::vector<std::uintptr_t> children = window->children();
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0], ui->widgetWindow());
+}
+
+// At 200 % (as the desktop or the user's choice may say) the strip opens at
+// twice the size and its button is where it is drawn.
+TEST_F(StripUiOnX, AtTwoHundredPercentItAsksForTwiceTheSizeAndItsButtonIsWhereItIsDrawn) {
+    ui.reset();
+    window.reset();
+    setenv("VOSK_UI_SCALE", "2", 1);
+    ui = std::make_unique<lv2host::PluginUi>(*dsp);
+    window = HostWindow::open(548, 164, "LV2 test host");
+    ASSERT_NE(window, nullptr);
+    const bool made = ui->instantiate(lumbra::lv2::kPluginUri, window->editorParent(), write, this);
+    setenv("VOSK_UI_SCALE", "1", 1);
+    ASSERT_TRUE(made);
+    cycle();
+    EXPECT_EQ(ui->asked(), (std::pair<int, int>{548, 164}));
+    clickShowButton(std::chrono::milliseconds(100), platform::kScale200);
+    EXPECT_EQ(settings.engineCalls("Command"), std::vector<std::string>{"Command 2"});
 }
 
 TEST_F(StripUiOnX, TheShowButtonCommandsTheEngineThroughThePlugin) {

@@ -47,6 +47,11 @@ protected:
     void SetUp() override {
         const char* display = x11_test::displayName();
         if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
+        // At 100 %, whatever the desktop or a size the user kept says.
+        static char folder[] = "/tmp/zorvek-lv2-ui-test-XXXXXX";
+        static const bool made = mkdtemp(folder) != nullptr;
+        if (made) setenv("XDG_CONFIG_HOME", folder, 1);
+        setenv("VOSK_UI_SCALE", "1", 1);
         ASSERT_TRUE(dsp.found());
         ASSERT_TRUE(dsp.instantiate(44100.0, 512));
         dsp.activate();
@@ -111,6 +116,28 @@ TEST_F(GuitarUiOnX, OpensInsideTheHostsWindowAndAsksForItsSize) {
     const std::vector<std::uintptr_t> children = window->children();
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0], ui->widgetWindow());
+}
+
+// At 200 % (as the desktop or the user's choice may say) the editor opens at
+// twice the size, and a click where an entry is drawn chooses it.
+TEST_F(GuitarUiOnX, AtTwoHundredPercentItAsksForTwiceTheSizeAndAClickWhereAnEntryIsDrawnChoosesIt) {
+    ui.reset();
+    window.reset();
+    setenv("VOSK_UI_SCALE", "2", 1);
+    ui = std::make_unique<lv2host::PluginUi>(dsp);
+    ASSERT_TRUE(ui->loaded()) << ui->error();
+    window = HostWindow::open(792, 1060, "LV2 test host");
+    ASSERT_NE(window, nullptr);
+    const bool made = ui->instantiate(zorvek::lv2::kPluginUri, window->editorParent(), write, this, {&touchFeature});
+    setenv("VOSK_UI_SCALE", "1", 1);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(ui->asked(), (std::pair<int, int>{792, 1060}));
+    for (uint32_t i = 0; i < zorvek::kParameterCount; ++i) portEvent(i, dsp.control(zorvek::lv2::portSymbol(int(i))));
+    idleFor(40);
+    edits.clear();
+    const Rect hotspot = widget(layout::WidgetKind::Hotspot, layout::kPlugTypeList.firstTag + 2).bounds;
+    clickAndIdle({2 * (hotspot.right - 5), 2 * centre(hotspot).y});  // "6String2"
+    EXPECT_EQ(edits, std::vector<std::string>{"write 0 0.333333"});
 }
 
 TEST_F(GuitarUiOnX, AClickReachesThePluginsControlPortAndItsSound) {

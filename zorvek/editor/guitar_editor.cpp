@@ -46,8 +46,12 @@ GuitarEditor::GuitarEditor(GuitarEditorHandler& owner, const platform::ResourceT
     rect = {0, 0, layout::kEditorWidth, layout::kEditorHeight};
 }
 
-GuitarEditor::GuitarEditor(GuitarEditorHandler& owner, PictureTables pictureTables)
-    : WindowedEditor(&owner), handler(owner), tables(pictureTables), resources(&pictureTables(platform::kScale100)) {
+GuitarEditor::GuitarEditor(GuitarEditorHandler& owner, PictureTables pictureTables, SizeChange change)
+    : WindowedEditor(&owner),
+      handler(owner),
+      tables(pictureTables),
+      resources(&pictureTables(platform::kScale100)),
+      sizeChange(change) {
     sizeFor(scaleToOpenAt());
 }
 
@@ -71,7 +75,7 @@ void GuitarEditor::chooseScale(platform::UiScale chosen) {
     if (!tables) return;
     chosenScale = chosen;
     platform::rememberEditorScale(chosen);
-    if (frame && chosen != scale) rebuildPending = true;  // at the next idle
+    if (frame && chosen != scale && sizeChange == SizeChange::Rebuild) rebuildPending = true;  // at the next idle
 }
 
 void GuitarEditor::rebuildAtChosenScale() {

@@ -61,9 +61,14 @@ public:
     // Shows and changes the instrument through `handler`. The pictures are looked up in `pictures` when the
     // editor opens; it is always shown at 100 %.
     GuitarEditor(GuitarEditorHandler& handler, const platform::ResourceTable& pictures);
+    // How a size chosen in the menu while the editor is open takes effect.
+    enum class SizeChange {
+        Rebuild,   // the editor is built again at once and the host asked to resize
+        NextOpen,  // kept, and the editor opens at it next time (for hosts that track the editor's window)
+    };
     // The same with the pictures of every scale: it opens at the scale chosen then
     // and offers the size menu on the logo.
-    GuitarEditor(GuitarEditorHandler& handler, PictureTables pictures);
+    GuitarEditor(GuitarEditorHandler& handler, PictureTables pictures, SizeChange sizeChange = SizeChange::Rebuild);
     ~GuitarEditor() override;
 
     // The size it would open at now (while closed), or is shown at.
@@ -143,6 +148,7 @@ private:
     platform::UiScale scale;
     std::optional<platform::UiScale> chosenScale;  // the user's choice in this instance
     bool rebuildPending = false;
+    SizeChange sizeChange = SizeChange::Rebuild;
     SizeMenu* sizeMenu = nullptr;
     std::array<Picture*, layout::kPictureCount> pictures{};
     std::array<Widget*, layout::kWidgetCount> widgets{};

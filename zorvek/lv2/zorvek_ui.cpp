@@ -99,7 +99,10 @@ private:
     LV2UI_Controller host;
     const LV2UI_Touch* touch;
     float values[kParameterCount];
-    GuitarEditor editor{*this, editorPictures()};
+    // At the size the VST 2 editor would open at. A size chosen in the menu
+    // counts from the next open: hosts embed and track the interface's own
+    // window, which a rebuild at another size would replace under them.
+    GuitarEditor editor{*this, &editorPictures, GuitarEditor::SizeChange::NextOpen};
 };
 
 }  // namespace zorvek::lv2

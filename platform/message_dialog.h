@@ -19,7 +19,7 @@
 
 namespace platform {
 
-class MessageDialog : private WindowListener {
+class MessageDialog final : private WindowListener {
 public:
     MessageDialog(const std::string& caption, const std::string& text, MessageIcon icon);
     ~MessageDialog();

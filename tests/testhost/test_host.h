@@ -36,7 +36,7 @@ struct ReceivedMidi {
     uint8_t bytes[4];
 };
 
-class TestHost : public vsthost::HostAnswers {
+class TestHost final : public vsthost::HostAnswers {
 public:
     // Loads the library; check loaded() and error() afterwards.
     explicit TestHost(const std::string& libraryPath);

@@ -47,10 +47,10 @@ constexpr int kStrikeInterval = 44100;  // frames between two strikes of the cho
 constexpr int kDefaultProgram = 0;
 
 // Goals of the engine's cost, as ratios to the references.
-constexpr double kDefaultProgramGoal = 2.5;
-constexpr double kEveryProgramGoal = 4.0;
+constexpr double kDefaultProgramGoal = 1.2;
+constexpr double kEveryProgramGoal = 1.8;
 constexpr double kStringsGoal = 1.0;
-constexpr double kSmallBlockGoal = 1.3;
+constexpr double kSmallBlockGoal = 1.1;
 constexpr double kResidentGoalMb = 2.0;
 constexpr double kCreationGoalMs = 1.0;
 // Other rates against 44.1 kHz, per frame.

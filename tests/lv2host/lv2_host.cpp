@@ -63,7 +63,7 @@ LV2_URID_Unmap* uridUnmap() { return &unmapFeature; }
 LV2_URID urid(const std::string& uri) { return mapUri(nullptr, uri.c_str()); }
 
 Lv2Host::Lv2Host(const std::string& pluginUri) {
-    // the build's bundles first, then the system's specifications (the plug-in classes and their labels)
+    // the build's bundles first, then the system's LV2 bundles (the plug-in classes and their labels)
     setenv("LV2_PATH", (bundleRoot() + ":/usr/lib/lv2").c_str(), 1);
     world = lilv_world_new();
     lilv_world_load_all(world);

@@ -42,7 +42,7 @@ struct OutputEvent {
 class Lv2Host {
 public:
     // Loads every bundle on LV2_PATH (set to the build's bundles and the
-    // system's specifications) and looks the plug-in up.
+    // system's LV2 bundles) and looks the plug-in up.
     explicit Lv2Host(const std::string& pluginUri);
     ~Lv2Host();
     Lv2Host(const Lv2Host&) = delete;

@@ -1,8 +1,8 @@
 // Both plug-ins in a real host, as VST 2 plug-ins and as LV2 bundles: Ardour
 // 7 without a display or sound card (its Lua session tool, the "None (Dummy)"
 // back-end, its plug-in scanner and its exporter). Ardour scans the built
-// plug-ins, a session gets one MIDI track per plug-in playing a note through
-// it, each track is exported and its sound measured; the session is saved
+// plug-ins, a session gets one MIDI track per plug-in playing a few notes
+// through it, each track is exported and its sound measured; the session is saved
 // with a changed parameter and, in Lumbra's chunk, a changed time offset,
 // loaded again, and both are found restored.
 //
@@ -40,30 +40,37 @@ constexpr int kRunSeconds = 180;
 constexpr int kRate = 48000;
 constexpr double kSessionSeconds = 3.0;
 
+struct Note {
+    int key;
+    double start, length;  // seconds of the timeline
+    double hertz;          // the pitch it must sound at
+};
+
 struct PluginRow {
     std::string key;       // the track's name and the export's file name
     std::string type;      // ARDOUR.PluginType's name
     std::string name;      // as Ardour lists the plug-in
     std::string file;      // what the scanner scans
-    int note;
-    double start, length;  // seconds of the timeline
-    double hertz;          // the pitch the note must sound at
+    std::vector<Note> notes;      // in time order, apart from each other
     std::map<int, float> params;  // set when the session is built, checked after it is loaded again
 };
 
 // Zorvek plays one string per key (Aid "None", Latch off) through no amp,
 // cabinet, effect or feedback, with Drive moved from its program's 35 %; like
 // a guitar it sounds an octave below the written note. Lumbra's sample engine
-// plays its first sound, a sine.
+// plays its first sound, a sine. Each track plays three notes at different
+// pitches, with a gap of 0.3 s after each.
+const std::vector<Note> kZorvekNotes = {{57, 0.5, 0.5, 110.0}, {52, 1.3, 0.5, 82.407}, {64, 2.1, 0.5, 164.814}};
+const std::vector<Note> kLumbraNotes = {{69, 0.5, 0.5, 440.0}, {64, 1.3, 0.5, 329.628}, {72, 2.1, 0.5, 523.251}};
+
 std::vector<PluginRow> plugins() {
+    const std::map<int, float> zorvekParams = {{24, 0.0f}, {26, 0.0f}, {12, 0.0f}, {19, 0.0f}, {20, 0.0f}, {15, 0.0f}, {13, 0.8f}};
     return {
-        {"zorvek", "LXVST", "Zorvek", ZORVEK_PATH, 57, 0.5, 1.5, 110.0,
-         {{24, 0.0f}, {26, 0.0f}, {12, 0.0f}, {19, 0.0f}, {20, 0.0f}, {15, 0.0f}, {13, 0.8f}}},
-        {"lumbra", "LXVST", "Plumotrack VSTi (multi)", LUMBRA_PATH, 69, 0.5, 1.5, 440.0, {}},
+        {"zorvek", "LXVST", "Zorvek", ZORVEK_PATH, kZorvekNotes, zorvekParams},
+        {"lumbra", "LXVST", "Plumotrack VSTi (multi)", LUMBRA_PATH, kLumbraNotes, {}},
         // the LV2 bundles, found on LV2_PATH; their control ports are numbered as the VST 2 parameters
-        {"zorvek-lv2", "LV2", "Zorvek", LV2_BUNDLE_ROOT "/zorvek.lv2", 57, 0.5, 1.5, 110.0,
-         {{24, 0.0f}, {26, 0.0f}, {12, 0.0f}, {19, 0.0f}, {20, 0.0f}, {15, 0.0f}, {13, 0.8f}}},
-        {"lumbra-lv2", "LV2", "Plumotrack VSTi (multi)", LV2_BUNDLE_ROOT "/lumbra.lv2", 69, 0.5, 1.5, 440.0, {}},
+        {"zorvek-lv2", "LV2", "Zorvek", LV2_BUNDLE_ROOT "/zorvek.lv2", kZorvekNotes, zorvekParams},
+        {"lumbra-lv2", "LV2", "Plumotrack VSTi (multi)", LV2_BUNDLE_ROOT "/lumbra.lv2", kLumbraNotes, {}},
     };
 }
 
@@ -222,8 +229,10 @@ protected:
               << "\", session_name = \"vosk\", export_dir = \"" << exports.string() << "\",\n  rate = " << kRate
               << ", seconds = " << kSessionSeconds << ", wav_preset = \"" << kWavPreset << "\",\n  plugins = {\n";
         for (const PluginRow& p : rows) {
-            setup << "    { key = \"" << p.key << "\", type = \"" << p.type << "\", name = \"" << p.name
-                  << "\", note = " << p.note << ", start = " << p.start << ", length = " << p.length << ", params = {";
+            setup << "    { key = \"" << p.key << "\", type = \"" << p.type << "\", name = \"" << p.name << "\", notes = {";
+            for (const Note& n : p.notes)
+                setup << " { key = " << n.key << ", start = " << n.start << ", length = " << n.length << " },";
+            setup << " }, params = {";
             for (const auto& [index, value] : p.params) setup << " [" << index << "] = " << value << ",";
             setup << " } },\n";
         }
@@ -265,8 +274,10 @@ protected:
         }
     }
 
-    // Each track's export: the note where the generator put it, at its pitch,
-    // audible, and silence before it.
+    // Each track's export: each note where the generator put it, audible, at
+    // its pitch, and silence before it: before the first, and in the gap
+    // before each other, once the earlier note's release has ended (in both
+    // plug-ins well within 0.2 s of its end).
     void checkExports(const fs::path& folder) const {
         for (const PluginRow& p : rows) {
             SCOPED_TRACE(folder.string() + " " + p.key);
@@ -275,12 +286,16 @@ protected:
             ASSERT_EQ(rate, kRate);
             ASSERT_GE(left.size(), static_cast<size_t>(kSessionSeconds * kRate) - 1);
             const auto at = [&](double seconds) { return static_cast<size_t>(seconds * kRate); };
-            EXPECT_LT(rms(left, 0, at(p.start - 0.05)), 1e-4);
-            const double level = rms(left, at(p.start + 0.1), at(p.start + p.length - 0.1));
-            EXPECT_GT(20 * std::log10(level + 1e-30), -30.0);
-            const Pitch pitch = pitchNear(left, at(p.start + 0.3), 8192, kRate, p.hertz);
-            EXPECT_NEAR(pitch.hertz, p.hertz, p.hertz * 0.01);
-            EXPECT_GT(pitch.correlation, 0.9);
+            EXPECT_LT(rms(left, 0, at(p.notes.front().start - 0.05)), 1e-4);
+            for (const Note& n : p.notes) {
+                SCOPED_TRACE("note " + std::to_string(n.key) + " at " + std::to_string(n.start) + " s");
+                EXPECT_LT(rms(left, at(n.start - 0.05), at(n.start)), 1e-4);
+                const double level = rms(left, at(n.start + 0.1), at(n.start + n.length - 0.1));
+                EXPECT_GT(20 * std::log10(level + 1e-30), -30.0);
+                const Pitch pitch = pitchNear(left, at(n.start + 0.25), 8192, kRate, n.hertz);
+                EXPECT_NEAR(pitch.hertz, n.hertz, n.hertz * 0.01);
+                EXPECT_GT(pitch.correlation, 0.9);
+            }
         }
     }
 

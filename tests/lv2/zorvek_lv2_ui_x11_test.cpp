@@ -19,6 +19,7 @@
 #include "tests/lv2host/lv2_host.h"
 #include "tests/lv2host/plugin_ui.h"
 #include "tests/testhost/test_host.h"
+#include "tests/zorvek/editor_idle.h"
 #include "zorvek/editor/geometry.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/lv2/lv2_ports.h"
@@ -47,11 +48,7 @@ protected:
     void SetUp() override {
         const char* display = x11_test::displayName();
         if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
-        // At 100 %, whatever the desktop or a size the user kept says.
-        static char folder[] = "/tmp/zorvek-lv2-ui-test-XXXXXX";
-        static const bool made = mkdtemp(folder) != nullptr;
-        if (made) setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("VOSK_UI_SCALE", "1", 1);
+        editor_idle::openEditorsAt("1");
         ASSERT_TRUE(dsp.found());
         ASSERT_TRUE(dsp.instantiate(44100.0, 512));
         dsp.activate();

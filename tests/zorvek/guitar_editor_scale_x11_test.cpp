@@ -20,6 +20,7 @@
 #include "platform/packed_picture.h"
 #include "platform/ui_scale.h"
 #include "tests/testhost/test_host.h"
+#include "tests/zorvek/editor_idle.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/resources/editor_pictures.h"
 
@@ -37,9 +38,6 @@ using platform::Rect;
 using platform::UiScale;
 namespace layout = zorvek::layout;
 
-constexpr int kPatience = 400;  // idle passes of 5 ms before a wait gives up
-
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 Point centreOf(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 // The plug-in with its editor open in a host window, at the scale the environment asks for.
@@ -73,20 +71,8 @@ public:
         host.dispatch(vst::effEditIdle);
         window->sync();
     }
-    bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kPatience; ++i) {
-            idle();
-            if (done()) return true;
-            pause();
-        }
-        return false;
-    }
-    void idleFor(int passes) {
-        for (int i = 0; i < passes; ++i) {
-            idle();
-            pause();
-        }
-    }
+    bool idleUntil(const std::function<bool()>& done) { return editor_idle::idleUntil([&] { idle(); }, done); }
+    void idleFor(int passes) { editor_idle::idleFor([&] { idle(); }, passes); }
     // The screen shows the face in `area`.
     bool shows(const Rect& area) {
         const std::vector<editorhost::Pixel> seen = window->grab(area.left, area.top, area.width(), area.height());

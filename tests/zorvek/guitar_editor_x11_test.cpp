@@ -18,6 +18,7 @@
 
 #include "editor_host/host_window.h"
 #include "tests/testhost/test_host.h"
+#include "tests/zorvek/editor_idle.h"
 #include "zorvek/editor/geometry.h"
 #include "zorvek/editor/guitar_layout.h"
 #include "zorvek/resources/editor_pictures.h"
@@ -32,10 +33,7 @@ using editorhost::Pixel;
 using zorvek::Rect;
 namespace layout = zorvek::layout;
 
-constexpr int kPatience = 400;  // idle passes of 5 ms before a wait gives up
 constexpr Pixel kMagenta = 0xFF00FF;
-
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
 const platform::EmbeddedPicture& picture(int number) {
     const platform::EmbeddedPicture* found = zorvek::editorPictures().picture(number);
@@ -103,11 +101,7 @@ protected:
     void SetUp() override {
         const char* display = x11_test::displayName();
         if (!display) GTEST_SKIP() << x11_test::kNoDisplay;
-        // At 100 %, whatever the desktop or a size the user kept says.
-        static char folder[] = "/tmp/zorvek-x11-test-XXXXXX";
-        static const bool made = mkdtemp(folder) != nullptr;
-        if (made) setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("VOSK_UI_SCALE", "1", 1);
+        editor_idle::openEditorsAt("1");
         ASSERT_TRUE(host.loaded()) << host.error();
         ASSERT_NE(host.instantiate(), nullptr);
         host.start(44100.0f, 512);
@@ -137,20 +131,8 @@ protected:
         host.dispatch(vst::effEditIdle);
         window->sync();
     }
-    bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kPatience; ++i) {
-            idle();
-            if (done()) return true;
-            pause();
-        }
-        return false;
-    }
-    void idleFor(int passes) {
-        for (int i = 0; i < passes; ++i) {
-            idle();
-            pause();
-        }
-    }
+    bool idleUntil(const std::function<bool()>& done) { return editor_idle::idleUntil([&] { idle(); }, done); }
+    void idleFor(int passes) { editor_idle::idleFor([&] { idle(); }, passes); }
     std::vector<Pixel> screen(const Rect& r) { return window->grab(r.left, r.top, r.width(), r.height()); }
     bool shows(const Expected& expected, const Rect& r) { return differing(screen(r), expected.all()) == 0; }
     bool shows(const Expected& expected) { return shows(expected, lastArea); }

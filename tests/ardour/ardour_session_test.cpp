@@ -250,11 +250,11 @@ protected:
     // or, more rarely, the export itself aborts. So each track is exported by
     // a run of its own, apart from the saves, which must end cleanly; an abort
     // after the export is complete is taken as done, and a run that aborted
-    // before is tried again, twice at most.
+    // before is tried again, four times at most.
     void exportSnapshot(const std::string& snapshot) const {
         setenv("VOSK_ARDOUR_SNAPSHOT", snapshot.c_str(), 1);
         fs::create_directories(exports / snapshot);
-        constexpr int kAttempts = 3;
+        constexpr int kAttempts = 5;
         for (const PluginRow& p : rows) {
             setenv("VOSK_ARDOUR_TRACK", p.key.c_str(), 1);
             Result exported{};

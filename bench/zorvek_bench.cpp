@@ -280,8 +280,8 @@ double residentBytes() {
 // the resident memory each adds once created and started, and after two
 // seconds of the default program's chord scenario; the time for the host's
 // entry to create one, and to create, open and start it (rate, block size,
-// resume).
-void BM_Instances(benchmark::State& state) {
+// resume), at 44.1 kHz and at a rate whose filter tunings must be built.
+void instancesAt(benchmark::State& state, float sampleRate) {
     using Clock = std::chrono::steady_clock;
     constexpr int kInstances = 8;
     constexpr double kMegabyte = 1024.0 * 1024.0;
@@ -296,7 +296,7 @@ void BM_Instances(benchmark::State& state) {
             const auto t0 = Clock::now();
             host->instantiate();
             const auto t1 = Clock::now();
-            host->start(kRate, kBlock);
+            host->start(sampleRate, kBlock);
             const auto t2 = Clock::now();
             createMs += std::chrono::duration<double, std::milli>(t1 - t0).count() / kInstances;
             startMs += std::chrono::duration<double, std::milli>(t2 - t0).count() / kInstances;
@@ -317,11 +317,14 @@ void BM_Instances(benchmark::State& state) {
     state.counters["create_ms"] = createMs;
     state.counters["create_and_start_ms"] = startMs;
 }
+void BM_Instances(benchmark::State& state) { instancesAt(state, kRate); }
+void BM_InstancesAt48k(benchmark::State& state) { instancesAt(state, 48000.0f); }
 
 // Every benchmark also reports the lowest of its repetitions, which the summary uses.
 double lowest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 BENCHMARK(BM_Instances)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_InstancesAt48k)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_OneString)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixStringsSmallBlocks)->ComputeStatistics("min", lowest);

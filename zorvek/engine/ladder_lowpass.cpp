@@ -1,6 +1,7 @@
 #include "ladder_lowpass.h"
 
 #include <complex>
+#include <mutex>
 
 #include "angles.h"
 
@@ -47,11 +48,43 @@ double poleForCutoff(double cutoff) {
     return (t - 1.0) / (t + 1.0);
 }
 
+// The tunings built so far, shared by every instance in the process: a
+// project of many instances at one rate builds its tables once. A few rates
+// suffice (a host runs at one); the oldest gives way.
+struct BuiltTunings {
+    static constexpr int kRates = 8;
+    std::mutex lock;
+    float rateScales[kRates]{};
+    LadderTuning tunings[kRates];
+    int filled = 0;
+    int oldest = 0;
+};
+
+BuiltTunings& builtTunings() {
+    static BuiltTunings built;
+    return built;
+}
+
 }  // namespace
 
 void LadderTuning::setRateScale(float rateScale) {
     designRate = rateScale == 1.0f;
     if (designRate) return;
+    BuiltTunings& built = builtTunings();
+    const std::lock_guard<std::mutex> hold(built.lock);
+    for (int i = 0; i < built.filled; ++i)
+        if (built.rateScales[i] == rateScale) {
+            *this = built.tunings[i];
+            return;
+        }
+    build(rateScale);
+    built.rateScales[built.oldest] = rateScale;
+    built.tunings[built.oldest] = *this;
+    built.oldest = (built.oldest + 1) % BuiltTunings::kRates;
+    built.filled = std::min(built.filled + 1, BuiltTunings::kRates);
+}
+
+void LadderTuning::build(float rateScale) {
     stepsPerSample = std::max(static_cast<int>(std::ceil(rateScale)), 1);
     for (int i = 1; i <= std::min(stepsPerSample, kMostSteps); ++i)
         stepFractions[i] = static_cast<float>(i) / static_cast<float>(stepsPerSample);

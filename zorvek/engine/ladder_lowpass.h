@@ -27,7 +27,8 @@ public:
         float feedbackScale;  // of the resonance feedback as designed
     };
 
-    // Builds the settings for the rate; while no block is processed.
+    // Builds the settings for the rate, or takes those another instance built
+    // for it; while no block is processed (user interface thread; locks).
     void setRateScale(float rateScale);
 
     bool atDesignRate() const { return designRate; }
@@ -50,6 +51,8 @@ public:
 
 private:
     static constexpr int kTableSteps = 512;  // over the controls 0..1
+
+    void build(float rateScale);
 
     bool designRate = true;
     int stepsPerSample = 1;

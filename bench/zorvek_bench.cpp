@@ -3,7 +3,8 @@
 // - every factory program through the plug-in entry against the Kars
 //   plucked-string synth of Debian's dpf-plugins-vst, both loaded through the
 //   project's test host and played the same chord scenario (six notes struck
-//   together and struck again every second, 44.1 kHz, blocks of 512);
+//   together and struck again every second, 44.1 kHz, blocks of 512), and
+//   again both at 48 kHz, blocks of 512;
 // - the six string voices alone against six textbook plucked strings (and,
 //   without a reference, alone in blocks of 16: what each of their render
 //   calls costs);
@@ -45,6 +46,7 @@ constexpr int kChord[6] = {40, 47, 52, 55, 59, 64};
 constexpr int kChordVelocity = 100;
 constexpr int kStrikeInterval = 44100;  // frames between two strikes of the chord
 constexpr int kDefaultProgram = 0;
+constexpr float kTableRate = 48000.0f;  // the second rate every program is measured at
 
 // Goals of the engine's cost, as ratios to the references.
 constexpr double kDefaultProgramGoal = 1.2;
@@ -145,10 +147,23 @@ void BM_Kars(benchmark::State& state) {
     }
     playChord(state, path, -1, kBlock);
 }
+void BM_KarsAt48k(benchmark::State& state) {
+    const std::string path = karsPath();
+    if (path.empty()) {
+        state.SkipWithError("Kars is not installed (package dpf-plugins-vst)");
+        return;
+    }
+    playChord(state, path, -1, kBlock, kTableRate);
+}
 
 // Arguments: program, block size.
 void BM_Zorvek(benchmark::State& state) {
     playChord(state, bench::zorvekPath(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+// A program (the argument) at 48 kHz, blocks of 512.
+void BM_ZorvekAt48k(benchmark::State& state) {
+    playChord(state, bench::zorvekPath(), static_cast<int>(state.range(0)), kBlock, kTableRate);
 }
 
 // The default program at another rate (the argument, in hertz), blocks as
@@ -330,6 +345,7 @@ BENCHMARK(BM_SixStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixStringsSmallBlocks)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixReferenceStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Kars)->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_KarsAt48k)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, kSmallBlock})->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, 1})->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_ZorvekAtRate)->Arg(22050)->Arg(48000)->Arg(96000)->Arg(192000)->MinTime(0.2)->ComputeStatistics("min", lowest);
@@ -337,6 +353,7 @@ BENCHMARK(BM_Zorvek)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kProgramCount - 1, 1), {kBlock}})
     ->MinTime(0.2)
     ->ComputeStatistics("min", lowest);
+BENCHMARK(BM_ZorvekAt48k)->DenseRange(0, kProgramCount - 1, 1)->MinTime(0.2)->ComputeStatistics("min", lowest);
 
 BENCHMARK(BM_ZorvekAfterTail)
     ->DenseRange(0, kProgramCount - 1, 1)
@@ -368,28 +385,45 @@ void printSummary(const bench::RatioSummary& summary) {
     std::printf("\nZorvek against its references (lowest figure of each benchmark; goal in brackets)\n");
 
     const double kars = summary.value("BM_Kars", kPerFrame);
+    const double kars48 = summary.value("BM_KarsAt48k", kPerFrame);
     const bool haveKars = !std::isnan(kars);
     if (haveKars)
-        std::printf("Kars, chord scenario, 44.1 kHz, block %d: %.1f ns per frame\n", kBlock, kars);
+        std::printf("Kars, chord scenario, block %d: %.1f ns per frame at 44.1 kHz, %.1f at 48 kHz\n", kBlock, kars,
+                    kars48);
     else
         std::printf("Kars did not run (not installed: package dpf-plugins-vst, or filtered out): no ratios to Kars\n");
+    // One cell of the table: the cost, its ratio to Kars at the same rate and
+    // whether it meets its goal; blank where the benchmark was filtered out.
     double worst = 0.0;
+    auto cell = [&](double cost, double reference, double goal) {
+        if (std::isnan(cost)) return std::string(26, ' ');
+        char text[64];
+        if (std::isnan(reference)) {
+            std::snprintf(text, sizeof text, "%10.1f %15s", cost, "");
+            return std::string(text);
+        }
+        const double ratio = cost / reference;
+        worst = std::max(worst, ratio);
+        std::snprintf(text, sizeof text, "%10.1f %6.2f [%s]%*s", cost, ratio, verdict(ratio, goal),
+                      ratio <= goal ? 4 : 0, "");
+        return std::string(text);
+    };
     bool header = false;
     for (int p = 0; p < kProgramCount; ++p) {
         const std::string key = zorvekKey(p, kBlock);
+        const std::string key48 = "BM_ZorvekAt48k/" + std::to_string(p);
         const double cost = summary.value(key, kPerFrame);
-        if (std::isnan(cost)) continue;
-        if (!header) std::printf("%4s  %-24s %10s %9s\n", "", "program", "ns/frame", "x Kars");
+        const double cost48 = summary.value(key48, kPerFrame);
+        if (std::isnan(cost) && std::isnan(cost48)) continue;
+        if (!header)
+            std::printf("%4s  %-24s %10s %6s %8s %10s %6s %8s (goal: x Kars <= %.1f, default program %.1f)\n", "",
+                        "program", "44.1 kHz", "x Kars", "", "48 kHz", "x Kars", "", kEveryProgramGoal,
+                        kDefaultProgramGoal);
         header = true;
-        if (!haveKars) {
-            std::printf("%4d  %-24s %10.1f\n", p, summary.label(key).c_str(), cost);
-            continue;
-        }
-        const double ratio = cost / kars;
         const double goal = p == kDefaultProgram ? kDefaultProgramGoal : kEveryProgramGoal;
-        worst = std::max(worst, ratio);
-        std::printf("%4d  %-24s %10.1f %9.2f  [<= %.1f %s]\n", p, summary.label(key).c_str(), cost, ratio, goal,
-                    verdict(ratio, goal));
+        const std::string label = summary.label(std::isnan(cost) ? key48 : key);
+        std::printf("%4d  %-24s %s %s\n", p, label.c_str(), cell(cost, kars, goal).c_str(),
+                    cell(cost48, kars48, goal).c_str());
     }
     if (haveKars && worst > 0.0)
         std::printf("dearest program: %.2f x Kars [<= %.1f %s]\n", worst, kEveryProgramGoal,

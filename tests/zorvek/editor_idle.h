@@ -1,12 +1,18 @@
 // What the tests of the guitar editor on the X server share: the host's idle
-// calls as a host paces them, and the editor kept at the size a test asks for,
-// whatever the desktop or a size the user kept says. User-interface thread.
+// calls as a host paces them, the host's edit calls as text, and the editor
+// kept at the size a test asks for, whatever the desktop or a size the user
+// kept says. User-interface thread.
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "tests/testhost/test_host.h"
 
 namespace editor_idle {
 
@@ -29,6 +35,21 @@ inline void idleFor(const std::function<void()>& idle, int passes) {
         idle();
         pause();
     }
+}
+
+// The host calls about editing among `calls`, in order: "begin 35", "automate 24 0.6", "end 35".
+inline std::vector<std::string> editCalls(const std::vector<testhost::HostCall>& calls) {
+    std::vector<std::string> seen;
+    for (const auto& c : calls) {
+        if (c.opcode == vst::audioMasterBeginEdit) seen.push_back("begin " + std::to_string(c.index));
+        if (c.opcode == vst::audioMasterEndEdit) seen.push_back("end " + std::to_string(c.index));
+        if (c.opcode == vst::audioMasterAutomate) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%.6g", double(c.opt));
+            seen.push_back("automate " + std::to_string(c.index) + " " + value);
+        }
+    }
+    return seen;
 }
 
 // A settings folder of the test's own, so that no kept size applies, and the

@@ -85,19 +85,7 @@ public:
         return true;
     }
     // The host calls about editing, in order: "begin 35", "automate 24 0.6", "end 35".
-    std::vector<std::string> editCalls() const {
-        std::vector<std::string> seen;
-        for (const auto& c : host.calls) {
-            if (c.opcode == vst::audioMasterBeginEdit) seen.push_back("begin " + std::to_string(c.index));
-            if (c.opcode == vst::audioMasterEndEdit) seen.push_back("end " + std::to_string(c.index));
-            if (c.opcode == vst::audioMasterAutomate) {
-                char value[32];
-                std::snprintf(value, sizeof value, "%.6g", double(c.opt));
-                seen.push_back("automate " + std::to_string(c.index) + " " + value);
-            }
-        }
-        return seen;
-    }
+    std::vector<std::string> editCalls() const { return editor_idle::editCalls(host.calls); }
     float parameter(int index) { return host.plugin()->getParameter(host.plugin(), index); }
 
     UiScale scale;

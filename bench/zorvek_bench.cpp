@@ -41,7 +41,8 @@ using namespace zorvek;
 constexpr float kRate = 44100.0f;
 constexpr int kBlock = 512;
 constexpr int kSmallBlock = 16;
-constexpr int kSlice = 220;  // the engine's 5 ms control slice at 44.1 kHz
+constexpr float kSliceSeconds = 0.005f;  // the engine's control slice
+constexpr int kSlice = 220;             // in frames at 44.1 kHz
 constexpr int kChord[6] = {40, 47, 52, 55, 59, 64};
 constexpr int kChordVelocity = 100;
 constexpr int kStrikeInterval = 44100;  // frames between two strikes of the chord
@@ -210,10 +211,11 @@ void BM_ZorvekAfterTail(benchmark::State& state) {
 
 // The engine alone, driven slice by slice as the block driver does.
 struct EnginePatch {
-    explicit EnginePatch(int program) {
-        controls.sampleRate = kRate;
+    explicit EnginePatch(int program, float rate = kRate)
+        : sliceFrames(static_cast<int>(rate * kSliceSeconds)) {
+        controls.sampleRate = rate;
         for (int p = 0; p < kParameterCount; ++p) controls.paramValues[p] = kFactoryBank[program].values[p];
-        engine->setSampleRate(kRate);
+        engine->setSampleRate(rate);
         engine->reset();
         slice(false);  // take in the play mode
     }
@@ -224,10 +226,10 @@ struct EnginePatch {
     void slice(bool withAmp, int frames = kSlice) {
         platform::TruncatingBlockScope truncating;
         engine->updateStringEnvelopes();
-        std::fill(left, left + kSlice, 0.0f);
-        std::fill(right, right + kSlice, 0.0f);
-        for (int offset = 0; offset < kSlice; offset += frames) {
-            const int count = std::min(frames, kSlice - offset);
+        std::fill(left, left + sliceFrames, 0.0f);
+        std::fill(right, right + sliceFrames, 0.0f);
+        for (int offset = 0; offset < sliceFrames; offset += frames) {
+            const int count = std::min(frames, sliceFrames - offset);
             float* outs[2] = {left, right};
             engine->renderStrings(outs, offset, count);
             if (withAmp) engine->renderAmpAndEffects(outs, offset, count);
@@ -236,11 +238,13 @@ struct EnginePatch {
 
     EngineControls controls;
     std::unique_ptr<GuitarEngine> engine = std::make_unique<GuitarEngine>(controls);
-    float left[kSlice], right[kSlice];
+    int sliceFrames;
+    static constexpr int kLongestSlice = 960;  // at 192 kHz
+    float left[kLongestSlice], right[kLongestSlice];
 };
 
-void strings(benchmark::State& state, std::initializer_list<int> notes, int frames = kSlice) {
-    EnginePatch patch(21);  // "BASS Ebass": single notes
+void strings(benchmark::State& state, std::initializer_list<int> notes, int frames = kSlice, float rate = kRate) {
+    EnginePatch patch(21, rate);  // "BASS Ebass": single notes
     patch.controls.paramValues[kAid] = 0.0f;
     patch.slice(false);
     // the keys stay down and the strings sound on; no sustain, under which
@@ -250,7 +254,7 @@ void strings(benchmark::State& state, std::initializer_list<int> notes, int fram
         patch.slice(false, frames);
         benchmark::DoNotOptimize(patch.left[0]);
     }
-    reportFrames(state, kSlice, kRate);
+    reportFrames(state, patch.sliceFrames, rate);
 }
 
 constexpr std::initializer_list<int> kSixStrings = {kChord[0], kChord[1], kChord[2], kChord[3], kChord[4], kChord[5]};
@@ -258,6 +262,11 @@ void BM_OneString(benchmark::State& state) { strings(state, {45}); }
 void BM_SixStrings(benchmark::State& state) { strings(state, kSixStrings); }
 // The same in a host's blocks of 16 frames: what each call of the strings costs.
 void BM_SixStringsSmallBlocks(benchmark::State& state) { strings(state, kSixStrings, kSmallBlock); }
+// The six strings at another rate (the argument, in hertz), a slice a call.
+void BM_SixStringsAtRate(benchmark::State& state) {
+    const float rate = static_cast<float>(state.range(0));
+    strings(state, kSixStrings, static_cast<int>(rate * kSliceSeconds), rate);
+}
 
 // Six textbook strings on the same pitches (a string sounds an octave below
 // its note's standard frequency), in the same slices and in the same
@@ -343,6 +352,7 @@ BENCHMARK(BM_InstancesAt48k)->Iterations(1)->Unit(benchmark::kMillisecond)->Comp
 BENCHMARK(BM_OneString)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixStringsSmallBlocks)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_SixStringsAtRate)->Arg(22050)->Arg(48000)->Arg(96000)->Arg(192000)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_SixReferenceStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Kars)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_KarsAt48k)->MinTime(0.2)->ComputeStatistics("min", lowest);
@@ -434,6 +444,13 @@ void printSummary(const bench::RatioSummary& summary) {
     if (!std::isnan(six) && !std::isnan(reference))
         std::printf("six strings: %.1f ns per frame, six reference strings %.1f: %.2f x [<= %.1f %s]\n", six,
                     reference, six / reference, kStringsGoal, verdict(six / reference, kStringsGoal));
+
+    for (int rate : kOtherRates) {
+        const double cost = summary.value("BM_SixStringsAtRate/" + std::to_string(rate), kPerFrame);
+        if (std::isnan(cost) || std::isnan(six)) continue;
+        std::printf("six strings at %d Hz: %.1f ns per frame: %.2f x 44.1 kHz [<= %.2f %s]\n", rate, cost,
+                    cost / six, kOtherRateGoal, verdict(cost / six, kOtherRateGoal));
+    }
 
     const double small = summary.value(zorvekKey(kDefaultProgram, kSmallBlock), kPerFrame);
     const double large = summary.value(zorvekKey(kDefaultProgram, kBlock), kPerFrame);

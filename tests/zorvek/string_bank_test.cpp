@@ -254,14 +254,17 @@ TEST(StringPairs, AwayFromTheDesignRateGiveTheSamplesOfStringsRenderedOneByOne) 
 }
 
 // Held strings run eight samples at a time where the processor has the
-// vectors for it; the samples are those of four at a time.
+// vectors for it, several strings side by side, at every rate (away from
+// 44.1 kHz reading between samples); the samples are those of four at a time.
 TEST(StringVectors, WideGiveTheSamplesOfNarrow) {
     if (!steadyWide()) GTEST_SKIP() << "this processor has no 256-bit vectors";
-    for (float pickup : kPickups) {
-        for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
-            StringRig wide(true, true), narrow(true, false);
-            ASSERT_NO_FATAL_FAILURE(
-                expectSameSamples(wide.play(plug, pickup), narrow.play(plug, pickup), pickupAndPlug(pickup, plug)));
+    for (float rate : {44100.0f, 22050.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        for (float pickup : kPickups) {
+            for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
+                StringRig wide(true, true, rate), narrow(true, false, rate);
+                ASSERT_NO_FATAL_FAILURE(expectSameSamples(wide.play(plug, pickup), narrow.play(plug, pickup),
+                                                          std::to_string(rate) + " Hz, " + pickupAndPlug(pickup, plug)));
+            }
         }
     }
 }

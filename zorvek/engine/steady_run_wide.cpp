@@ -1,4 +1,4 @@
-// The strings' runs at 44.1 kHz eight samples at a time, for processors with
+// The strings' runs eight samples at a time, for processors with
 // 256-bit vectors (asked at run time: the plug-in runs on any x86-64): one
 // string's run into the lanes' inputs, and all strings' runs with the lanes
 // themselves, eight lanes to a vector. Each lane does what SteadyRun::four()
@@ -18,26 +18,47 @@ __attribute__((target("avx"))) inline __m256 clampEight(__m256 v, __m256 lo, __m
     return _mm256_max_ps(lo, _mm256_min_ps(hi, v));
 }
 
-// The feedback ring's eight samples from n on, times the strings' gain
-// for it: one product for every string of a call, which all read the ring
-// at the same place with the same gain (that of the "Feedback" parameter;
-// should the parameter move while the strings of one call are tuned, the
-// call plays the first string's value and the next call retunes them all).
+// a + f · (b − a) lane by lane, as SteadyRun::four() reads between two samples
+__attribute__((target("avx"), always_inline)) inline __m256 betweenEight(const float* a, const float* b,
+                                                                         const float& f) {
+    const __m256 first = _mm256_loadu_ps(a);
+    return _mm256_add_ps(first, _mm256_mul_ps(_mm256_broadcast_ss(&f), _mm256_sub_ps(_mm256_loadu_ps(b), first)));
+}
+
+// The feedback ring's eight samples from n on (away from 44.1 kHz read
+// between two samples, kBetween), times the strings' gain for it: one
+// product for every string of a call, which all read the ring at the same
+// place with the same gain (that of the "Feedback" parameter; should the
+// parameter move while the strings of one call are tuned, the call plays the
+// first string's value and the next call retunes them all).
+template <bool kBetween = false>
 __attribute__((target("avx"), always_inline)) inline __m256 fedEight(const SteadyRun& run, int n) {
-    return _mm256_mul_ps(_mm256_loadu_ps(run.returned + n), _mm256_broadcast_ss(&run.fbGain));
+    const __m256 back = kBetween ? betweenEight(run.returned + n, run.returnedBefore + n, run.ringFraction)
+                                 : _mm256_loadu_ps(run.returned + n);
+    return _mm256_mul_ps(back, _mm256_broadcast_ss(&run.fbGain));
 }
 
 // Eight samples of a run from n on, as SteadyRun::four() computes four;
-// `fed` is fedEight(run, n).
-template <bool kExcited, bool kReleased>
+// `fed` is fedEight<kBetween>(run, n).
+template <bool kExcited, bool kReleased, bool kBetween = false>
 __attribute__((target("avx"), always_inline)) inline void feedEight(const SteadyRun& run, int n, __m256 fed,
                                                                     __m256& scaled, __m256& harmonicIn) {
     const __m256 low = _mm256_broadcast_ss(&run.low), high = _mm256_broadcast_ss(&run.high);
     const __m256 gn = kExcited ? _mm256_loadu_ps(run.excitation + n) : _mm256_broadcast_ss(&run.g);
     const __m256 directn = kExcited ? _mm256_mul_ps(gn, _mm256_broadcast_ss(&run.fretLevel))
                                     : _mm256_broadcast_ss(&run.direct);
-    const __m256 y = _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.rest), _mm256_loadu_ps(run.at + n)),
-                                   _mm256_mul_ps(_mm256_broadcast_ss(&run.fraction), _mm256_loadu_ps(run.past + n)));
+    __m256 y;
+    if constexpr (kBetween) {
+        y = _mm256_add_ps(
+            _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.laterWeight), _mm256_loadu_ps(run.later + n)),
+                              _mm256_mul_ps(_mm256_broadcast_ss(&run.atWeight), _mm256_loadu_ps(run.at + n))),
+                _mm256_mul_ps(_mm256_broadcast_ss(&run.afterWeight), _mm256_loadu_ps(run.past + n))),
+            _mm256_mul_ps(_mm256_broadcast_ss(&run.earlierWeight), _mm256_loadu_ps(run.earlier + n)));
+    } else {
+        y = _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.rest), _mm256_loadu_ps(run.at + n)),
+                          _mm256_mul_ps(_mm256_broadcast_ss(&run.fraction), _mm256_loadu_ps(run.past + n)));
+    }
     const __m256 sum = clampEight(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(y, _mm256_broadcast_ss(&run.loopGain)), gn), fed), low, high);
     scaled = _mm256_mul_ps(sum, _mm256_broadcast_ss(&run.coeff));
@@ -45,8 +66,14 @@ __attribute__((target("avx"), always_inline)) inline void feedEight(const Steady
     if constexpr (kReleased) o = _mm256_mul_ps(o, _mm256_loadu_ps(run.fade + n));
     o = clampEight(o, low, high);
     _mm256_storeu_ps(run.stored + n, o);
-    const __m256 picked =
-        run.pickup ? _mm256_sub_ps(_mm256_add_ps(o, _mm256_loadu_ps(run.far + n)), _mm256_loadu_ps(run.near + n)) : o;
+    __m256 picked = o;
+    if (run.pickup) {
+        const __m256 far = kBetween ? betweenEight(run.far + n, run.farBefore + n, run.farFraction)
+                                    : _mm256_loadu_ps(run.far + n);
+        const __m256 near = kBetween ? betweenEight(run.near + n, run.nearBefore + n, run.nearFraction)
+                                     : _mm256_loadu_ps(run.near + n);
+        picked = _mm256_sub_ps(_mm256_add_ps(o, far), near);
+    }
     harmonicIn = _mm256_mul_ps(_mm256_add_ps(picked, _mm256_set1_ps(kAntiDenormal)), _mm256_set1_ps(0.5f));
 }
 
@@ -96,7 +123,7 @@ template int feedEightAtATime<false, true>(const SteadyRun&, int, float*, float*
 template int feedEightAtATime<true, false>(const SteadyRun&, int, float*, float*);
 template int feedEightAtATime<true, true>(const SteadyRun&, int, float*, float*);
 
-template <bool kExcited, bool kReleased>
+template <bool kExcited, bool kReleased, bool kBetween>
 __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, int strings, int frames,
                                                               float* const* lowpassTo, float* out) {
     LaneState<LanesOfEight> lanes{gatherEight(lowpass), gatherEight(low),  gatherEight(band),
@@ -108,11 +135,11 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
     // computed between the steps of these, where they fill the time that
     // the recursions wait; nothing of them depends on these (runLimit()).
     __m256 scaledIn[kLaneCount], harmonicIn[kLaneCount], scaledNext[kLaneCount], harmonicNext[kLaneCount];
-    const __m256 fedFirst = whole > 0 ? fedEight(runs[0], 0) : _mm256_setzero_ps();
+    const __m256 fedFirst = whole > 0 ? fedEight<kBetween>(runs[0], 0) : _mm256_setzero_ps();
 #pragma GCC unroll 8
     for (int k = 0; k < kLaneCount; ++k) {
         if (k < strings && whole > 0)
-            feedEight<kExcited, kReleased>(runs[k], 0, fedFirst, scaledNext[k], harmonicNext[k]);
+            feedEight<kExcited, kReleased, kBetween>(runs[k], 0, fedFirst, scaledNext[k], harmonicNext[k]);
         else
             scaledNext[k] = harmonicNext[k] = _mm256_setzero_ps();
     }
@@ -124,13 +151,13 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
         transposeEight(scaledIn);
         transposeEight(harmonicIn);
         const bool more = n + 8 < whole;
-        const __m256 fed = more ? fedEight(runs[0], n + 8) : _mm256_setzero_ps();
+        const __m256 fed = more ? fedEight<kBetween>(runs[0], n + 8) : _mm256_setzero_ps();
         __m256 lowpassOut[8], output[8];
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             lanes.step(scaledIn[i], harmonicIn[i], lowpassOut[i], output[i]);
             if (more && i < strings)
-                feedEight<kExcited, kReleased>(runs[i], n + 8, fed, scaledNext[i], harmonicNext[i]);
+                feedEight<kExcited, kReleased, kBetween>(runs[i], n + 8, fed, scaledNext[i], harmonicNext[i]);
         }
         transposeEight(lowpassOut);
         transposeEight(output);
@@ -148,7 +175,8 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
         for (int k = 0; k < kLaneCount; ++k) {
             if (k < strings) {
                 runs[k].broadcast();
-                runs[k].four<kExcited, kReleased>(n, scaledFour[k], harmonicFour[k]);
+                if constexpr (kBetween) runs[k].broadcastBetween();
+                runs[k].four<kExcited, kReleased, kBetween>(n, scaledFour[k], harmonicFour[k]);
             } else {
                 scaledFour[k] = harmonicFour[k] = _mm_setzero_ps();
             }
@@ -183,9 +211,13 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
     return n;
 }
 
-template int StringLanes::runSideBySide<false, false>(SteadyRun*, int, int, float* const*, float*);
-template int StringLanes::runSideBySide<false, true>(SteadyRun*, int, int, float* const*, float*);
-template int StringLanes::runSideBySide<true, false>(SteadyRun*, int, int, float* const*, float*);
-template int StringLanes::runSideBySide<true, true>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<false, false, false>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<false, true, false>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<true, false, false>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<true, true, false>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<false, false, true>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<false, true, true>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<true, false, true>(SteadyRun*, int, int, float* const*, float*);
+template int StringLanes::runSideBySide<true, true, true>(SteadyRun*, int, int, float* const*, float*);
 
 }  // namespace zorvek

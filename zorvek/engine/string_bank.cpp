@@ -835,27 +835,29 @@ void renderAlone(StringLanes& lanes, StringLoop& loop, const SteadyRun& run, Fre
     });
 }
 
-// A run of several strings at 44.1 kHz, each set up by beginAtDesignRate():
-// their inputs computed eight or four samples at a time in the lanes' own
-// loop (StringLanes::runSideBySide()), the last samples one by one into the
-// lanes' buffers for StringLanes::run().
-template <int kVectors, bool kExcited, bool kReleased>
+// A run of several strings, each set up by beginAtDesignRate(): their
+// inputs computed eight or four samples at a time in the lanes' own loop
+// (StringLanes::runSideBySide()), the last samples one by one into the
+// lanes' buffers for StringLanes::run(); `between` away from 44.1 kHz.
+template <int kVectors, bool kExcited, bool kReleased, bool kBetween>
 void renderSideBySide(StringLanes& lanes, SteadyRun* runs, int count, int frames, float* const* lowpassTo,
                       float* out, LaneBuffers& buffers) {
-    const int whole = lanes.runSideBySide<kExcited, kReleased>(runs, count, frames, lowpassTo, out);
+    const int whole = lanes.runSideBySide<kExcited, kReleased, kBetween>(runs, count, frames, lowpassTo, out);
     for (int k = 0; k < count; ++k)
         for (int n = whole; n < frames; ++n)
-            runs[k].one<kExcited, kReleased>(n, buffers.scaled[k][n], buffers.harmonic[k][n]);
+            runs[k].one<kExcited, kReleased, kBetween>(n, buffers.scaled[k][n], buffers.harmonic[k][n]);
     if (whole < frames) lanes.run<kVectors>(buffers, lowpassTo, out, count, frames, whole);
 }
 
 template <int kVectors>
 void renderSideBySide(StringLanes& lanes, SteadyRun* runs, int count, int frames, float* const* lowpassTo,
-                      float* out, LaneBuffers& buffers, bool excited, bool released) {
+                      float* out, LaneBuffers& buffers, bool excited, bool released, bool between) {
     withFlag(excited, [&](auto takesExcitation) {
         withFlag(released, [&](auto takesFade) {
-            renderSideBySide<kVectors, decltype(takesExcitation)::value, decltype(takesFade)::value>(
-                lanes, runs, count, frames, lowpassTo, out, buffers);
+            withFlag(between, [&](auto readBetween) {
+                renderSideBySide<kVectors, decltype(takesExcitation)::value, decltype(takesFade)::value,
+                                 decltype(readBetween)::value>(lanes, runs, count, frames, lowpassTo, out, buffers);
+            });
         });
     });
 }
@@ -935,7 +937,6 @@ StringBank::Strategy StringBank::chooseStrategy(StringLoop* const* loops, int co
     if (!pairing || gliding) return Strategy::SampleBySample;
     if (!designRate && !between) return Strategy::SampleBySample;
     if (count == 1) return Strategy::Alone;
-    if (!designRate) return Strategy::SteadyOneByOne;
     return wide ? Strategy::SideBySide : Strategy::SteadyOneByOne;
 }
 
@@ -1001,7 +1002,8 @@ void StringBank::runAlone(const StringsCall& call, const RunSpan& span) {
 }
 
 // All strings' runs side by side, with 256-bit vectors; the run fits every
-// string's steadyReach().
+// string's steadyReach(), which away from 44.1 kHz keeps the reads between
+// samples inside the lines too.
 void StringBank::runSideBySide(const StringsCall& call, const RunSpan& span) {
     SteadyRun runs[kStringCount];
     bool excited = false, released = false;
@@ -1017,12 +1019,13 @@ void StringBank::runSideBySide(const StringsCall& call, const RunSpan& span) {
         if (excited && !runs[k].excitation) runs[k].excitation = runs[k].g == 0.0f ? kRestingNoise : noExcitation;
         if (released && !runs[k].fade) runs[k].fade = noFade;
     }
+    const bool between = !call.designRate;
     if (call.count > 4)
         renderSideBySide<2>(lanes, runs, call.count, span.frames, span.lowpassTo, span.out, laneBuffers, excited,
-                            released);
+                            released, between);
     else
         renderSideBySide<1>(lanes, runs, call.count, span.frames, span.lowpassTo, span.out, laneBuffers, excited,
-                            released);
+                            released, between);
     for (int k = 0; k < call.count; ++k) call.loops[k]->endSteady(span.frames);
 }
 

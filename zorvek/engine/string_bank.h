@@ -76,8 +76,8 @@ public:
     const float* pickupLine(int index) const { return loopLine(index) + kStringLineSize; }
 
     // Off, every string renders sample by sample in a loop of its own, the
-    // plainest form of the loop, at every rate (on, at 44.1 kHz the strings
-    // run several samples at a time). The samples are the same either way;
+    // plainest form of the loop, at every rate (on, the strings run several
+    // samples at a time). The samples are the same either way;
     // tests compare the two.
     void pairStrings(bool on) { pairing = on; }
     // Off, every call makes each string's tuning afresh instead of keeping
@@ -129,8 +129,8 @@ private:
     void loadLanes(StringLoop* const* loops, int count);
     enum class Strategy {
         Alone,           // one string: its whole sample in the lanes' own loop
-        SideBySide,      // several at 44.1 kHz with 256-bit vectors: their runs inside the lanes' loop
-        SteadyOneByOne,  // several, or any away from 44.1 kHz: each string's run four samples at a time, then the lanes
+        SideBySide,      // several with 256-bit vectors: their runs inside the lanes' loop
+        SteadyOneByOne,  // several without them: each string's run four samples at a time, then the lanes
         SampleBySample,  // when asked, or while a period glides: each string sample by sample, then the lanes
     };
     Strategy chooseStrategy(StringLoop* const* loops, int count, bool designRate) const;

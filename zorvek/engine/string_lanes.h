@@ -102,15 +102,16 @@ struct StringLanes {
         storeState(state, 0);
     }
 
-    // A run of the first `strings` lanes at 44.1 kHz, all eight lanes in one
-    // 256-bit vector, each string's run set up by StringLoop::startSteady():
+    // A run of the first `strings` lanes, all eight lanes in one 256-bit
+    // vector, each string's run set up by StringLoop::startSteady() (away
+    // from 44.1 kHz, kBetween, read between samples as SteadyRun::four() reads):
     // the strings' inputs computed eight samples at a time in the lanes' own
     // loop, between the steps of the eight before, so that their work fills
     // the time that the recursions wait. The lowpass goes to lowpassTo, the
     // strings' outputs are added to `out` in lane order. Returns how many
     // samples it ran: those up to the last multiple of four. Only where the
     // processor has those vectors (steadyWide()).
-    template <bool kExcited, bool kReleased>
+    template <bool kExcited, bool kReleased, bool kBetween>
     __attribute__((target("avx"))) int runSideBySide(SteadyRun* runs, int strings, int frames,
                                                       float* const* lowpassTo, float* out);
 

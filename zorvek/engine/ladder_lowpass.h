@@ -75,14 +75,24 @@ public:
         float outputScale;  // 40000 − f
         float gainUp, gainDown;  // the passband's make-up away from 44.1 kHz
         float outputGain;        // 0.0001 as designed
+        // Away from 44.1 kHz, the resonance's delay: whole steps, and the
+        // coefficient of the allpass that delays by the fraction (1 when
+        // there is none: its products are then the values themselves).
+        int delayWhole;
+        float allpass;
+        bool wholeSteps;
     };
     Setting setting(float f, float r, const LadderTuning& tuning) const {
         const float designed = designFeedback(f, r);
         if (tuning.atDesignRate())
-            return {LadderTuning::designPole(limit(f)), designed, 40000.0f - f, 1.0f, 1.0f, kOutputGain};
+            return {LadderTuning::designPole(limit(f)), designed, 40000.0f - f, 1.0f, 1.0f, kOutputGain, 1, 1.0f, true};
         const LadderTuning::Setting at = tuning.at(limit(f));
         const float feedback = designed * at.feedbackScale;
-        return {at.pole, feedback, 40000.0f - f, 1.0f + feedback, 1.0f + designed, kOutputGain};
+        const float delay = tuning.feedbackDelay();
+        const int whole = static_cast<int>(delay);
+        const float fraction = delay - static_cast<float>(whole);
+        return {at.pole, feedback,           40000.0f - f, 1.0f + feedback, 1.0f + designed, kOutputGain,
+                whole,   allpassOf(fraction), fraction == 0.0f};
     }
 
     // At 44.1 kHz.
@@ -102,13 +112,13 @@ public:
             step(x, s.pole, s.feedback * y4);
             return output(s.outputScale, s.outputGain);
         }
+        // The steps lie between the last input and x; the last of them at x
+        // itself, where the fraction of the way is 1 and its product the
+        // distance.
         const int steps = tuning.steps();
-        for (int i = 1; i <= steps; ++i) {
-            const float in = lastInput + (x - lastInput) * tuning.stepFraction(i);
-            step(in, s.pole, s.feedback * delayedOutput(tuning.feedbackDelay()));
-            latest = (latest + 1) & kHistoryMask;
-            history[latest] = y4;
-        }
+        const float rise = x - lastInput;
+        for (int i = 1; i < steps; ++i) stepAt(lastInput + rise * tuning.stepFraction(i), s);
+        stepAt(lastInput + rise, s);
         lastInput = x;
         // the passband's level is 1 / (1 + feedback) of what the stages pass
         return output(s.outputScale, s.outputGain) * s.gainUp / s.gainDown;
@@ -127,18 +137,21 @@ private:
     static constexpr float kOutputGain = 0.0001f;
     float output(float scale, float gain) const { return scale * y4 * gain; }  // scale: 40000 − f
 
-    // The output `delay` steps back (1: the previous step's): whole steps
-    // from the history, the fraction through a first-order allpass, which
-    // delays without taking anything from the resonance it carries.
-    float delayedOutput(float delay) {
-        const int whole = static_cast<int>(delay);
-        const float fraction = delay - static_cast<float>(whole);
-        const float a = (1.0f - fraction) / (1.0f + fraction);
-        const float in = history[(latest + 1 - whole) & kHistoryMask];
-        const float out = a * in + allpassIn - a * allpassOut;
-        allpassIn = in;
-        allpassOut = out;
-        return out;
+    static float allpassOf(float fraction) { return (1.0f - fraction) / (1.0f + fraction); }
+
+    // One step away from 44.1 kHz. The resonance returns the output
+    // s.delayWhole steps back (1: the previous step's, which is y4 itself)
+    // through a first-order allpass for the fraction of a step, which delays
+    // without taking anything from the resonance it carries.
+    [[gnu::always_inline]] void stepAt(float in, const Setting& s) {
+        const float back = s.delayWhole == 1 ? y4 : history[(latest + 1 - s.delayWhole) & kHistoryMask];
+        const float delayed = s.wholeSteps ? back + allpassIn - allpassOut
+                                           : s.allpass * back + allpassIn - s.allpass * allpassOut;
+        allpassIn = back;
+        allpassOut = delayed;
+        step(in, s.pole, s.feedback * delayed);
+        latest = (latest + 1) & kHistoryMask;
+        history[latest] = y4;
     }
 
     void step(float x, float kk, float returned) {

@@ -9,6 +9,7 @@
 //   without a reference, alone in blocks of 16: what each of their render
 //   calls costs);
 // - blocks of 16 frames against blocks of 512, per frame;
+// - both plug-ins loaded and started but given no note (idle), per frame;
 // - one instance's resident memory and the time to create one after the first.
 // Programs run at blocks of 512 unless the name's second argument says otherwise.
 // The ratios are printed after the usual table, from the lowest figure of each
@@ -54,6 +55,7 @@ constexpr double kDefaultProgramGoal = 1.2;
 constexpr double kEveryProgramGoal = 1.8;
 constexpr double kStringsGoal = 1.0;
 constexpr double kSmallBlockGoal = 1.1;
+constexpr double kIdleGoal = 2.0;  // waiting, against Kars waiting
 constexpr double kResidentGoalMb = 2.0;
 constexpr double kCreationGoalMs = 1.0;
 // Other rates against 44.1 kHz, per frame.
@@ -77,8 +79,9 @@ vst::VstMidiEvent note(uint8_t status, int key) {
 // host adds nothing to the measured cost.
 class ChordScenario {
 public:
-    ChordScenario(const std::string& path, int program, int blockFrames, float sampleRate = kRate)
-        : host(path), frames(blockFrames), strikeInterval(static_cast<int>(sampleRate)) {
+    // Without `strikes` no note is ever played: what the plug-in costs while it waits.
+    ChordScenario(const std::string& path, int program, int blockFrames, float sampleRate = kRate, bool strikes = true)
+        : host(path), frames(blockFrames), strikeInterval(static_cast<int>(sampleRate)), striking(strikes) {
         if (!host.loaded() || !host.instantiate()) return;
         host.start(sampleRate, frames);
         if (program >= 0) {
@@ -103,7 +106,7 @@ public:
     int blockFrames() const { return frames; }
 
     void block() {
-        if (untilStrike <= 0) {
+        if (striking && untilStrike <= 0) {
             host.sendEvents(struck ? nextStrike.get() : firstStrike.get());
             struck = true;
             untilStrike += strikeInterval;
@@ -118,6 +121,7 @@ private:
     bench::BenchHost host;
     int frames;
     int strikeInterval;  // a second
+    bool striking;
     std::string programName;
     std::vector<std::vector<float>> buffers;
     std::vector<float*> pointers;
@@ -126,8 +130,9 @@ private:
     bool struck = false;
 };
 
-void playChord(benchmark::State& state, const std::string& path, int program, int frames, float rate = kRate) {
-    ChordScenario scenario(path, program, frames, rate);
+void playChord(benchmark::State& state, const std::string& path, int program, int frames, float rate = kRate,
+               bool strikes = true) {
+    ChordScenario scenario(path, program, frames, rate, strikes);
     if (!scenario.ready()) {
         state.SkipWithError(("cannot load " + path).c_str());
         return;
@@ -155,6 +160,19 @@ void BM_KarsAt48k(benchmark::State& state) {
         return;
     }
     playChord(state, path, -1, kBlock, kTableRate);
+}
+
+// Loaded, started and given no note, blocks of 512 at 44.1 kHz: the cost of waiting.
+void BM_KarsIdle(benchmark::State& state) {
+    const std::string path = karsPath();
+    if (path.empty()) {
+        state.SkipWithError("Kars is not installed (package dpf-plugins-vst)");
+        return;
+    }
+    playChord(state, path, -1, kBlock, kRate, false);
+}
+void BM_ZorvekIdle(benchmark::State& state) {
+    playChord(state, bench::zorvekPath(), kDefaultProgram, kBlock, kRate, false);
 }
 
 // Arguments: program, block size.
@@ -356,6 +374,8 @@ BENCHMARK(BM_SixStringsAtRate)->Arg(22050)->Arg(48000)->Arg(96000)->Arg(192000)-
 BENCHMARK(BM_SixReferenceStrings)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Kars)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_KarsAt48k)->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_KarsIdle)->MinTime(0.2)->ComputeStatistics("min", lowest);
+BENCHMARK(BM_ZorvekIdle)->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, kSmallBlock})->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_Zorvek)->Args({kDefaultProgram, 1})->MinTime(0.2)->ComputeStatistics("min", lowest);
 BENCHMARK(BM_ZorvekAtRate)->Arg(22050)->Arg(48000)->Arg(96000)->Arg(192000)->MinTime(0.2)->ComputeStatistics("min", lowest);
@@ -474,6 +494,12 @@ void printSummary(const bench::RatioSummary& summary) {
         std::printf("default program at %d Hz: %.1f ns per frame: %.2f x 44.1 kHz [<= %.2f %s]\n", rate, cost,
                     cost / large, kOtherRateGoal, verdict(cost / large, kOtherRateGoal));
     }
+
+    const double idle = summary.value("BM_ZorvekIdle", kPerFrame);
+    const double karsIdle = summary.value("BM_KarsIdle", kPerFrame);
+    if (!std::isnan(idle) && !std::isnan(karsIdle))
+        std::printf("idle (no notes), block %d: %.2f ns per frame, Kars %.2f: %.2f x Kars [<= %.1f %s]\n", kBlock, idle,
+                    karsIdle, idle / karsIdle, kIdleGoal, verdict(idle / karsIdle, kIdleGoal));
 
     const double created = summary.value("BM_Instances", "resident_mb_created");
     const double playing = summary.value("BM_Instances", "resident_mb_playing");

@@ -5,6 +5,9 @@
 // and the effects. Audio thread, or while no block is processed.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine_tables.h"
 #include "ladder_lowpass.h"
 #include "svf_tuning.h"
@@ -35,14 +38,32 @@ struct FeedbackRing {
     int writeIndex = 0;  // where the resonator writes next
     float readFraction = 0.0f;  // how far before readIndex the strings read
 
+    // How many of the latest samples written are zeros; from the ring's size
+    // on, all of it is, and silence need not be written again.
+    int zerosWritten = kFeedbackRingSize;
+
     // While the amplifier stands still its resonator gives nothing: the ring
     // goes on with zeros, so that its delay stays what it is (the strings
     // read on all the while) and nothing old comes back.
     void writeSilence(int frames) {
-        for (int n = 0; n < frames; ++n) {
-            samples[writeIndex] = 0.0f;
-            writeIndex = (writeIndex + 1) & kFeedbackRingMask;
+        if (zerosWritten >= kFeedbackRingSize) {
+            writeIndex = (writeIndex + frames) & kFeedbackRingMask;
+            return;
         }
+        zerosWritten = frames < kFeedbackRingSize - zerosWritten ? zerosWritten + frames : kFeedbackRingSize;
+        for (int left = frames; left > 0;) {
+            const int piece = left < kFeedbackRingSize - writeIndex ? left : kFeedbackRingSize - writeIndex;
+            std::fill(samples + writeIndex, samples + writeIndex + piece, 0.0f);
+            writeIndex = (writeIndex + piece) & kFeedbackRingMask;
+            left -= piece;
+        }
+    }
+    // After the resonator has written into the ring.
+    void wrote() { zerosWritten = 0; }
+    // Silence in all of it.
+    void clear() {
+        std::fill(std::begin(samples), std::end(samples), 0.0f);
+        zerosWritten = kFeedbackRingSize;
     }
 };
 

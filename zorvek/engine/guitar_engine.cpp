@@ -54,6 +54,7 @@ void GuitarEngine::setSampleRate(float sampleRate) {
     const int ringWhole = std::max(static_cast<int>(ringDelay), 1);
     feedback.readFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
     feedback.writeIndex = (feedback.readIndex + ringWhole) & kFeedbackRingMask;
+    if (feedback.zerosWritten < kFeedbackRingSize) feedback.zerosWritten = 0;  // they lay before the old index
     aheadReach = ringWhole;
     aheadStart = aheadEnd = 0;  // what was rendered ahead was for the old rate
 }
@@ -121,24 +122,36 @@ void GuitarEngine::beginSlice(int frames) {
 }
 
 void GuitarEngine::renderAhead(int wanted) {
-    const int frames = std::clamp(std::min(sliceLeft > 0 ? sliceLeft : wanted, aheadReach), 1, kAheadFrames);
-    std::fill(ahead[0], ahead[0] + frames, 0.0f);
-    float* const channels[2] = {ahead[0], ahead[1]};
-    renderStrings(channels, 0, frames);
+    const int frames = std::clamp(sliceLeft > 0 ? sliceLeft : wanted, 1, kAheadFrames);
+    if (!sliceBegun) startSlice();
     sliceLeft -= frames;
     aheadStart = 0;
     aheadEnd = frames;
+    // No string sounds and the chain stands still: the slice is silence, as
+    // the strings and the chain would give it. The strings read on in the
+    // ring, which goes on with zeros.
+    aheadSilent = !rendered.sounded && !tail.running() && !fading;
+    if (aheadSilent) {
+        feedback.readIndex = (feedback.readIndex + frames) & kFeedbackRingMask;
+        feedback.writeSilence(frames);
+        return;
+    }
+    std::fill(ahead[0], ahead[0] + frames, 0.0f);
+    float* const channels[2] = {ahead[0], ahead[1]};
+    for (int done = 0; done < frames;) {
+        const int piece = std::min(frames - done, aheadReach);
+        renderStrings(channels, done, piece);
+        renderAmpAndEffects(channels, done, piece);
+        done += piece;
+    }
 }
 
 void GuitarEngine::render(float* const* outputs, int offset, int frames) {
     while (frames > 0) {
         if (aheadStart == aheadEnd) renderAhead(frames);
         const int n = std::min(frames, aheadEnd - aheadStart);
-        for (int i = 0; i < n; ++i) {
-            outputs[0][offset + i] += ahead[0][aheadStart + i];
-            outputs[1][offset + i] = outputs[0][offset + i];
-        }
-        renderAmpAndEffects(outputs, offset, n);
+        if (!aheadSilent)
+            for (int c = 0; c < 2; ++c) std::copy_n(ahead[c] + aheadStart, n, outputs[c] + offset);
         aheadStart += n;
         offset += n;
         frames -= n;
@@ -157,10 +170,12 @@ void GuitarEngine::renderAmpAndEffects(float* const* outputs, int offset, int fr
     const bool ampEffect = running && fx >= kFxAmpPhaser && fx <= kFxAmpTalkbox;
     const bool masterEffect = running && fx >= kFxMstChorus;
     if (ampEffect) ampEffects.process(fx, left, right, offset, frames, rendered);
-    if (running)
+    if (running) {
         amp.process(left, right, offset, frames, feedback, rendered.loudestLevel);
-    else
+        feedback.wrote();
+    } else {
         feedback.writeSilence(frames);
+    }
     if (masterEffect) masterEffects.process(fx, left, right, offset, frames);
     if (running && !rendered.sounded) {
         // heard once the slice is over: the chain stands still at a slice's
@@ -212,7 +227,7 @@ void GuitarEngine::endFade() {
     playModes.forgetKeys();
     strings.stopAll();
     amp.clearState();
-    std::fill(std::begin(feedback.samples), std::end(feedback.samples), 0.0f);
+    feedback.clear();
     ampEffects.clearState();
     effects.clearState();
     masterEffects.clearEffect(fadedEffect);
@@ -225,7 +240,7 @@ void GuitarEngine::endFade() {
 // which the resonator fills), and the span that carried the fault is silent.
 void GuitarEngine::recoverFromNonFinite(float* left, float* right, int offset, int frames) {
     amp.clearState();
-    std::fill(std::begin(feedback.samples), std::end(feedback.samples), 0.0f);
+    feedback.clear();
     ampEffects.clearState();
     effects.clearState();
     masterEffects.clearState();

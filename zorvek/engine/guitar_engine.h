@@ -47,13 +47,18 @@ public:
 
     // The block driver's way through a slice, the same whatever the host's
     // blocks: beginSlice() announces its length after updateStringEnvelopes(),
-    // and render() then renders it in the stretches the blocks cut it into.
-    // The strings of the whole slice are rendered at once, as soon as it
-    // begins (their input from the amplifier, the feedback ring, lies a slice
-    // and a sample back), and handed out stretch by stretch; the amplifier
-    // and the effects follow each stretch. Where the ring's delay is shorter
-    // than a slice (below 44.1 kHz), the strings go in pieces of that delay.
+    // and render() then hands it out in the stretches the blocks cut it into.
+    // The whole slice is rendered at once, as soon as it begins: nothing that
+    // the strings, the amplifier or the effects hear changes within a slice
+    // (events and controllers wait for its boundary, the parameters are taken
+    // as it begins), and the strings' input from the amplifier, the feedback
+    // ring, lies a slice and a sample back. Where the ring's delay is shorter
+    // than a slice (below 44.1 kHz), the slice goes in pieces of that delay,
+    // strings, amplifier and effects one piece after the other. A host's call
+    // inside a slice then only copies; while nothing sounds or rings, not
+    // even that.
     void beginSlice(int frames);
+    // Into outputs[c][offset..offset+frames), which hold zeros.
     void render(float* const* outputs, int offset, int frames);
 
     // Before a program change: fades the output to silence over the coming
@@ -88,7 +93,8 @@ private:
     void takeStarts();
     // What moves once a slice, before its strings render.
     void startSlice();
-    // The next piece of the slice's strings into `ahead`.
+    // The rest of the slice, or `wanted` frames when no slice was announced,
+    // into `ahead`.
     void renderAhead(int wanted);
     void recoverFromNonFinite(float* left, float* right, int offset, int frames);
     void applyFade(float* left, float* right, int frames);
@@ -109,11 +115,13 @@ private:
     // Whether, with sustain held, what the slice gave out has stayed below
     // −120 dBFS: held strings that no one hears count as silent too.
     bool sliceOutputQuiet = false;
-    // The driver's slice: frames still to render, and its strings rendered
-    // ahead, ahead[0 .. aheadEnd) of which aheadStart on are still to hand out.
-    static constexpr int kAheadFrames = 4096;
+    // The driver's slice: frames still to render, and the slice rendered
+    // ahead, ahead[0 .. aheadEnd) of which aheadStart on are still to hand
+    // out; all zeros, and not written, when aheadSilent.
+    static constexpr int kAheadFrames = 4096;  // a slice at 768 kHz is 3840
     int sliceLeft = 0;
     int aheadStart = 0, aheadEnd = 0;
+    bool aheadSilent = false;
     int aheadReach = 1;  // the ring's delay in whole samples
     float ahead[2][kAheadFrames]{};
     TailWatch tail;

@@ -121,4 +121,55 @@ TEST(BlockSizes, TheSameSongGivesTheSameSamplesInBlocksOfEverySize) {
     }
 }
 
+// Where the driver's slices begin, as it counts them: trunc of what is left
+// of the slice, the fraction carried.
+std::vector<long> sliceStarts(float rate, long frames) {
+    std::vector<long> starts;
+    const float slice = rate * 0.005f;
+    float remainder = 0.0f;
+    for (long position = 0;;) {
+        const int length = static_cast<int>(remainder);
+        position += length;
+        if (position >= frames) return starts;
+        starts.push_back(position);
+        remainder = remainder - static_cast<float>(length) + slice;
+    }
+}
+
+// The default program's chord, in blocks of 16, with "Drive" turned up from
+// the block that begins at `changeAt` on (never, when negative).
+std::vector<float> driveTurnedUp(long changeAt, long total) {
+    constexpr int kBlock = 16;
+    zorvektest::ZorvekRig rig(44100.0f, kBlock);
+    rig.host.dispatch(vst::effSetProgram, 0, 0);
+    std::vector<testhost::Midi> chord;
+    for (int key : {40, 47, 52, 55, 59, 64}) chord.push_back({0, 0x90, static_cast<uint8_t>(key), 100});
+    rig.host.sendMidi(chord);
+    std::vector<float> out;
+    for (long position = 0; position < total; position += kBlock) {
+        if (position == changeAt) rig.set(kDrive, 1.0f);
+        rig.host.processReplacing(kBlock);
+        out.insert(out.end(), rig.host.outputs()[0].begin(), rig.host.outputs()[0].begin() + kBlock);
+    }
+    return out;
+}
+
+// A parameter is taken as a slice begins, whenever within the slice before
+// it the host changed it: its change sounds at the next slice boundary,
+// whatever the host's blocks.
+TEST(BlockSizes, AParameterChangedWithinASliceSoundsFromTheNextBoundaryOn) {
+    constexpr long kTotal = 16 * 2000;
+    const std::vector<long> starts = sliceStarts(44100.0f, kTotal);
+    // a slice a little after 0.2 s, with block ends inside it
+    const size_t slice = 41;
+    const long begins = starts[slice], ends = starts[slice + 1];
+    const long early = (begins / 16 + 1) * 16, late = (ends - 1) / 16 * 16;
+    ASSERT_LT(early, late);
+    const std::vector<float> unchanged = driveTurnedUp(-1, kTotal);
+    const std::vector<float> changedEarly = driveTurnedUp(early, kTotal);
+    EXPECT_EQ(changedEarly, driveTurnedUp(late, kTotal));
+    EXPECT_TRUE(std::equal(unchanged.begin(), unchanged.begin() + ends, changedEarly.begin()));
+    EXPECT_FALSE(std::equal(unchanged.begin() + ends, unchanged.begin() + starts[slice + 2], changedEarly.begin() + ends));
+}
+
 }  // namespace

@@ -107,6 +107,86 @@ TEST(Clicks, NoStepOrCutAfterTheEventsOfTheTable) {
     }
 }
 
+// What engine an instance plays: the test host loads the same build of the
+// instrument that this test links.
+GuitarSynth& synthOf(ZorvekRig& rig) { return *static_cast<GuitarSynth*>(rig.host.plugin()->object); }
+
+// The host's own change of program (on its user-interface thread) and the
+// editor's program keys fade what sounds as a MIDI program change does. The
+// host finds the new program at once, and its values are in effect once the
+// fade is over.
+TEST(Clicks, NoStepOrCutAtAProgramChangeFromTheHostOrTheEditorsKeys) {
+    struct HostCase {
+        int program;
+        const char* what;
+        std::vector<Midi> play;
+        int key;      // 0: the host's effSetProgram to `next`; else the editor's key
+        int next;
+    };
+    const HostCase table[] = {
+        {0, "host to AUTO Natural", chord(), 0, 12},
+        {12, "host to ETHNO Rainwoods", {{0, 0x90, 52, 100}}, 0, 53},
+        {53, "host to DIST Sololead Glide", chord(), 0, 46},
+        {21, "host from BASS Ebass to POWER Metal", {{0, 0x90, 40, 100}}, 0, 0},
+        {1, "host to SINGLE PhaserFB", chord(), 0, 35},
+        {0, "right arrow to POWER Chorused", chord(), vst::VKEY_RIGHT, 1},
+        {13, "left arrow to AUTO Natural", chord(), vst::VKEY_LEFT, 12},
+    };
+    for (const HostCase& c : table) {
+        SCOPED_TRACE(c.what);
+        ZorvekRig rig(kRate, 512);
+        rig.host.dispatch(vst::effSetProgram, 0, c.program);
+        const int at = static_cast<int>(1.0 * kRate);
+        std::vector<float> out = rig.render(at, c.play);
+        if (c.key == 0) {
+            rig.host.dispatch(vst::effSetProgram, 0, c.next);
+        } else {
+            EXPECT_EQ(rig.host.dispatch(vst::effEditKeyDown, 0, c.key), 1);
+        }
+        // the host reads the new program at once
+        EXPECT_EQ(rig.host.dispatch(vst::effGetProgram), c.next);
+        EXPECT_EQ(rig.host.dispatchText(vst::effGetProgramName), kFactoryBank[c.next].name);
+        for (int i = 0; i < kParameterCount; ++i)
+            ASSERT_EQ(rig.host.plugin()->getParameter(rig.host.plugin(), i), kFactoryBank[c.next].values[i]) << i;
+        const std::vector<float> rest = rig.render(static_cast<int>(1.5 * kRate));
+        out.insert(out.end(), rest.begin(), rest.end());
+        const Step step = stepsAround(out, at);
+        EXPECT_LE(step.largest, step.allowed);
+        EXPECT_EQ(firstCut(out, static_cast<size_t>(at - kBefore)), -1);
+        for (int i = 0; i < kParameterCount; ++i)
+            ASSERT_EQ(synthOf(rig).engineControls().param(i), kFactoryBank[c.next].values[i]) << i;
+    }
+}
+
+// A change of program while no block runs is in effect for the next block,
+// as it was without the audio thread's part: suspended, before the first
+// block, and between the blocks of an offline render. A note at the next
+// block's start sounds as in an instance that began with that program.
+TEST(Clicks, AProgramChangeBetweenBlocksIsInEffectForTheNextBlock) {
+    constexpr int kProgram = 21;  // BASS Ebass
+    constexpr int kLead = 440;    // two slices, silent
+    const std::vector<Midi> note = {{0, 0x90, 40, 100}};
+    ZorvekRig fresh(kRate, 512);
+    fresh.host.dispatch(vst::effSetProgram, 0, kProgram);
+    fresh.render(kLead);
+    const std::vector<float> expected = fresh.render(8192, note);
+
+    ZorvekRig suspended(kRate, 512);
+    suspended.host.dispatch(vst::effMainsChanged, 0, 0);
+    suspended.host.dispatch(vst::effSetProgram, 0, kProgram);
+    for (int i = 0; i < kParameterCount; ++i)
+        ASSERT_EQ(synthOf(suspended).engineControls().param(i), kFactoryBank[kProgram].values[i]) << i;
+    suspended.host.dispatch(vst::effMainsChanged, 0, 1);
+    suspended.render(kLead);
+    EXPECT_EQ(suspended.render(8192, note), expected);
+
+    ZorvekRig between(kRate, 512);
+    between.render(kLead);  // the first program
+    between.host.dispatch(vst::effSetProgram, 0, kProgram);
+    const std::vector<float> later = between.render(8192, note);
+    EXPECT_EQ(later, expected);
+}
+
 // A recorded pluck is heard from a string's second render call on, where
 // the recording has got to in the call before: it comes in without a kink.
 // In blocks of one control slice the entry falls on sample 220: the bend of
@@ -131,11 +211,8 @@ TEST(Clicks, ARecordedPluckComesInWithoutAKink) {
     }
 }
 
-// What an instance's engine says of itself: the test host loads the same
-// build of the instrument that this test links.
-GuitarEngine& engineOf(ZorvekRig& rig) {
-    return static_cast<GuitarSynth*>(rig.host.plugin()->object)->soundEngine();
-}
+// What an instance's engine says of itself.
+GuitarEngine& engineOf(ZorvekRig& rig) { return synthOf(rig).soundEngine(); }
 
 // With "Latch" off every program's sound ends; as stored, some hold their
 // latched notes for good through "Feedback" (they still sound). Whenever the

@@ -191,6 +191,8 @@ TEST_F(Shell, ProgramChangesOnTwoThreadsLeaveEveryProgramAsItWas) {
     }
     done = true;
     userInterface.join();
+    // the user interface's last change comes in at the audio thread's next slice
+    for (int i = 0; i < 10; ++i) synth.processReplacing(nullptr, outputs, 64);
 
     // the values in effect are those of the program that is current
     const int current = synth.getProgram();
@@ -202,6 +204,47 @@ TEST_F(Shell, ProgramChangesOnTwoThreadsLeaveEveryProgramAsItWas) {
             ASSERT_EQ(synth.getParameter(index), kFactoryBank[program].values[index])
                 << "program " << program << " parameter " << index;
     }
+}
+
+// While blocks run, a host's change of program reaches the sound at the
+// audio thread's next slice, after a fade when strings sound; the host edits
+// the new program's values meanwhile. Once the audio thread has taken the
+// last change, what is in effect is the current program's record, every
+// value the host set included. scripts/run-tests --sanitize runs this under
+// the thread sanitizer as well.
+TEST_F(Shell, ProgramChangesFromTheHostsThreadWhileNotesPlayLeaveTheCurrentValuesInEffect) {
+    synth.setSampleRate(44100.0f);
+    synth.setBlockSize(64);
+    synth.resume();
+    constexpr int kBlocks = 20000;
+    std::atomic<bool> go{false}, done{false};
+    std::thread userInterface([&] {
+        while (!go) {
+        }
+        for (int i = 0; !done; ++i) {
+            if (i % 3 == 0) synth.setProgram((i * 7) % kProgramCount);
+            for (int k = 0; k < 3; ++k) synth.setParameter((i * 5 + k) % kParameterCount, static_cast<float>(i % 11) / 10.0f);
+            (void)synth.getParameter(i % kParameterCount);
+        }
+    });
+    std::vector<float> left(64), right(64);
+    float* outputs[2] = {left.data(), right.data()};
+    vst::MidiEventList chordOn({vst::MidiEventList::message(0, 0x90, 40, 100), vst::MidiEventList::message(0, 0x90, 47, 100),
+                                vst::MidiEventList::message(0, 0x90, 52, 100)});
+    vst::MidiEventList chordOff({vst::MidiEventList::message(0, 0x80, 40, 0), vst::MidiEventList::message(0, 0x80, 47, 0),
+                                 vst::MidiEventList::message(0, 0x80, 52, 0)});
+    go = true;
+    for (int i = 0; i < kBlocks; ++i) {
+        if (i % 40 == 0) synth.processEvents(chordOn.get());
+        if (i % 40 == 30) synth.processEvents(chordOff.get());
+        synth.processReplacing(nullptr, outputs, 64);
+    }
+    done = true;
+    userInterface.join();
+    // a fade of one slice, then the change at the slice after it
+    for (int i = 0; i < 20; ++i) synth.processReplacing(nullptr, outputs, 64);
+    for (int index = 0; index < kParameterCount; ++index)
+        EXPECT_EQ(synth.engineControls().param(index), synth.getParameter(index)) << index;
 }
 
 TEST_F(Shell, SetBlockSizeKeepsTheScratchBufferWhenTheSizeStays) {

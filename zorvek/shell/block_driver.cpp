@@ -84,11 +84,26 @@ void BlockDriver::dispatch(const EventRecord& r) {
 
 // Every event is dispatched at the first boundary at or after its sample,
 // whatever the host's blocks: what comes at a boundary is known there.
+void BlockDriver::finishProgramChange() {
+    if (!programWaiting) return;
+    programWaiting = false;
+    target.programChange(waitingProgram);
+}
+
 void BlockDriver::beginSlice(int32_t position, int32_t activityStart) {
     if (programWaiting) {
         // the slice before it has faded out
-        programWaiting = false;
-        target.programChange(waitingProgram);
+        finishProgramChange();
+    } else if (target.programRequested()) {
+        if (target.fadeOut()) {
+            // as a MIDI program change: the events due now wait for it
+            programWaiting = true;
+            waitingProgram = SliceTarget::kRequestedProgram;
+            target.updateStringEnvelopes();
+            target.beginSlice(static_cast<int32_t>(remainder));
+            return;
+        }
+        target.programChange(SliceTarget::kRequestedProgram);
     }
     while (const EventRecord* next = queue.front()) {
         if (next->offset > position) break;

@@ -16,9 +16,15 @@ namespace zorvek {
 // change and activity light.
 class SliceTarget {
 public:
+    // The program a host chose on its own thread, as programChange()'s argument.
+    static constexpr int kRequestedProgram = -1;
+
     virtual void noteOn(int reserved, int note, float velocity, int detune) = 0;
     virtual void noteOff(int note, float velocity) = 0;
     virtual void programChange(int program) = 0;
+    // Whether the host chose a program on its own thread that is not yet in
+    // effect; it comes at a slice boundary, as a program change does.
+    virtual bool programRequested() { return false; }
     // Before a program change: true when the target fades what sounds to
     // silence over the coming slice, so that the change must wait for the
     // slice's end; false when nothing sounds and the change may come at once.
@@ -69,6 +75,9 @@ public:
     // with what was left of a slice at the old rate. User-interface thread,
     // while no block runs.
     void restartSlices() { remainder = 0.0f; }
+    // A program change still waiting for its fade is made now. User-interface
+    // thread, while no block runs (suspend, resume, a change of program then).
+    void finishProgramChange();
     float sliceRemainder() const { return remainder; }
     int32_t activity() const { return activityCountdown; }
 
@@ -91,7 +100,8 @@ private:
     // which brings the events on it.
     bool boundaryDue = false;
     // A program change waiting for the fade of the slice before it (the
-    // events due with it wait in the queue, due at the next boundary).
+    // events due with it wait in the queue, due at the next boundary), a MIDI
+    // program or kRequestedProgram.
     bool programWaiting = false;
     int32_t waitingProgram = 0;
     int32_t activityCountdown = 0;

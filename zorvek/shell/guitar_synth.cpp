@@ -31,7 +31,6 @@ void copyName(char* destination, const char* source, size_t capacity) {
     destination[n] = 0;
 }
 
-void storeRelaxed(float& target, float value) { __atomic_store(&target, &value, __ATOMIC_RELAXED); }
 float loadRelaxed(const float& source) {
     float value;
     __atomic_load(&source, &value, __ATOMIC_RELAXED);
@@ -73,10 +72,13 @@ void GuitarSynth::setParameter(int32_t index, float value) {
     }
     if (std::isfinite(value)) {
         const float kept = std::clamp(value, 0.0f, 1.0f);
-        storeRelaxed(programs[curProgram].values[index], kept);
-        applyParameter(index, kept);
+        // Stored before the request is read, both in one order with the audio
+        // thread's taking of the request and its reading of the record: when
+        // a program change still waits, that reading finds this value.
+        __atomic_store(&programs[curProgram].values[index], &kept, __ATOMIC_SEQ_CST);
+        if (!programRequest.load()) applyParameter(index, kept);
     }
-    showParameter(index, controls.param(index));
+    showParameter(index, loadRelaxed(currentProgram().values[index]));
 }
 
 void GuitarSynth::showParameter(int32_t, float) {
@@ -100,28 +102,46 @@ float GuitarSynth::programValue(int32_t program, int32_t index) const {
 
 void GuitarSynth::setProgram(int32_t program) {
     if (program < 0 || program >= kProgramCount || !programs) return;
-    curProgram = program;
-    // The values come from the program's own record and go only into the
-    // current values, so a change of program on the other thread meanwhile
-    // cannot carry one program's values into another's record. If that other
-    // change came in while these values were written, its program is the
-    // current one now: its values are written again until no change came in
-    // meanwhile. The program and its values are written and read in one
-    // order for both threads (sequentially consistent): otherwise a store
-    // buffer would let both threads find their own program current and leave
-    // the values mixed.
-    for (int32_t applying = program;;) {
-        applyProgramValues(applying);
-        const int32_t current = curProgram;
-        if (current == applying) break;
-        applying = current;
+    if (!processing.load()) {
+        driver.finishProgramChange();  // a MIDI change waiting from before comes first
+        switchProgram(program);
+        return;
     }
+    curProgram = program;
+    programRequest.store(true);
+    for (int i = 0; i < kParameterCount; ++i) showParameter(i, loadRelaxed(programs[program].values[i]));
 }
 
-void GuitarSynth::applyProgramValues(int32_t program) {
+void GuitarSynth::switchProgram(int32_t program) {
+    if (program != SliceTarget::kRequestedProgram) {
+        if (program < 0 || program >= kProgramCount || !programs) return;
+        curProgram = program;
+    }
+    applyCurrentProgram();
+}
+
+void GuitarSynth::applyCurrentProgram() {
+    // The request is taken before the record is read: a value the user
+    // interface stored while it still saw the request is read here. The
+    // values come from the program's own record and go only into the current
+    // values, so a change of program meanwhile cannot carry one program's
+    // values into another's record (it asks for its own switch). A value
+    // read just before the user interface stored a newer one (and put that
+    // into effect itself, finding no request) is read again after it went
+    // into effect, so the older one does not stay.
+    programRequest.store(false);
+    const ProgramRecord& record = programs[curProgram];
+    constexpr int kRereads = 4;
     for (int i = 0; i < kParameterCount; ++i) {
-        const float value = loadRelaxed(programs[program].values[i]);
-        applyParameter(i, value, std::memory_order_seq_cst);
+        float value;
+        __atomic_load(&record.values[i], &value, __ATOMIC_SEQ_CST);
+        for (int reread = 0; reread < kRereads; ++reread) {
+            applyParameter(i, value, std::memory_order_seq_cst);
+            float now;
+            __atomic_load(&record.values[i], &now, __ATOMIC_SEQ_CST);
+            if (now == value) break;
+            value = now;
+        }
         showParameter(i, value);
     }
 }
@@ -151,7 +171,9 @@ bool GuitarSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
 void GuitarSynth::getParameterLabel(int32_t, char* label) { label[0] = 0; }
 
 void GuitarSynth::getParameterDisplay(int32_t index, char* text) {
-    const float value = index >= 0 && index < kParameterCount ? controls.param(index) : 0.0f;
+    // the current program's value, which a program change still on its way
+    // to the audio thread has not yet put into effect
+    const float value = getParameter(index);
     formatParameterDisplay(index, value, text);
 }
 
@@ -200,12 +222,22 @@ void GuitarSynth::allNotesOff() {
     resetControllers();
 }
 
+void GuitarSynth::suspend() {
+    processing.store(false);
+    // what was chosen while blocks ran is in effect for the next resume
+    driver.finishProgramChange();
+    if (programRequest.load()) applyCurrentProgram();
+}
+
 void GuitarSynth::resume() {
+    driver.finishProgramChange();
+    if (programRequest.load()) applyCurrentProgram();
     engine.reset();
     driver.resetActivity();
     driver.restartSlices();
     resetControllers();
     wantEvents(1);
+    processing.store(true);
 }
 
 int32_t GuitarSynth::processEvents(vst::VstEvents* events) {

@@ -28,6 +28,11 @@ public:
     // either thread
     void setParameter(int32_t index, float value) override;
     float getParameter(int32_t index) override;
+    // The host's or the editor's choice (user-interface thread). The host
+    // finds the program current at once, with its name and values; the sound
+    // follows on the audio thread at its next control slice, after what
+    // sounds has faded out. While no block runs (suspended, before the first
+    // resume) the values are put into effect at once.
     void setProgram(int32_t program) override;
     // A value of any program in the bank, without selecting it (0 outside the
     // bank): what a host's saving of the whole bank reads.
@@ -50,7 +55,7 @@ public:
     void setBlockSize(int32_t frames) override;
     // Both at once, as some hosts send them: taken as each would be alone.
     bool setBlockSizeAndSampleRate(int32_t frames, float rate) override;
-    void suspend() override {}
+    void suspend() override;
     void resume() override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
     bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;
@@ -90,8 +95,9 @@ private:
         void noteOff(int note, float velocity) override { synth.engine.noteOff(note, velocity); }
         void programChange(int program) override {
             synth.engine.endFade();
-            synth.setProgram(program);
+            synth.switchProgram(program);
         }
+        bool programRequested() override { return synth.programRequest.load(); }
         bool fadeOut() override { return synth.engine.fadeOut(); }
         void updateStringEnvelopes() override { synth.engine.updateStringEnvelopes(); }
         void beginSlice(int frames) override { synth.engine.beginSlice(frames); }
@@ -108,8 +114,13 @@ private:
     void resetControllers();
     // Puts a checked value into effect for the engine (and the "Latch" bit).
     void applyParameter(int32_t index, float value, std::memory_order order = std::memory_order_relaxed);
-    // Puts all values of a program into effect, without writing any record.
-    void applyProgramValues(int32_t program);
+    // Audio thread, or while no block runs: makes `program` current (a MIDI
+    // program change) or, given kRequestedProgram, the one the host chose
+    // last, and puts its values into effect.
+    void switchProgram(int32_t program);
+    // Puts all values of the current program into effect, without writing
+    // any record; the host's request is taken with them.
+    void applyCurrentProgram();
     ProgramRecord& currentProgram() { return programs[curProgram]; }
 
     EngineControls controls;
@@ -123,6 +134,13 @@ private:
     int32_t scratchFrames = 0;
     float* scratchChannels[2] = {nullptr, nullptr};
     bool replacingCall = false;
+    // Set by the host's change of program while blocks run, until the audio
+    // thread has put the program's values into effect; meanwhile a
+    // parameter's new value goes only into the record, which that thread
+    // reads then.
+    std::atomic<bool> programRequest{false};
+    // Between resume and suspend: blocks may run on the audio thread.
+    std::atomic<bool> processing{false};
 };
 
 }  // namespace zorvek

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,36 @@ TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
         for (uint32_t i = 0; i < count; ++i) drawn.next();
         skipped.moveTo(NoiseGenerator::skipped(skipped.position(), NoiseGenerator::jump(count)));
         for (int i = 0; i < 3; ++i) EXPECT_EQ(drawn.next(), skipped.next()) << count;
+    }
+}
+
+// Skipping samples of the noise leaves it where drawing them one by one
+// does, at rates on either side of 44.1 kHz, from positions the noise has
+// come to, in the audio thread's rounding (where the rates from 44.1 to 88.2
+// kHz jump many samples at once) and in the default one.
+TEST(ResampledNoise, SkippingLeavesItWhereDrawingDoes) {
+    for (bool truncating : {true, false}) {
+        for (float rate : {22050.0f, 32000.0f, 44100.0f, 44101.0f, 48000.0f, 50000.0f, 64000.0f, 88199.0f, 88200.0f,
+                           96000.0f, 192000.0f}) {
+            const float rateScale = 44100.0f * (1.0f / rate);
+            for (int before : {0, 1, 2, 3, 13, 240, 1001}) {
+                for (int count : {0, 1, 2, 3, 7, 12, 13, 110, 219, 240, 241, 960, 4096}) {
+                    std::optional<platform::TruncatingBlockScope> scope;
+                    if (truncating) scope.emplace();
+                    ResampledNoise drawn, skipped;
+                    for (int n = 0; n < before; ++n) {
+                        drawn.next(rateScale);
+                        skipped.next(rateScale);
+                    }
+                    for (int n = 0; n < count; ++n) drawn.next(rateScale);
+                    skipped.skip(count, rateScale);
+                    for (int n = 0; n < 300; ++n)
+                        ASSERT_EQ(drawn.next(rateScale), skipped.next(rateScale))
+                            << rate << " Hz, " << before << " then " << count << ", sample " << n
+                            << (truncating ? "" : ", rounding to nearest");
+                }
+            }
+        }
     }
 }
 

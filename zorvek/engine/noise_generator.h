@@ -6,8 +6,11 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/fp_environment.h"
 
 namespace zorvek {
 
@@ -112,6 +115,29 @@ public:
         return sum / static_cast<float>(count) * std::sqrt(static_cast<float>(count) / rateScale);
     }
 
+    // Moves on as `count` calls of next(rateScale) would, without making
+    // their values: the position of each sample in turn (its arithmetic
+    // rounds), then the draws all at once.
+    void skip(int count, float rateScale) {
+        if (rateScale == 1.0f) {
+            generator.moveTo(NoiseGenerator::skipped(generator.position(), NoiseGenerator::jump(uint32_t(count))));
+            return;
+        }
+        uint32_t draws = 0;
+        if (!skipByRotation(count, rateScale, draws)) {
+            float at = position;
+            for (int n = 0; n < count; ++n) {
+                at += rateScale;
+                while (at >= 1.0f) {
+                    at -= 1.0f;
+                    ++draws;
+                }
+            }
+            position = at;
+        }
+        drawn(draws, rateScale < 1.0f);
+    }
+
     // At 44.1 kHz, where each sample is one draw: the next `count` samples
     // as next(1) gives them.
     void drawMany(float* values, int count) {
@@ -125,6 +151,76 @@ public:
 
 private:
     float draw() { return static_cast<float>(generator.next()) * 3.051e-05f - 0.5f; }
+
+    // `draws` draws made at once; where the samples run between draws
+    // (rateScale < 1), the last two are the ones they run between.
+    void drawn(uint32_t draws, bool between) {
+        const uint32_t passed = between ? draws - std::min(draws, 2u) : draws;
+        generator.moveTo(NoiseGenerator::skipped(generator.position(), NoiseGenerator::jump(passed)));
+        if (!between) return;
+        for (uint32_t n = passed; n < draws; ++n) {
+            previous = current;
+            current = draw();
+        }
+    }
+
+    // skip() in one step for 0.5 <= rateScale < 1 (above 44.1 kHz up to
+    // 88.2 kHz), with the arithmetic rounding toward zero as on the audio
+    // thread; false, with nothing moved, elsewhere. In units of 2^-24 the
+    // step M and every position P are whole numbers, and a sum of 1 or more
+    // drops its last bit. For an even M all positions stay even and every sum
+    // is exact: P moves on by M a sample, less 2^24 at each draw. For an odd
+    // M an even P goes to P − d at the next draw, d = 2^24 + 1 − M, in one
+    // sample when P >= d and otherwise in two, to P − d + M + 1: turns of a
+    // circle of M + 1 by d, counted at once.
+    bool skipByRotation(int count, float rateScale, uint32_t& draws) {
+        constexpr int64_t kOne = int64_t{1} << 24;
+        constexpr float kUnits = 16777216.0f;  // 2^24, exact either way
+        if (!(rateScale >= 0.5f && rateScale < 1.0f) || !(position >= 0.0f && position < 1.0f)) return false;
+        if ((_mm_getcsr() & platform::kMxcsrTowardZero) != platform::kMxcsrTowardZero) return false;
+        const float units = position * kUnits;
+        int64_t at = static_cast<int64_t>(units);
+        if (static_cast<float>(at) != units) return false;
+        const int64_t step = static_cast<int64_t>(rateScale * kUnits);
+        int64_t left = count;
+        int64_t drawsMade = 0;
+        auto sample = [&] {
+            const int64_t sum = at + step;
+            if (sum >= kOne) {
+                at = (sum & ~int64_t{1}) - kOne;
+                ++drawsMade;
+            } else {
+                at = sum;
+            }
+            --left;
+        };
+        if ((step & 1) == 0) {
+            while (left > 0 && (at & 1) != 0) sample();
+            const int64_t total = at + left * step;
+            drawsMade += total >> 24;
+            at = total & (kOne - 1);
+            left = 0;
+        } else {
+            const int64_t turn = kOne + 1 - step, circle = step + 1;
+            while (left > 0 && ((at & 1) != 0 || at >= circle)) sample();
+            if (left > 0) {
+                // K draws take K + wraps(K) samples
+                const int64_t from = at;
+                auto wraps = [&](int64_t k) { return (circle - 1 - from + k * turn) / circle; };
+                auto samples = [&](int64_t k) { return k + wraps(k); };
+                int64_t k = left * circle / (circle + turn);
+                while (samples(k + 1) <= left) ++k;
+                while (k > 0 && samples(k) > left) --k;
+                at = from - k * turn + wraps(k) * circle;
+                drawsMade += k;
+                left -= samples(k);
+                while (left > 0) sample();  // the first of a draw's two samples
+            }
+        }
+        position = static_cast<float>(at) / kUnits;
+        draws = static_cast<uint32_t>(drawsMade);
+        return true;
+    }
 
     NoiseGenerator generator;
     float previous = 0.0f;

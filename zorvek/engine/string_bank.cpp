@@ -907,7 +907,7 @@ void StringBank::handOnExcitations(StringLoop* const* loops, int count, int fram
         for (int k = 0; k < count; ++k) {
             if (loops[k]->excitation != Excitation::Noise) continue;
             loops[k]->noise = drawn;
-            for (int n = 0; n < frames; ++n) drawn.next(loops[k]->rateScale);
+            drawn.skip(frames, loops[k]->rateScale);
         }
         noise = drawn;
     }

@@ -263,8 +263,8 @@ TEST(StringVectors, WideGiveTheSamplesOfNarrow) {
         for (float pickup : kPickups) {
             for (float plug : {0.0f, 1.0f / 6.0f, 0.5f, 1.0f}) {
                 StringRig wide(true, true, rate), narrow(true, false, rate);
-                ASSERT_NO_FATAL_FAILURE(expectSameSamples(wide.play(plug, pickup), narrow.play(plug, pickup),
-                                                          std::to_string(rate) + " Hz, " + pickupAndPlug(pickup, plug)));
+                const std::string what = std::to_string(rate) + " Hz, " + pickupAndPlug(pickup, plug);
+                ASSERT_NO_FATAL_FAILURE(expectSameSamples(wide.play(plug, pickup), narrow.play(plug, pickup), what));
             }
         }
     }
@@ -293,12 +293,12 @@ TEST(NoiseGenerator, SkippingMovesOnAsFarAsDrawing) {
 
 // Skipping samples of the noise leaves it where drawing them one by one
 // does, at rates on either side of 44.1 kHz, from positions the noise has
-// come to, in the audio thread's rounding (where the rates from 44.1 to 88.2
-// kHz jump many samples at once) and in the default one.
+// come to, in the audio thread's rounding (where 22.05 to 29.4 kHz and 44.1
+// to 88.2 kHz jump many samples at once) and in the default one.
 TEST(ResampledNoise, SkippingLeavesItWhereDrawingDoes) {
     for (bool truncating : {true, false}) {
-        for (float rate : {22050.0f, 32000.0f, 44100.0f, 44101.0f, 48000.0f, 50000.0f, 64000.0f, 88199.0f, 88200.0f,
-                           96000.0f, 192000.0f}) {
+        for (float rate : {22050.0f, 22051.0f, 24000.0f, 29400.0f, 29401.0f, 32000.0f, 44100.0f, 44101.0f, 48000.0f,
+                           50000.0f, 64000.0f, 88199.0f, 88200.0f, 96000.0f, 192000.0f}) {
             const float rateScale = 44100.0f * (1.0f / rate);
             for (int before : {0, 1, 2, 3, 13, 240, 1001}) {
                 for (int count : {0, 1, 2, 3, 7, 12, 13, 110, 219, 240, 241, 960, 4096}) {

@@ -124,15 +124,9 @@ public:
             return;
         }
         uint32_t draws = 0;
-        if (!skipByRotation(count, rateScale, draws)) {
+        if (!skipAtOnce(count, rateScale, draws)) {
             float at = position;
-            for (int n = 0; n < count; ++n) {
-                at += rateScale;
-                while (at >= 1.0f) {
-                    at -= 1.0f;
-                    ++draws;
-                }
-            }
+            for (int n = 0; n < count; ++n) draws += stepPosition(at, rateScale);
             position = at;
         }
         drawn(draws, rateScale < 1.0f);
@@ -164,31 +158,61 @@ private:
         }
     }
 
-    // skip() in one step for 0.5 <= rateScale < 1 (above 44.1 kHz up to
-    // 88.2 kHz), with the arithmetic rounding toward zero as on the audio
-    // thread; false, with nothing moved, elsewhere. In units of 2^-24 the
-    // step M and every position P are whole numbers, and a sum of 1 or more
-    // drops its last bit. For an even M all positions stay even and every sum
-    // is exact: P moves on by M a sample, less 2^24 at each draw. For an odd
-    // M an even P goes to P − d at the next draw, d = 2^24 + 1 − M, in one
-    // sample when P >= d and otherwise in two, to P − d + M + 1: turns of a
-    // circle of M + 1 by d, counted at once.
-    bool skipByRotation(int count, float rateScale, uint32_t& draws) {
-        constexpr int64_t kOne = int64_t{1} << 24;
-        constexpr float kUnits = 16777216.0f;  // 2^24, exact either way
-        if (!(rateScale >= 0.5f && rateScale < 1.0f) || !(position >= 0.0f && position < 1.0f)) return false;
-        if ((_mm_getcsr() & platform::kMxcsrTowardZero) != platform::kMxcsrTowardZero) return false;
-        const float units = position * kUnits;
+    // One sample of skip(): its position, and how many draws it makes.
+    static uint32_t stepPosition(float& at, float rateScale) {
+        uint32_t draws = 0;
+        at += rateScale;
+        while (at >= 1.0f) {
+            at -= 1.0f;
+            ++draws;
+        }
+        return draws;
+    }
+
+    // skip() at once where the arithmetic rounds toward zero, as on the audio
+    // thread, for rates whose positions follow a pattern; false, with nothing
+    // moved, elsewhere.
+    // - A whole rateScale (22.05 kHz): after one sample the position stays.
+    // - 0.5 <= rateScale < 1 (above 44.1 kHz up to 88.2 kHz) and 1.5 <=
+    //   rateScale < 2 (22.05 to 29.4 kHz): in units of 2^-24 (2^-23) every
+    //   position P and the step M of its fraction (rateScale − 1) are whole
+    //   numbers; a sum that reaches the next 1 (2) drops its last bit and
+    //   makes one draw more. For an even M every position stays even and
+    //   every sum is exact: P moves on by M a sample, modulo the unit. For an
+    //   odd M an even P goes to P − d at the next extra draw, d = unit + 1 − M,
+    //   in one sample when P >= d and otherwise in two, to P − d + M + 1:
+    //   turns of a circle of M + 1 by d, counted at once.
+    bool skipAtOnce(int count, float rateScale, uint32_t& draws) {
+        if (count == 0 || (_mm_getcsr() & platform::kMxcsrTowardZero) != platform::kMxcsrTowardZero) return false;
+        if (!(position >= 0.0f && position < 1.0f)) return false;
+        constexpr float kLargestWhole = 8388608.0f;  // 2^23: every float from here on is whole
+        if (rateScale >= 1.0f && rateScale < kLargestWhole && rateScale == std::floor(rateScale)) {
+            draws = stepPosition(position, rateScale) +
+                    static_cast<uint32_t>(rateScale) * static_cast<uint32_t>(count - 1);
+            return true;
+        }
+        int64_t unit;
+        uint32_t drawsPerSample;
+        if (rateScale >= 0.5f && rateScale < 1.0f) {
+            unit = int64_t{1} << 24;
+            drawsPerSample = 0;
+        } else if (rateScale >= 1.5f && rateScale < 2.0f) {
+            unit = int64_t{1} << 23;
+            drawsPerSample = 1;
+        } else {
+            return false;
+        }
+        const float units = position * static_cast<float>(unit);  // exact: a power of two
         int64_t at = static_cast<int64_t>(units);
         if (static_cast<float>(at) != units) return false;
-        const int64_t step = static_cast<int64_t>(rateScale * kUnits);
+        const int64_t step = static_cast<int64_t>(rateScale * static_cast<float>(unit)) - drawsPerSample * unit;
         int64_t left = count;
-        int64_t drawsMade = 0;
+        int64_t extra = 0;
         auto sample = [&] {
             const int64_t sum = at + step;
-            if (sum >= kOne) {
-                at = (sum & ~int64_t{1}) - kOne;
-                ++drawsMade;
+            if (sum >= unit) {
+                at = (sum & ~int64_t{1}) - unit;
+                ++extra;
             } else {
                 at = sum;
             }
@@ -197,14 +221,14 @@ private:
         if ((step & 1) == 0) {
             while (left > 0 && (at & 1) != 0) sample();
             const int64_t total = at + left * step;
-            drawsMade += total >> 24;
-            at = total & (kOne - 1);
+            extra += total / unit;
+            at = total % unit;
             left = 0;
         } else {
-            const int64_t turn = kOne + 1 - step, circle = step + 1;
+            const int64_t turn = unit + 1 - step, circle = step + 1;
             while (left > 0 && ((at & 1) != 0 || at >= circle)) sample();
             if (left > 0) {
-                // K draws take K + wraps(K) samples
+                // k extra draws take k + wraps(k) samples
                 const int64_t from = at;
                 auto wraps = [&](int64_t k) { return (circle - 1 - from + k * turn) / circle; };
                 auto samples = [&](int64_t k) { return k + wraps(k); };
@@ -212,13 +236,13 @@ private:
                 while (samples(k + 1) <= left) ++k;
                 while (k > 0 && samples(k) > left) --k;
                 at = from - k * turn + wraps(k) * circle;
-                drawsMade += k;
+                extra += k;
                 left -= samples(k);
-                while (left > 0) sample();  // the first of a draw's two samples
+                while (left > 0) sample();  // the first of an extra draw's two samples
             }
         }
-        position = static_cast<float>(at) / kUnits;
-        draws = static_cast<uint32_t>(drawsMade);
+        position = static_cast<float>(at) / static_cast<float>(unit);
+        draws = static_cast<uint32_t>(extra) + drawsPerSample * static_cast<uint32_t>(count);
         return true;
     }
 

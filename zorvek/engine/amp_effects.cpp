@@ -1,9 +1,13 @@
 #include "amp_effects.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <emmintrin.h>
 
 #include "angles.h"
 #include "finite_state.h"
+#include "library_sine.h"
 #include "rate_scaling.h"
 
 namespace zorvek {
@@ -120,11 +124,22 @@ void AmpEffects::ringModulator(float* left, float* right, int offset, int frames
         const int ratio = static_cast<int>(ratioParam * 15.0f + 1.0f);
         return kLowestNoteHz * std::pow(2.0f, glidePitch / 12.0f) / sampleRate * static_cast<float>(ratio) * 0.0625f;
     });
+    // the carriers' sines for a run of samples at once
+    constexpr int kRun = 64;
+    float carriers[2][kRun];
     float phase = ringPhase;  // a local: the output stores cannot touch it
-    for (int n = offset; n < offset + frames; ++n) {
-        advancePhase(phase, increment);
-        left[n] = 2.0f * left[n] * std::sin(kTwoPi * phase);
-        right[n] = 2.0f * right[n] * std::sin(kTwoPi * phase + kRingQuadrature);
+    for (int start = offset; start < offset + frames; start += kRun) {
+        const int count = std::min(kRun, offset + frames - start);
+        for (int i = 0; i < count; ++i) {
+            advancePhase(phase, increment);
+            carriers[0][i] = kTwoPi * phase;
+            carriers[1][i] = kTwoPi * phase + kRingQuadrature;
+        }
+        for (float* carrier : carriers) librarySines(carrier, carrier, count);
+        for (int i = 0; i < count; ++i) {
+            left[start + i] = 2.0f * left[start + i] * carriers[0][i];
+            right[start + i] = 2.0f * right[start + i] * carriers[1][i];
+        }
     }
     ringPhase = phase;
 }
@@ -177,6 +192,38 @@ void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
     harmonizerFilter = filter;
 }
 
+namespace {
+
+constexpr int kTalkboxRun = 64;
+
+// The talkbox's vowel sweep (a triangle of the phase) in place of its
+// phases, and its three formants' angles, held below their limit; `count`
+// is a multiple of four. Four lanes at a time, each rounding as one value
+// alone would.
+void formantAngles(float* sweep, int count, float scale, float toRadians, float (*angles)[kTalkboxRun]) {
+    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 scaleVector = _mm_set1_ps(scale), radians = _mm_set1_ps(toRadians);
+    const __m128 limit = _mm_set1_ps(kSvfLimitDamping005);
+    auto angle = [&](__m128 hertz) { return _mm_min_ps(limit, _mm_mul_ps(_mm_mul_ps(scaleVector, hertz), radians)); };
+    for (int i = 0; i < count; i += 4) {
+        const __m128 phase = _mm_loadu_ps(sweep + i);
+        // triangle(): 2 (wrapped − 0.5), made positive where it is below zero
+        const __m128 wrapped = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvttps_epi32(phase)));
+        const __m128 t = _mm_mul_ps(two, _mm_sub_ps(wrapped, half));
+        const __m128 below = _mm_cmplt_ps(t, zero);
+        const __m128 w = _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(t, signBit)), _mm_andnot_ps(below, t));
+        const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.97f), w), half);
+        _mm_storeu_ps(sweep + i, w);
+        _mm_storeu_ps(angles[0] + i, angle(_mm_sub_ps(_mm_set1_ps(2250.0f), _mm_mul_ps(_mm_set1_ps(1400.0f), w))));
+        _mm_storeu_ps(angles[1] + i, angle(_mm_sub_ps(_mm_set1_ps(2900.0f), _mm_mul_ps(_mm_set1_ps(700.0f), w))));
+        const __m128 bend = _mm_sub_ps(_mm_mul_ps(a, a), _mm_set1_ps(0.25f));
+        _mm_storeu_ps(angles[2] + i, angle(_mm_sub_ps(_mm_set1_ps(270.0f), _mm_mul_ps(_mm_set1_ps(1560.0f), bend))));
+    }
+}
+
+}  // namespace
+
 void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
     constexpr float kFormantPi = 3.1399198f;  // the talk box's own, a little short of the design's π
     constexpr float kDamping = kTalkboxDamping;  // also the input's level
@@ -186,27 +233,51 @@ void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
     const SvfTuning& tuning = scales.svfDamping005;
     // at 44.1 kHz the design's own coefficients, decided once for the call
     const bool designRate = tuning.atDesignRate();
-    auto tuned = [&](float f) { return designRate ? SvfTuning::Setting{f, kDamping} : tuning.at(f); };
+    // The formants follow the vowel sweep alone: a run of its phases is
+    // worked out first, then the formants' angles and their sines, several
+    // at once, then the filters.
+    constexpr int kRun = kTalkboxRun;
+    float sweep[kRun], frequencies[3][kRun], dampings[3][kRun];
     // locals: the output stores cannot touch them
     float phase = talkboxPhase;
-    StateVariableFilter formant[3] = {formants[0], formants[1], formants[2]};
-    for (int n = offset; n < offset + frames; ++n) {
-        const float w = triangle(phase);
-        const float xs = (left[n] + 0.001f) * kDamping;
-        const float a = 0.97f * w - 0.5f;
-        const SvfTuning::Setting sections[3] = {
-            tuned(svfCoefficient(scale * (2250.0f - 1400.0f * w) * toRadians, kSvfLimitDamping005)),
-            tuned(svfCoefficient(scale * (2900.0f - 700.0f * w) * toRadians, kSvfLimitDamping005)),
-            tuned(svfCoefficient(scale * (270.0f - 1560.0f * (a * a - 0.25f)) * toRadians, kSvfLimitDamping005)),
-        };
-        for (int i = 0; i < 3; ++i) formant[i].step(xs, sections[i].frequency, sections[i].damping);
-        const float centre = w - 0.5f;
-        left[n] = right[n] = 8.0f * (formant[0].band * (1.0f - 0.3f * w * w) + 0.9f * formant[1].band +
-                                     formant[2].band * (0.4f - 1.6f * (centre * centre - 0.25f)));
-        advancePhase(phase, increment);
+    StateVariableFilter first = formants[0], second = formants[1], third = formants[2];
+    for (int start = offset; start < offset + frames; start += kRun) {
+        const int count = std::min(kRun, offset + frames - start);
+        // whole vectors of four, the last phase repeated past the run's end
+        const int lanes = (count + 3) & ~3;
+        for (int i = 0; i < count; ++i) {
+            sweep[i] = phase;
+            advancePhase(phase, increment);
+        }
+        for (int i = count; i < lanes; ++i) sweep[i] = sweep[count - 1];
+        formantAngles(sweep, lanes, scale, toRadians, frequencies);
+        for (float* angles : frequencies) librarySines(angles, angles, lanes);
+        // the design's coefficients, then (away from 44.1 kHz) the rate's
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < count; ++i) {
+                const float f = 2.0f * frequencies[k][i];
+                const SvfTuning::Setting section = designRate ? SvfTuning::Setting{f, kDamping} : tuning.at(f);
+                frequencies[k][i] = section.frequency;
+                dampings[k][i] = section.damping;
+            }
+        const float* in = left + start;
+        float* outLeft = left + start;
+        float* outRight = right + start;
+        for (int i = 0; i < count; ++i) {
+            const float w = sweep[i];
+            const float xs = (in[i] + 0.001f) * kDamping;
+            first.step(xs, frequencies[0][i], dampings[0][i]);
+            second.step(xs, frequencies[1][i], dampings[1][i]);
+            third.step(xs, frequencies[2][i], dampings[2][i]);
+            const float centre = w - 0.5f;
+            outLeft[i] = outRight[i] = 8.0f * (first.band * (1.0f - 0.3f * w * w) + 0.9f * second.band +
+                                               third.band * (0.4f - 1.6f * (centre * centre - 0.25f)));
+        }
     }
     talkboxPhase = phase;
-    for (int i = 0; i < 3; ++i) formants[i] = formant[i];
+    formants[0] = first;
+    formants[1] = second;
+    formants[2] = third;
 }
 
 }  // namespace zorvek

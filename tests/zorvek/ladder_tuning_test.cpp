@@ -1,12 +1,15 @@
 // Instances share the ladder's tuning for a rate: one built for a rate
 // another instance already set is the same to the bit, one for another rate
-// its own, also once more rates were set than are kept.
+// its own, also once more rates were set than are kept; without resonance the
+// ladder gives what its zero feedback would.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "platform/fp_environment.h"
 #include "zorvek/engine/ladder_lowpass.h"
 
 namespace {
@@ -81,6 +84,35 @@ TEST(LadderTuning, InstancesOnSeveralThreadsGetTheSameTuning) {
     for (auto& thread : threads) thread.join();
     for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i], i % 2 ? expected96k : made[0]) << i;
     EXPECT_NE(made[0], expected96k);
+}
+
+}  // namespace
+
+namespace {
+
+// Without resonance the ladder's loop carries zeros: the tick that leaves it
+// out gives the same numbers (a zero's sign aside, which == ignores) at and
+// away from 44.1 kHz, through silence, a loud signal that the cubic limits,
+// and back, in the block's rounding.
+TEST(LadderLowpass, WithoutResonanceTheSameAsWithItsZeroFeedback) {
+    const platform::TruncatingBlockScope block;
+    for (float rateScale : {1.0f, kScale48k, kScale96k, kScale22k}) {
+        LadderTuning tuning;
+        tuning.setRateScale(rateScale);
+        for (float corner : {0.005f, 0.3f, 1.4f}) {
+            zorvek::LadderLowpass resonant(true), unresonant(true);
+            const zorvek::LadderLowpass::Setting setting = resonant.setting(corner, 0.0f, tuning);
+            for (int n = 0; n < 3000; ++n) {
+                const float level = n < 100 || n > 2500 ? 0.0f : (n < 1500 ? 0.4f : 9.0f);
+                const float x = level * std::sin(0.05f * static_cast<float>(n)) + (n % 7 == 0 ? -0.0f : 0.0f);
+                const float a = tuning.atDesignRate() ? resonant.tick<true>(x, setting, tuning)
+                                                      : resonant.tick<false>(x, setting, tuning);
+                const float b = tuning.atDesignRate() ? unresonant.tickUnresonant<true>(x, setting, tuning)
+                                                      : unresonant.tickUnresonant<false>(x, setting, tuning);
+                ASSERT_EQ(a, b) << "rate scale " << rateScale << ", corner " << corner << ", sample " << n;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -86,12 +87,20 @@ void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
     const LadderTuning& tuning = scales.ladderTuning;
     float env = wahEnv;  // locals: the output stores cannot touch them
     LadderLowpass filter = wahFilter;
-    for (int n = offset; n < offset + frames; ++n) {
-        const float x = left[n];
-        env = a * env + (1.0f - a) * std::fabs(x);
-        const float y = filter.tick(x, sweep * env + 0.015f, 0.75f, tuning);
-        left[n] = right[n] = (x + 1.5f * y) * 0.5f;
-    }
+    // the filter inline, its rate decided once for the call
+    auto run = [&](auto designRate) {
+        for (int n = offset; n < offset + frames; ++n) {
+            const float x = left[n];
+            env = a * env + (1.0f - a) * std::fabs(x);
+            const LadderLowpass::Setting setting = filter.setting(sweep * env + 0.015f, 0.75f, tuning);
+            const float y = filter.tick<decltype(designRate)::value>(x, setting, tuning);
+            left[n] = right[n] = (x + 1.5f * y) * 0.5f;
+        }
+    };
+    if (tuning.atDesignRate())
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     wahEnv = env;
     wahFilter = filter;
 }
@@ -104,14 +113,22 @@ void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
     const LadderTuning& tuning = scales.ladderTuning;
     float env = wahEnv, phase = wahPhase;  // locals: the output stores cannot touch them
     LadderLowpass filter = wahFilter;
-    for (int n = offset; n < offset + frames; ++n) {
-        const float x = left[n];
-        follower.tick(env, std::fabs(x));
-        advancePhase(phase, increment);
-        const float lfo = 2.0f * triangle(phase);
-        const float y = filter.tick(x, lfo * env * env * sweep + 0.015f, 0.75f, tuning);
-        left[n] = right[n] = (x + 1.5f * y) * 0.5f;
-    }
+    // the filter inline, its rate decided once for the call
+    auto run = [&](auto designRate) {
+        for (int n = offset; n < offset + frames; ++n) {
+            const float x = left[n];
+            follower.tick(env, std::fabs(x));
+            advancePhase(phase, increment);
+            const float lfo = 2.0f * triangle(phase);
+            const LadderLowpass::Setting setting = filter.setting(lfo * env * env * sweep + 0.015f, 0.75f, tuning);
+            const float y = filter.tick<decltype(designRate)::value>(x, setting, tuning);
+            left[n] = right[n] = (x + 1.5f * y) * 0.5f;
+        }
+    };
+    if (tuning.atDesignRate())
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     wahEnv = env;
     wahPhase = phase;
     wahFilter = filter;
@@ -170,19 +187,29 @@ void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
     // locals: the output stores cannot touch them
     float fast = envFast, slow = envSlow, dc = dcTrack, previousZ = lastZ, sign = flip, sub = subOsc;
     LadderLowpass filter = harmonizerFilter;
-    for (int n = offset; n < offset + frames; ++n) {
-        const float x = left[n];
-        const float magnitude = std::fabs(x);
-        toFast.tick(fast, magnitude);
-        toSlow.tick(slow, magnitude);
-        const float up = (magnitude - slow) * fast;
-        toCentre.tick(dc, x);
-        const float z = filter.tick(x - dc, 0.005f, 0.0f, tuning);
-        if (previousZ > 0.0f && z < 0.0f) sign = sign < 0.0f ? 1.0f : -1.0f;
-        previousZ = z;
-        soften.tick(sub, sign);
-        left[n] = right[n] = x + sub * fast * downAmount - up * upAmount;
-    }
+    // The filter's setting once for the call, in the block's rounding: its
+    // corner is a member, which the compiler cannot work out beforehand in
+    // its own. It has no resonance; only the signs of its output matter.
+    const LadderLowpass::Setting setting = filter.setting(harmonizerCorner, 0.0f, tuning);
+    auto run = [&](auto designRate) {
+        for (int n = offset; n < offset + frames; ++n) {
+            const float x = left[n];
+            const float magnitude = std::fabs(x);
+            toFast.tick(fast, magnitude);
+            toSlow.tick(slow, magnitude);
+            const float up = (magnitude - slow) * fast;
+            toCentre.tick(dc, x);
+            const float z = filter.tickUnresonant<decltype(designRate)::value>(x - dc, setting, tuning);
+            if (previousZ > 0.0f && z < 0.0f) sign = sign < 0.0f ? 1.0f : -1.0f;
+            previousZ = z;
+            soften.tick(sub, sign);
+            left[n] = right[n] = x + sub * fast * downAmount - up * upAmount;
+        }
+    };
+    if (tuning.atDesignRate())
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     envFast = fast;
     envSlow = slow;
     dcTrack = dc;

@@ -50,6 +50,7 @@ private:
     float flip = 0.0f;
     float subOsc = 0.0f;
     LadderLowpass harmonizerFilter{true};
+    float harmonizerCorner = 0.005f;  // the lowpass that finds the zero crossings
     float talkboxPhase = 0.0f;  // the vowel sweep
     StateVariableFilter formants[3];
     // Per-call values that take a power, kept while their inputs (the rate,

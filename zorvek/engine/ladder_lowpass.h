@@ -124,6 +124,24 @@ public:
         return output(s.outputScale, s.outputGain) * s.gainUp / s.gainDown;
     }
 
+    // The same for a setting without resonance (r = 0): its feedback is zero,
+    // so nothing comes back around the loop and a sample does not wait on the
+    // last one's output. The filter gives the same numbers, but for the sign
+    // of a zero in its states, which no sum with another number keeps.
+    template <bool kDesignRate>
+    [[gnu::always_inline]] float tickUnresonant(float x, const Setting& s, const LadderTuning& tuning) {
+        if constexpr (kDesignRate) {
+            step(x, s.pole, 0.0f);
+            return output(s.outputScale, s.outputGain);
+        }
+        const int steps = tuning.steps();
+        const float rise = x - lastInput;
+        for (int i = 1; i < steps; ++i) step(lastInput + rise * tuning.stepFraction(i), s.pole, 0.0f);
+        step(lastInput + rise, s.pole, 0.0f);
+        lastInput = x;
+        return output(s.outputScale, s.outputGain) * s.gainUp / s.gainDown;
+    }
+
     void reset() { *this = LadderLowpass(limited); }
     bool finite() const { return allFinite({y1, y2, y3, y4, prevIn, lastInput, allpassOut}); }
 

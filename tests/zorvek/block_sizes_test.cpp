@@ -98,7 +98,8 @@ constexpr Case kCases[] = {
 };
 
 TEST(BlockSizes, TheSameSongGivesTheSameSamplesInBlocksOfEverySize) {
-    for (float rate : {44100.0f, 48000.0f}) {
+    // at 22.05 kHz a slice of 111 samples outlasts the feedback ring's delay (110.5) and renders in two pieces
+    for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f}) {
         for (const Case& c : kCases) {
             const std::vector<float> reference = play(c.program, c.mode, rate, 4096);
             double energy = 0.0;

@@ -87,6 +87,10 @@ const std::vector<Case>& cases() {
         {8, "chord off in POWER Rhythm Guitar", chord(), 0.6, chordOff()},
         {3, "chord off in POWER Dire Straits", chord(), 0.6, chordOff()},
         {35, "chord off in SINGLE PhaserFB", chord(), 0.6, chordOff()},
+        // a released string fades from where it was, also once its noise
+        // excitation has decayed (the time puts the release where the
+        // waveform is far from zero)
+        {49, "note-off in ELEKTRO Guitar 3000 after four seconds", {{0, 0x90, 40, 100}}, 3.9988, {{0, 0x80, 40, 0}}},
     };
     return table;
 }

@@ -209,7 +209,7 @@ void StringBank::clearVoices() {
 void StringBank::clearDelayLines() { lines.clear(); }
 
 void StringBank::clearLoopState(StringLoop& loop) {
-    loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = loop.entry = 0.0f;
+    loop.env = loop.loopLowpass = loop.exciteLowpass = loop.samplePos = loop.entry = loop.releaseFade = 0.0f;
     loop.playing = true;
 }
 
@@ -226,6 +226,7 @@ StringVoice* StringBank::firstSounding(int note) {
 }
 
 void StringBank::releaseVoice(StringVoice& s) {
+    if (s.gate != 0.0f) tunings[&s - strings].loop.releaseFade = 1.0f;
     s.keyHeld = false;
     s.gate = 0.0f;
     s.rampState = kRampRelease;

@@ -118,6 +118,11 @@ struct StringLoop {
     int writeIndex;
     int runStart;  // the write index before the current run
     float env, loopLowpass, exciteLowpass, releaseAge, samplePos;
+    // A released string's output fades out from where it was, over the
+    // envelope's 5 ms: 1 at the release. Its gain is the larger of this and
+    // the excitation's envelope, which, once the noise excitation has decayed
+    // with the ramp, is near 0 at the release and would cut the string off.
+    float releaseFade;
     float entry;  // the recording's entry ramp, 0 to 1 over its first heard samples
     StateVariableFilter harmonic;
     bool playing;
@@ -230,7 +235,8 @@ struct StringLoop {
         if constexpr (kReleased) {
             releaseAge += ageStep;
             env = moveToward(env, 0.0f, envStep);
-            o *= env;
+            releaseFade = moveToward(releaseFade, 0.0f, envStep);
+            o *= std::max(env, releaseFade);
         }
         o = std::clamp(o, -clip, clip);
         pickupLine[w] = o;
@@ -269,7 +275,8 @@ struct StringLoop {
                     if constexpr (kReleased) {
                         releaseAge += ageStep;
                         env = moveToward(env, 0.0f, envStep);
-                        fade[n] = env;
+                        releaseFade = moveToward(releaseFade, 0.0f, envStep);
+                        fade[n] = std::max(env, releaseFade);
                     }
                 }
                 return;
@@ -282,7 +289,8 @@ struct StringLoop {
             if constexpr (kReleased) {
                 releaseAge += ageStep;
                 env = moveToward(env, 0.0f, envStep);
-                fade[n] = env;
+                releaseFade = moveToward(releaseFade, 0.0f, envStep);
+                fade[n] = std::max(env, releaseFade);
             }
         }
     }

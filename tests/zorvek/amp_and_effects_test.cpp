@@ -422,6 +422,80 @@ TEST(LadderLowpass, FourPolesWithAGainOfFourAtDcAndAQuarterOfThatAtTheCutOff) {
     }
 }
 
+// The ladder away from 44.1 kHz as its equations are written: the steps
+// between two inputs, each fed back the output `feedbackDelay` steps ago
+// through the allpass for its fraction, and the passband's make-up.
+struct PlainSteppedLadder {
+    const LadderTuning& tuning;
+    float y[4]{}, prevIn = 0, lastInput = 0, history[16]{}, allpassIn = 0, allpassOut = 0;
+    int latest = 0;
+
+    float tick(float x, float f, float r) {
+        const float designed = 2.0f * r / (f * 20000.0f + 5050.0f) * 12000.0f;
+        const LadderTuning::Setting at = tuning.at(f);
+        const float feedback = designed * at.feedbackScale;
+        const float kk = at.pole, p = (kk + 1.0f) * 0.5f;
+        for (int i = 1; i <= tuning.steps(); ++i) {
+            const float in = lastInput + (x - lastInput) * tuning.stepFraction(i);
+            const int whole = static_cast<int>(tuning.feedbackDelay());
+            const float fraction = tuning.feedbackDelay() - static_cast<float>(whole);
+            const float a = (1.0f - fraction) / (1.0f + fraction);
+            const float back = history[(latest + 1 - whole) & 15];
+            const float delayed = a * back + allpassIn - a * allpassOut;
+            allpassIn = back;
+            allpassOut = delayed;
+            const float xin = in - feedback * delayed;
+            float previous = xin, stageIn = prevIn;
+            for (float& stage : y) {
+                const float n = p * (previous + stageIn) - kk * stage;
+                stageIn = stage;
+                previous = stage = n;
+            }
+            float& n4 = y[3];
+            n4 = std::clamp(n4, -4.4717f, 4.4717f);
+            n4 = n4 - 0.01667f * n4 * n4 * n4;
+            prevIn = xin;
+            latest = (latest + 1) & 15;
+            history[latest] = n4;
+        }
+        lastInput = x;
+        return (40000.0f - f) * y[3] * 0.0001f * (1.0f + feedback) / (1.0f + designed);
+    }
+};
+
+void expectStepsAsWritten() {
+    // one step per sample with a delay of one step and a fraction (48 kHz), of
+    // whole steps (88.2 kHz) and of several with a fraction (96, 192 kHz);
+    // several steps per sample (22.05, 11.025 kHz)
+    for (const float rate : {48000.0f, 88200.0f, 96000.0f, 192000.0f, 22050.0f, 11025.0f, 32000.0f}) {
+        SCOPED_TRACE(rate);
+        LadderTuning tuning;
+        tuning.setRateScale(44100.0f / rate);
+        ASSERT_FALSE(tuning.atDesignRate());
+        for (const float r : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(r);
+            LadderLowpass filter;
+            PlainSteppedLadder plain{tuning};
+            std::minstd_rand noise(7);
+            int different = 0;
+            for (int n = 0; n < 4000; ++n) {
+                // a loud square under noise, so that the output's clip takes part
+                const float x = (n % 90 < 45 ? 3.0f : -3.0f) + static_cast<float>(noise() % 2001) * 0.001f - 1.0f;
+                const float f = 0.2f + 0.1f * static_cast<float>(n % 7);
+                different += filter.tick(x, f, r, tuning) != plain.tick(x, f, r);
+            }
+            EXPECT_EQ(different, 0);
+        }
+    }
+}
+
+TEST(LadderLowpass, AwayFromTheDesignRateItStepsAsItsEquationsSay) {
+    expectStepsAsWritten();
+    // and as the audio thread rounds
+    const platform::TruncatingBlockScope block;
+    expectStepsAsWritten();
+}
+
 TEST(LadderLowpass, ResonanceLowersTheDcGainAndRaisesAPeakBelowTheCutOff) {
     const double cutOff = 0.187169;  // f = 0.25
     const double dc = ladderGain(0.25f, 0.5f, 0.0);

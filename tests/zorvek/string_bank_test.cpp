@@ -321,6 +321,39 @@ TEST(ResampledNoise, SkippingLeavesItWhereDrawingDoes) {
     }
 }
 
+// The noise of a run made at once gives the values of drawing sample by
+// sample, and leaves the noise where they do; where it cannot (away from
+// 44.1 to 88.2 kHz, or in the default rounding) it moves nothing.
+TEST(ResampledNoise, ARunDrawnAtOnceGivesTheValuesOfDrawingOneByOne) {
+    for (bool truncating : {true, false}) {
+        for (float rate : {32000.0f, 44101.0f, 48000.0f, 50000.0f, 64000.0f, 88199.0f, 88200.0f, 96000.0f}) {
+            const float rateScale = 44100.0f * (1.0f / rate);
+            for (int before : {0, 1, 2, 13, 1001}) {
+                for (int count : {0, 1, 2, 3, 4, 12, 13, 219, 240, 256}) {
+                    std::optional<platform::TruncatingBlockScope> scope;
+                    if (truncating) scope.emplace();
+                    ResampledNoise drawn, atOnce;
+                    for (int n = 0; n < before; ++n) {
+                        drawn.next(rateScale);
+                        atOnce.next(rateScale);
+                    }
+                    const std::string what = std::to_string(rate) + " Hz, " + std::to_string(before) + " then " +
+                                             std::to_string(count) + (truncating ? "" : ", rounding to nearest");
+                    std::vector<float> values(static_cast<size_t>(count) + 1, 7.0f);
+                    const bool made = atOnce.drawBetween(values.data(), count, rateScale);
+                    EXPECT_EQ(made, truncating && rate > 44100.0f && rate <= 88200.0f) << what;
+                    if (made) {
+                        for (int n = 0; n < count; ++n) ASSERT_EQ(values[n], drawn.next(rateScale)) << what << " " << n;
+                    }
+                    EXPECT_EQ(values[count], 7.0f) << what;
+                    for (int n = 0; n < 300; ++n)
+                        ASSERT_EQ(drawn.next(rateScale), atOnce.next(rateScale)) << what << ", after, " << n;
+                }
+            }
+        }
+    }
+}
+
 // A held string's run, four or (where the processor has the vectors) eight
 // samples at a time, gives what the sample-by-sample run gives, bit for bit:
 // the lanes' inputs, the pickup samples and the lines.

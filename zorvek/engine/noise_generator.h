@@ -139,6 +139,49 @@ public:
         for (int n = 0; n < count; ++n) values[n] = values[n] * 3.051e-05f - 0.5f;
     }
 
+    // The next `count` samples (at most kMostBetween) as next(rateScale)
+    // gives them, for 0.5 <= rateScale < 1 where the arithmetic rounds
+    // toward zero (see skipAtOnce()): each sample's position stepped in whole
+    // numbers of 2^-24 and how many draws come before it, then the draws
+    // made together, then each sample between its two; false, with nothing
+    // moved, elsewhere.
+    static constexpr int kMostBetween = 256;
+    bool drawBetween(float* values, int count, float rateScale) {
+        constexpr int64_t kUnit = int64_t{1} << 24;
+        constexpr float kUnits = 16777216.0f;
+        if (count > kMostBetween || !(rateScale >= 0.5f && rateScale < 1.0f) || !truncating()) return false;
+        if (!(position >= 0.0f && position < 1.0f)) return false;
+        const float units = position * kUnits;
+        int64_t at = static_cast<int64_t>(units);
+        if (static_cast<float>(at) != units) return false;
+        const int64_t step = static_cast<int64_t>(rateScale * kUnits);
+        int32_t positions[kMostBetween];
+        int32_t drawsBefore[kMostBetween];
+        int32_t draws = 0;
+        for (int n = 0; n < count; ++n) {
+            const int64_t sum = at + step;
+            const bool draws1 = sum >= kUnit;
+            at = draws1 ? (sum & ~int64_t{1}) - kUnit : sum;
+            draws += draws1;
+            positions[n] = static_cast<int32_t>(at);
+            drawsBefore[n] = draws;
+        }
+        // the two values the first sample may run between, then the draws
+        float between[kMostBetween + 2];
+        between[0] = previous;
+        between[1] = current;
+        generator.fill(between + 2, draws);
+        for (int d = 2; d < draws + 2; ++d) between[d] = between[d] * 3.051e-05f - 0.5f;
+        for (int n = 0; n < count; ++n) {
+            const float before = between[drawsBefore[n]], after = between[drawsBefore[n] + 1];
+            values[n] = before + (after - before) * (static_cast<float>(positions[n]) / kUnits);
+        }
+        previous = between[draws];
+        current = between[draws + 1];
+        position = static_cast<float>(at) / kUnits;
+        return true;
+    }
+
     // Where the draws stand, as one word.
     uint32_t drawPosition() const { return generator.position(); }
     void moveDrawsTo(uint32_t draws) { generator.moveTo(draws); }
@@ -156,6 +199,11 @@ private:
             previous = current;
             current = draw();
         }
+    }
+
+    // Whether the arithmetic rounds toward zero, as on the audio thread.
+    static bool truncating() {
+        return (_mm_getcsr() & platform::kMxcsrTowardZero) == platform::kMxcsrTowardZero;
     }
 
     // One sample of skip(): its position, and how many draws it makes.
@@ -183,7 +231,7 @@ private:
     //   in one sample when P >= d and otherwise in two, to P − d + M + 1:
     //   turns of a circle of M + 1 by d, counted at once.
     bool skipAtOnce(int count, float rateScale, uint32_t& draws) {
-        if (count == 0 || (_mm_getcsr() & platform::kMxcsrTowardZero) != platform::kMxcsrTowardZero) return false;
+        if (count == 0 || !truncating()) return false;
         if (!(position >= 0.0f && position < 1.0f)) return false;
         constexpr float kLargestWhole = 8388608.0f;  // 2^23: every float from here on is whole
         if (rateScale >= 1.0f && rateScale < kLargestWhole && rateScale == std::floor(rateScale)) {

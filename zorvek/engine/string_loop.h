@@ -259,8 +259,14 @@ struct StringLoop {
     [[gnu::always_inline]] void exciteRun(int frames, FretNoise& fret, float* __restrict excited,
                                           float* __restrict fade) {
         if constexpr (kExcitation == Excitation::Noise && !kFretNoise) {
-            if (rateScale == 1.0f) {  // a draw a sample: the run's draws first, all at once
+            // the run's noise first, all at once: at 44.1 kHz a draw a
+            // sample, from 44.1 up to 88.2 kHz between draws made together
+            bool drawn = rateScale == 1.0f;
+            if (drawn)
                 noise.drawMany(excited, frames);
+            else
+                drawn = noise.drawBetween(excited, frames, rateScale);
+            if (drawn) {
                 if (!kReleased && env == target) {  // the envelope stays where it is
                     const __m128 env4 = _mm_set1_ps(env), level4 = _mm_set1_ps(noiseLevel);
                     int n = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/fp_environment.h"
 #include "zorvek/engine/bounded_math.h"
@@ -59,6 +61,22 @@ TEST(BoundedSine, SweptCoefficientFollowsThePerCallOne) {
         EXPECT_LE(floatsApart(sweptSvfCoefficient(held), svfCoefficient(angle, kSvfLimitDamping07)), 1) << angle;
     }
     EXPECT_EQ(sweptSvfCoefficient(kSvfLimitDamping07), 2.0f * boundedSine(kSvfLimitDamping07));
+}
+
+// A run of sines two at a time gives the same floats as one at a time, in
+// runs of odd and even length, in both roundings.
+TEST(BoundedSine, ARunGivesTheSameFloatsAsOneAtATime) {
+    for (bool truncating : {false, true}) {
+        std::unique_ptr<platform::TruncatingBlockScope> block;
+        if (truncating) block = std::make_unique<platform::TruncatingBlockScope>();
+        for (int count : {0, 1, 2, 7, 64, 4001}) {
+            std::vector<float> angles(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) angles[i] = -kHalfPi + 2.0f * kHalfPi * static_cast<float>(i) / 4000.0f;
+            std::vector<float> sines = angles;
+            boundedSines(sines.data(), count);
+            for (int i = 0; i < count; ++i) ASSERT_EQ(sines[i], boundedSine(angles[i])) << angles[i] << " " << truncating;
+        }
+    }
 }
 
 }  // namespace

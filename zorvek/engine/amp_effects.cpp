@@ -280,13 +280,13 @@ void AmpEffects::talkbox(float* left, float* right, int offset, int frames) {
         formantAngles(sweep, lanes, scale, toRadians, frequencies);
         for (float* angles : frequencies) librarySines(angles, angles, lanes);
         // the design's coefficients, then (away from 44.1 kHz) the rate's
-        for (int k = 0; k < 3; ++k)
-            for (int i = 0; i < count; ++i) {
-                const float f = 2.0f * frequencies[k][i];
-                const SvfTuning::Setting section = designRate ? SvfTuning::Setting{f, kDamping} : tuning.at(f);
-                frequencies[k][i] = section.frequency;
-                dampings[k][i] = section.damping;
-            }
+        for (int k = 0; k < 3; ++k) {
+            for (int i = 0; i < lanes; ++i) frequencies[k][i] *= 2.0f;
+            if (designRate)
+                std::fill(dampings[k], dampings[k] + count, kDamping);
+            else
+                tuning.atMany(frequencies[k], frequencies[k], dampings[k], lanes);
+        }
         const float* in = left + start;
         float* outLeft = left + start;
         float* outRight = right + start;

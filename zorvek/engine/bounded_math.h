@@ -9,6 +9,8 @@
 // sample waits on a short chain of operations. Any thread.
 #pragma once
 
+#include <emmintrin.h>
+
 namespace zorvek {
 
 namespace bounded_math_detail {
@@ -33,6 +35,28 @@ inline double sineSeries(double r) {
 // sin(angle) for |angle| ≤ π/2.
 inline float boundedSine(float angle) {
     return static_cast<float>(bounded_math_detail::sineSeries(static_cast<double>(angle)));
+}
+
+// The same for a run of angles, in place, two at a time in SSE2's double
+// lanes: the same operations, so the same floats.
+inline void boundedSines(float* angles, int count) {
+    using namespace bounded_math_detail;
+    auto term = [](double c) { return _mm_set1_pd(c); };
+    auto plusProduct = [](__m128d a, __m128d b, __m128d c) { return _mm_add_pd(a, _mm_mul_pd(b, c)); };
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d r = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(angles + i))));
+        const __m128d z = _mm_mul_pd(r, r);
+        const __m128d z2 = _mm_mul_pd(z, z);
+        const __m128d z4 = _mm_mul_pd(z2, z2);
+        const __m128d low = _mm_add_pd(plusProduct(term(kSineTerm<0>), term(kSineTerm<1>), z),
+                                       _mm_mul_pd(z2, plusProduct(term(kSineTerm<2>), term(kSineTerm<3>), z)));
+        const __m128d high = _mm_add_pd(plusProduct(term(kSineTerm<4>), term(kSineTerm<5>), z),
+                                        _mm_mul_pd(z2, plusProduct(term(kSineTerm<6>), term(kSineTerm<7>), z)));
+        const __m128d sine = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, z), plusProduct(low, z4, high)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(angles + i), _mm_castps_si128(_mm_cvtpd_ps(sine)));
+    }
+    for (; i < count; ++i) angles[i] = boundedSine(angles[i]);
 }
 
 }  // namespace zorvek

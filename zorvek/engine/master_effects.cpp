@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "amp_effects.h"
+#include "bounded_math.h"
 #include "rate_scaling.h"
 
 namespace zorvek {
@@ -32,6 +35,36 @@ constexpr float kRotorDamping = 0.7f;  // also the rotors' input level
 // the rotor's rate, which would go on after the strings.
 constexpr float kRotorOffset = 0.001f;
 constexpr float kRotorRest = kRotorDamping * kRotorOffset;
+
+constexpr int kLeslieRun = 64;
+
+// From the phases of a run (one more than `count`, a multiple of four: each
+// sample's phase before its step and after), four samples at a time: the
+// taps' position (a triangle a quarter turn on), the rotors' turn (the
+// triangle after the step, made bipolar) and the two rotors' filter angles,
+// held below their limit. Each lane rounds as one value alone would.
+void rotorPositions(const float* phases, int count, float* taps, float* turns, float (*angles)[kLeslieRun]) {
+    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f), signBit = _mm_set1_ps(-0.0f);
+    auto triangle = [&](__m128 phase) {
+        const __m128 wrapped = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvttps_epi32(phase)));
+        const __m128 t = _mm_mul_ps(two, _mm_sub_ps(wrapped, half));
+        const __m128 below = _mm_cmplt_ps(t, zero);
+        return _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(t, signBit)), _mm_andnot_ps(below, t));
+    };
+    auto angle = [&](__m128 side) {
+        const __m128 squared = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.9f), side), side);
+        return _mm_min_ps(_mm_set1_ps(kSvfLimitDamping07),
+                          _mm_mul_ps(_mm_set1_ps(0.8f), _mm_add_ps(_mm_set1_ps(0.1f), squared)));
+    };
+    for (int i = 0; i < count; i += 4) {
+        _mm_storeu_ps(taps + i, triangle(_mm_add_ps(_mm_loadu_ps(phases + i), _mm_set1_ps(0.25f))));
+        const __m128 co = _mm_mul_ps(two, _mm_sub_ps(triangle(_mm_loadu_ps(phases + i + 1)), half));
+        _mm_storeu_ps(turns + i, co);
+        _mm_storeu_ps(angles[0] + i, angle(_mm_mul_ps(_mm_add_ps(co, one), half)));
+        _mm_storeu_ps(angles[1] + i, angle(_mm_mul_ps(_mm_sub_ps(one, co), half)));
+    }
+}
 
 constexpr size_t kModFloats = 16384;
 constexpr size_t kDubFloats = 32768;
@@ -259,33 +292,30 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
     const float increment = (speed + 0.2f) * 8.82f * scales.invRate;
     const float modulation = controls.param(kFxPar2);
     const SvfTuning& tuning = scales.svfDamping07;
-    // at 44.1 kHz the design's own coefficients, decided once for the call
-    const bool designRate = tuning.atDesignRate();
-    auto tuned = [&](float f) { return designRate ? SvfTuning::Setting{f, kRotorDamping} : tuning.at(f); };
     // The rotors' positions and their filters' tunings follow the phase
-    // alone: a run of them is worked out first, the tunings' sines in a loop
-    // of their own that the compiler runs on several samples at once.
-    constexpr int kRun = 64;
-    float taps[kRun], turns[kRun], tunings[2][kRun];
+    // alone: a run of phases is worked out first, then from them, several
+    // samples at once, the taps, the turns and the tunings, then the rotors.
+    constexpr int kRun = kLeslieRun;
+    float phases[kRun + 4], taps[kRun], turns[kRun], frequencies[2][kRun], dampings[2][kRun];
     // locals: the output stores cannot touch them
     int index = l.index;
     float phase = l.phase;
     StateVariableFilter rotor[2] = {l.rotor[0], l.rotor[1]};
     for (int start = 0; start < frames; start += kRun) {
         const int count = std::min(kRun, frames - start);
+        // whole vectors of four, the last phase repeated past the run's end
+        const int lanes = (count + 3) & ~3;
         for (int i = 0; i < count; ++i) {
-            taps[i] = triangle(phase + 0.25f);
+            phases[i] = phase;
             advancePhase(phase, increment);
-            // the two rotors turn in opposite phase; each has its own resonant filter
-            const float co = bipolar(phase);
-            const float g = (co + 1.0f) * 0.5f;
-            const float h = (1.0f - co) * 0.5f;
-            turns[i] = co;
-            tunings[0][i] = std::min(0.8f * (0.1f + 0.9f * g * g), kSvfLimitDamping07);
-            tunings[1][i] = std::min(0.8f * (0.1f + 0.9f * h * h), kSvfLimitDamping07);
         }
-        for (float* angles : tunings)
-            for (int i = 0; i < count; ++i) angles[i] = sweptSvfCoefficient(angles[i]);
+        for (int i = count; i <= lanes; ++i) phases[i] = phase;
+        rotorPositions(phases, lanes, taps, turns, frequencies);
+        for (int k = 0; k < 2; ++k) {
+            boundedSines(frequencies[k], lanes);
+            for (int i = 0; i < lanes; ++i) frequencies[k][i] *= 2.0f;
+            tuning.atMany(frequencies[k], frequencies[k], dampings[k], lanes);
+        }
         float* outLeft = left + start;
         float* outRight = right + start;
         for (int i = 0; i < count; ++i) {
@@ -295,9 +325,8 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
             const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + kRotorOffset;
             index = (index + 1) & modMask;
             const float co = turns[i];
-            const SvfTuning::Setting rotors[2] = {tuned(tunings[0][i]), tuned(tunings[1][i])};
-            rotor[0].step(kRotorDamping * r2, rotors[0].frequency, rotors[0].damping);
-            rotor[1].step(kRotorDamping * r1, rotors[1].frequency, rotors[1].damping);
+            rotor[0].step(kRotorDamping * r2, frequencies[0][i], dampings[0][i]);
+            rotor[1].step(kRotorDamping * r1, frequencies[1][i], dampings[1][i]);
             outLeft[i] = (1.0f + co * modulation) * (rotor[0].low - kRotorRest) * 1.8f;
             outRight[i] = (1.0f - co * modulation) * (rotor[1].low - kRotorRest) * 1.8f;
         }

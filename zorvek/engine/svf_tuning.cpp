@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "angles.h"
 
 namespace zorvek {
@@ -33,6 +35,44 @@ void SvfTuning::setRateScale(float rateScale, float damping, float highest) {
         }
         frequencies[i] = static_cast<float>(frequency);
         dampings[i] = static_cast<float>(newDamping);
+    }
+}
+
+void SvfTuning::atMany(const float* f, float* frequency, float* damping, int count) const {
+    if (designRate) {
+        for (int n = 0; n < count; ++n) {
+            frequency[n] = f[n];
+            damping[n] = designDamping;
+        }
+        return;
+    }
+    const __m128 toPosition = _mm_set1_ps(highestCoefficient), steps = _mm_set1_ps(static_cast<float>(kSteps));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128i last = _mm_set1_epi32(kSteps - 1);
+    int n = 0;
+    for (; n + 4 <= count; n += 4) {
+        // clamp(f / highest, 0, 1) · steps; the entry below, at most the last but one
+        const __m128 position = _mm_mul_ps(
+            _mm_min_ps(one, _mm_max_ps(zero, _mm_div_ps(_mm_loadu_ps(f + n), toPosition))), steps);
+        const __m128i whole = _mm_cvttps_epi32(position);
+        const __m128i beyond = _mm_cmpgt_epi32(whole, last);
+        const __m128i entry = _mm_or_si128(_mm_and_si128(beyond, last), _mm_andnot_si128(beyond, whole));
+        const __m128 fraction = _mm_sub_ps(position, _mm_cvtepi32_ps(entry));
+        alignas(16) int entries[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(entries), entry);
+        auto lerp = [&](const float* table) {
+            const __m128 below = _mm_setr_ps(table[entries[0]], table[entries[1]], table[entries[2]], table[entries[3]]);
+            const __m128 above =
+                _mm_setr_ps(table[entries[0] + 1], table[entries[1] + 1], table[entries[2] + 1], table[entries[3] + 1]);
+            return _mm_add_ps(below, _mm_mul_ps(fraction, _mm_sub_ps(above, below)));
+        };
+        _mm_storeu_ps(frequency + n, lerp(frequencies));
+        _mm_storeu_ps(damping + n, lerp(dampings));
+    }
+    for (; n < count; ++n) {
+        const Setting s = at(f[n]);
+        frequency[n] = s.frequency;
+        damping[n] = s.damping;
     }
 }
 

@@ -34,6 +34,10 @@ public:
                 dampings[i] + fraction * (dampings[i + 1] - dampings[i])};
     }
 
+    // The settings for a run of design coefficients, as at() gives them one
+    // by one; the positions in the table four at a time. `f` may be `frequency`.
+    void atMany(const float* f, float* frequency, float* damping, int count) const;
+
 private:
     static constexpr int kSteps = 256;
 

@@ -54,7 +54,8 @@ void GuitarEngine::setSampleRate(float sampleRate) {
     const int ringWhole = std::max(static_cast<int>(ringDelay), 1);
     feedback.readFraction = std::max(ringDelay - static_cast<float>(ringWhole), 0.0f);
     feedback.writeIndex = (feedback.readIndex + ringWhole) & kFeedbackRingMask;
-    if (feedback.zerosWritten < kFeedbackRingSize) feedback.zerosWritten = 0;  // they lay before the old index
+    // the zeros counted lie behind the old write index; a ring all silent stays so
+    if (feedback.zerosWritten < kFeedbackRingSize) feedback.zerosWritten = 0;
     aheadReach = ringWhole;
     aheadStart = aheadEnd = 0;  // what was rendered ahead was for the old rate
 }

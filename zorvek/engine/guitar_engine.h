@@ -117,7 +117,7 @@ private:
     bool sliceOutputQuiet = false;
     // The driver's slice: frames still to render, and the slice rendered
     // ahead, ahead[0 .. aheadEnd) of which aheadStart on are still to hand
-    // out; all zeros, and not written, when aheadSilent.
+    // out; when aheadSilent that stretch is silence and `ahead` holds none of it.
     static constexpr int kAheadFrames = 4096;  // a slice at 768 kHz is 3840
     int sliceLeft = 0;
     int aheadStart = 0, aheadEnd = 0;

@@ -321,6 +321,36 @@ TEST(ResampledNoise, SkippingLeavesItWhereDrawingDoes) {
     }
 }
 
+// Above 88.2 kHz the noise skips a draw at a time, through the pieces of
+// its steps from one draw to the next, to where drawing sample by sample
+// leaves it (at 96 and 192 kHz the pieces are few enough to be taken).
+TEST(ResampledNoise, SkippingADrawAtATimeLeavesItWhereDrawingDoes) {
+    for (float rate : {88201.0f, 96000.0f, 100000.0f, 150000.0f, 176400.0f, 176401.0f, 192000.0f, 200000.0f,
+                       352800.0f, 384000.0f, 768000.0f}) {
+        const float rateScale = 44100.0f * (1.0f / rate);
+        NoiseSteps steps;
+        steps.follow(rateScale);
+        if (rate == 96000.0f || rate == 192000.0f) {
+            EXPECT_TRUE(steps.usable(rateScale)) << rate;
+        }
+        for (int before : {0, 1, 2, 3, 13, 240, 1001}) {
+            for (int count : {0, 1, 2, 3, 7, 12, 13, 110, 219, 240, 241, 960, 4096}) {
+                platform::TruncatingBlockScope truncating;
+                ResampledNoise drawn, skipped;
+                for (int n = 0; n < before; ++n) {
+                    drawn.next(rateScale);
+                    skipped.next(rateScale);
+                }
+                for (int n = 0; n < count; ++n) drawn.next(rateScale);
+                skipped.skip(count, rateScale, &steps);
+                for (int n = 0; n < 300; ++n)
+                    ASSERT_EQ(drawn.next(rateScale), skipped.next(rateScale))
+                        << rate << " Hz, " << before << " then " << count << ", sample " << n;
+            }
+        }
+    }
+}
+
 // The noise of a run made at once gives the values of drawing sample by
 // sample, and leaves the noise where they do; where it cannot (away from
 // 44.1 to 88.2 kHz, or in the default rounding) it moves nothing.

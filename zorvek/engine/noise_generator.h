@@ -90,6 +90,145 @@ private:
     uint32_t state = 1;
 };
 
+// The noise's positions from one draw to the next above 88.2 kHz (rateScale
+// below 0.5), where the arithmetic rounds toward zero as on the audio thread.
+// In units of rateScale's last bit the step R and every position P are whole
+// numbers, and a sum drops the bits below its own last one; after a draw P
+// is below R and a multiple of G, the last bit of a sum of 1 or more. The
+// samples to the next draw, and the binades their sums fall in, then depend
+// on P through a few ranges of it, in each of which P moves on by the same
+// amount: the ranges' pieces, found by halving, let ResampledNoise::skip()
+// go a draw at a time instead of a sample at a time. Audio thread (or while
+// no block is processed).
+class NoiseSteps {
+public:
+    static constexpr int kMostPieces = 6;
+
+    // For this rateScale: made again when it has changed.
+    void follow(float rateScale) {
+        if (rateScale == madeFor) return;
+        madeFor = rateScale;
+        pieces = 0;
+        int exponent = 0;
+        std::frexp(rateScale, &exponent);  // rateScale = m · 2^exponent, 0.5 <= m < 1
+        constexpr int kLowestExponent = -8;  // a slower noise steps sample by sample
+        if (!(rateScale > 0.0f && rateScale < 0.5f) || exponent < kLowestExponent) return;
+        const int lastBit = exponent - 24;  // of rateScale: a unit is 2^lastBit
+        unit = int64_t{1} << -lastBit;
+        step = static_cast<int64_t>(std::ldexp(rateScale, -lastBit));
+        grid = int64_t{1} << (1 - exponent);
+        const int64_t lastAfterDraw = (step - 1) / grid;  // positions after a draw: multiples of grid below step
+        for (int64_t first = 0; first <= lastAfterDraw;) {
+            if (pieces == kMostPieces) {
+                pieces = 0;
+                return;
+            }
+            const Turn turn = turnFrom(first * grid);
+            if (turn.signature == 0) {
+                pieces = 0;
+                return;
+            }
+            int64_t low = first, high = lastAfterDraw;  // the piece's last start lies in low..high
+            while (low < high) {
+                const int64_t middle = low + (high - low + 1) / 2;
+                if (turnFrom(middle * grid).signature == turn.signature)
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            from[pieces] = first * grid;
+            shift[pieces] = turn.to - first * grid;
+            samples[pieces] = turn.samples;
+            longest = pieces == 0 ? turn.samples : std::max(longest, turn.samples);
+            ++pieces;
+            first = low + 1;
+        }
+    }
+    bool usable(float rateScale) const { return pieces > 0 && rateScale == madeFor; }
+
+    // One sample from `at` (in units) on; true where it draws.
+    bool sample(int64_t& at) const {
+        int64_t sum = at + step;
+        const int bit = 63 - __builtin_clzll(static_cast<uint64_t>(sum));  // 23 or more: sum >= step >= 2^23
+        sum &= ~((int64_t{1} << (bit - 23)) - 1);
+        if (sum >= unit) {
+            at = sum - unit;
+            return true;
+        }
+        at = sum;
+        return false;
+    }
+
+    // Draw after draw from `at`, just after one, while the longest fits in `left` samples.
+    void turns(int64_t& at, int64_t& left, int64_t& draws) const {
+        switch (pieces) {
+            case 1: turnsOf<1>(at, left, draws); break;
+            case 2: turnsOf<2>(at, left, draws); break;
+            case 3: turnsOf<3>(at, left, draws); break;
+            case 4: turnsOf<4>(at, left, draws); break;
+            case 5: turnsOf<5>(at, left, draws); break;
+            case 6: turnsOf<6>(at, left, draws); break;
+            default: break;
+        }
+    }
+
+    int64_t unitSize() const { return unit; }
+
+private:
+    // The samples from a position just after a draw to the next draw: where
+    // they end, how many, and the binades of their sums (0 where more than
+    // fit in it).
+    struct Turn {
+        int64_t to;
+        int samples;
+        uint64_t signature;
+    };
+    Turn turnFrom(int64_t at) const {
+        constexpr int kBitsPerSample = 6, kMostSamples = 10;
+        Turn turn{at, 0, 0};
+        for (;;) {
+            const int bit = 63 - __builtin_clzll(static_cast<uint64_t>(turn.to + step));
+            turn.signature = turn.signature << kBitsPerSample | static_cast<uint64_t>(bit - 22);
+            ++turn.samples;
+            if (sample(turn.to)) return turn;
+            if (turn.samples == kMostSamples) return {at, 0, 0};
+        }
+    }
+    // In registers: the pieces' starts are compared all at once.
+    template <int kPieces>
+    void turnsOf(int64_t& at, int64_t& left, int64_t& draws) const {
+        int64_t starts[kPieces], shifts[kPieces], lengths[kPieces];
+        for (int i = 0; i < kPieces; ++i) {
+            starts[i] = from[i];
+            shifts[i] = shift[i];
+            lengths[i] = samples[i];
+        }
+        int64_t position = at, remaining = left, made = draws;
+        while (remaining >= longest) {
+            int64_t by = shifts[0], length = lengths[0];
+#pragma GCC unroll 6
+            for (int i = 1; i < kPieces; ++i) {
+                const bool past = position >= starts[i];
+                by = past ? shifts[i] : by;
+                length = past ? lengths[i] : length;
+            }
+            position += by;
+            remaining -= length;
+            ++made;
+        }
+        at = position;
+        left = remaining;
+        draws = made;
+    }
+
+    float madeFor = 0.0f;
+    int64_t unit = 1, step = 0, grid = 1;
+    int pieces = 0;
+    int longest = 0;
+    int64_t from[kMostPieces]{}, shift[kMostPieces]{};
+    int samples[kMostPieces]{};
+};
+
 // The noise excitation as it is drawn at 44.1 kHz, read at the current rate
 // (rateScale = 44100 / rate): at higher rates it runs between its draws, at
 // lower ones each sample takes the mean of the draws it spans, so the noise
@@ -118,13 +257,15 @@ public:
     // Moves on as `count` calls of next(rateScale) would, without making
     // their values: the position of each sample in turn (its arithmetic
     // rounds), then the draws all at once.
-    void skip(int count, float rateScale) {
+    // Above 88.2 kHz, `steps` (made for this rateScale) lets it go a draw at
+    // a time.
+    void skip(int count, float rateScale, const NoiseSteps* steps = nullptr) {
         if (rateScale == 1.0f) {
             generator.moveTo(NoiseGenerator::skipped(generator.position(), NoiseGenerator::jump(uint32_t(count))));
             return;
         }
         uint32_t draws = 0;
-        if (!skipAtOnce(count, rateScale, draws)) {
+        if (!skipAtOnce(count, rateScale, draws) && !(steps && skipByDraws(count, rateScale, *steps, draws))) {
             float at = position;
             for (int n = 0; n < count; ++n) draws += stepPosition(at, rateScale);
             position = at;
@@ -204,6 +345,27 @@ private:
     // Whether the arithmetic rounds toward zero, as on the audio thread.
     static bool truncating() {
         return (_mm_getcsr() & platform::kMxcsrTowardZero) == platform::kMxcsrTowardZero;
+    }
+
+    // skip() a draw at a time (NoiseSteps), where the arithmetic rounds toward
+    // zero; false, with nothing moved, elsewhere.
+    bool skipByDraws(int count, float rateScale, const NoiseSteps& steps, uint32_t& draws) {
+        if (count == 0 || !steps.usable(rateScale) || !truncating()) return false;
+        if (!(position >= 0.0f && position < 1.0f)) return false;
+        const float unit = static_cast<float>(steps.unitSize());
+        const float units = position * unit;  // exact: a power of two
+        int64_t at = static_cast<int64_t>(units);
+        if (static_cast<float>(at) != units) return false;
+        int64_t left = count, made = 0;
+        while (left > 0 && made == 0) {  // to the first draw
+            --left;
+            made += steps.sample(at);
+        }
+        if (made > 0) steps.turns(at, left, made);
+        for (; left > 0; --left) made += steps.sample(at);
+        position = static_cast<float>(at) / unit;
+        draws = static_cast<uint32_t>(made);
+        return true;
     }
 
     // One sample of skip(): its position, and how many draws it makes.

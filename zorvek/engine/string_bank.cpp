@@ -905,10 +905,11 @@ void StringBank::handOnExcitations(StringLoop* const* loops, int count, int fram
         noise.moveDrawsTo(position);
     } else {
         ResampledNoise drawn = noise;
+        noiseSteps.follow(scales.rateScale);
         for (int k = 0; k < count; ++k) {
             if (loops[k]->excitation != Excitation::Noise) continue;
             loops[k]->noise = drawn;
-            drawn.skip(frames, loops[k]->rateScale);
+            drawn.skip(frames, loops[k]->rateScale, &noiseSteps);
         }
         noise = drawn;
     }

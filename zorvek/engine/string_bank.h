@@ -175,6 +175,7 @@ private:
     float sliceBend = 1.0f;
     float fretNoisePhase = 0.0f;
     ResampledNoise noise;
+    NoiseSteps noiseSteps;  // its steps draw by draw at the current rate, above 88.2 kHz
     // The inputs of the tunings that all strings share (parameters,
     // controllers, rate), compared once per call: a new generation when one
     // of them has changed (bit for bit).

@@ -71,7 +71,7 @@ void GuitarSynth::setParameter(int32_t index, float value) {
         return;
     }
     if (std::isfinite(value)) {
-        const float kept = std::clamp(value, 0.0f, 1.0f);
+        float kept = std::clamp(value, 0.0f, 1.0f);  // not const: clang's __atomic_store takes a plain pointer
         // Stored before the request is read, both in one order with the audio
         // thread's taking of the request and its reading of the record: when
         // a program change still waits, that reading finds this value.

@@ -80,7 +80,9 @@ void AmpEffects::phaser(float* left, float* right, int offset, int frames) {
     effects.phaser = phaser;
 }
 
-void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
+// Flattened: the ladder's setting for each sample inline, not a call that its
+// states and the envelope wait around.
+[[gnu::flatten]] void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
     const float pole = controls.param(kFxPar1) * 0.0049f + 0.995f;
     const float a = wahPole.get({pole, scales.rateScale}, [&] { return poleAtRate(pole, scales.rateScale); });
     const float sweep = controls.param(kFxPar2) * 3.0f;
@@ -105,7 +107,7 @@ void AmpEffects::wahWah(float* left, float* right, int offset, int frames) {
     wahFilter = filter;
 }
 
-void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
+[[gnu::flatten]] void AmpEffects::wahLfo(float* left, float* right, int offset, int frames) {
     const float increment = (controls.param(kFxPar1) + 0.1f) * 8.82f * scales.invRate;
     const float sweep = controls.param(kFxPar2) * 4.0f;
     const Smoothing follower =

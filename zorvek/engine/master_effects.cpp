@@ -20,6 +20,15 @@ int wrapIndex(int index, int length) {
     return r < 0 ? r + length : r;
 }
 
+// The index after `index` in a ring of `length`: the next one, or the
+// remainder where that is not inside the ring (at its end, or beyond a new,
+// shorter length), without a division on the index's way from one sample to
+// the next.
+int nextIndex(int index, int length) {
+    const int next = index + 1;
+    return next < length && next >= 0 ? next : wrapIndex(next, length);
+}
+
 // A tap of length d reads the span − d samples back (the ring was just written at index).
 float readTap(const float* ring, int index, float length, int extra, int span, int mask) {
     const int whole = static_cast<int>(length);
@@ -371,31 +380,44 @@ void MasterEffects::multitap(float* left, float* right, int frames) {
     const Smoothing recursion = multitapRecursion.get(
         {feedback, scales.rateScale}, [&] { return smoothingAtRate(0.8f * feedback, 1.0f, scales.rateScale); });
     const float echoShare = 0.2f * feedback;
+    // locals: the rings' stores cannot touch them
+    int index = m.index, halfIndex = m.halfIndex, earlyIndex = m.earlyIndex;
+    float halfSmooth = m.halfSmooth, leftFeedback = m.leftFeedback, rightFeedback = m.rightFeedback;
+    float* const ringLeft = m.left;
+    float* const ringRight = m.right;
+    float* const ringHalf = m.half;
+    float* const ringEarly = m.early;
     for (int n = 0; n < frames; ++n) {
         const float x = left[n];
-        m.earlyIndex = wrapIndex(m.earlyIndex + 1, spread);
-        const float early = m.early[m.earlyIndex];
-        m.early[m.earlyIndex] = x;
+        earlyIndex = nextIndex(earlyIndex, spread);
+        const float early = ringEarly[earlyIndex];
+        ringEarly[earlyIndex] = x;
 
-        m.halfIndex = wrapIndex(m.halfIndex + 1, halfLength);
-        soften.tick(m.halfSmooth, m.half[m.halfIndex]);
-        m.half[m.halfIndex] = x;
+        halfIndex = nextIndex(halfIndex, halfLength);
+        soften.tick(halfSmooth, ringHalf[halfIndex]);
+        ringHalf[halfIndex] = x;
 
-        m.index = wrapIndex(m.index + 1, length);
-        const float leftOut = designRate ? x + feedback * (0.8f * m.leftFeedback + 0.2f * m.left[m.index])
-                                         : recursion.keep * m.leftFeedback +
-                                               recursion.take * (x + echoShare * m.left[m.index]);
-        m.left[m.index] = leftOut;
-        m.leftFeedback = leftOut;
-        const float rightOut = designRate ? m.halfSmooth + feedback * (0.2f * m.right[m.index] + 0.8f * m.rightFeedback)
-                                          : recursion.keep * m.rightFeedback +
-                                                recursion.take * (m.halfSmooth + echoShare * m.right[m.index]);
-        m.right[m.index] = rightOut;
-        m.rightFeedback = rightOut;
+        index = nextIndex(index, length);
+        const float leftOut = designRate ? x + feedback * (0.8f * leftFeedback + 0.2f * ringLeft[index])
+                                         : recursion.keep * leftFeedback +
+                                               recursion.take * (x + echoShare * ringLeft[index]);
+        ringLeft[index] = leftOut;
+        leftFeedback = leftOut;
+        const float rightOut = designRate ? halfSmooth + feedback * (0.2f * ringRight[index] + 0.8f * rightFeedback)
+                                          : recursion.keep * rightFeedback +
+                                                recursion.take * (halfSmooth + echoShare * ringRight[index]);
+        ringRight[index] = rightOut;
+        rightFeedback = rightOut;
 
         left[n] = 0.7f * leftOut;
         right[n] = 0.7f * (early + rightOut);
     }
+    m.index = index;
+    m.halfIndex = halfIndex;
+    m.earlyIndex = earlyIndex;
+    m.halfSmooth = halfSmooth;
+    m.leftFeedback = leftFeedback;
+    m.rightFeedback = rightFeedback;
 }
 
 }  // namespace zorvek

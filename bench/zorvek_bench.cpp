@@ -7,7 +7,7 @@
 //   again both at 48 kHz, blocks of 512;
 // - the six string voices alone against six textbook plucked strings (and,
 //   without a reference, alone in blocks of 16: what each of their render
-//   calls costs);
+//   calls costs), and at 22.05, 48, 96 and 192 kHz against 44.1 kHz;
 // - blocks of 16 frames against blocks of 512, per frame;
 // - both plug-ins loaded and started but given no note (idle), per frame;
 // - one instance's resident memory and the time to create one after the first.

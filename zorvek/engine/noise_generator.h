@@ -116,7 +116,7 @@ public:
         const int lastBit = exponent - 24;  // of rateScale: a unit is 2^lastBit
         unit = int64_t{1} << -lastBit;
         step = static_cast<int64_t>(std::ldexp(rateScale, -lastBit));
-        grid = int64_t{1} << (1 - exponent);
+        grid = int64_t{1} << (1 - exponent);  // the last bit of a float from 1 to 2, 2^-23
         const int64_t lastAfterDraw = (step - 1) / grid;  // positions after a draw: multiples of grid below step
         for (int64_t first = 0; first <= lastAfterDraw;) {
             if (pieces == kMostPieces) {
@@ -256,9 +256,8 @@ public:
 
     // Moves on as `count` calls of next(rateScale) would, without making
     // their values: the position of each sample in turn (its arithmetic
-    // rounds), then the draws all at once.
-    // Above 88.2 kHz, `steps` (made for this rateScale) lets it go a draw at
-    // a time.
+    // rounds), then the draws all at once. Above 88.2 kHz `steps`, made for
+    // this rateScale, lets it go a draw at a time.
     void skip(int count, float rateScale, const NoiseSteps* steps = nullptr) {
         if (rateScale == 1.0f) {
             generator.moveTo(NoiseGenerator::skipped(generator.position(), NoiseGenerator::jump(uint32_t(count))));
@@ -277,7 +276,7 @@ public:
     // as next(1) gives them.
     void drawMany(float* values, int count) {
         generator.fill(values, count);
-        for (int n = 0; n < count; ++n) values[n] = values[n] * 3.051e-05f - 0.5f;
+        for (int n = 0; n < count; ++n) values[n] = centred(values[n]);
     }
 
     // The next `count` samples (at most kMostBetween) as next(rateScale)
@@ -301,9 +300,9 @@ public:
         int32_t draws = 0;
         for (int n = 0; n < count; ++n) {
             const int64_t sum = at + step;
-            const bool draws1 = sum >= kUnit;
-            at = draws1 ? (sum & ~int64_t{1}) - kUnit : sum;
-            draws += draws1;
+            const bool drawsHere = sum >= kUnit;
+            at = drawsHere ? (sum & ~int64_t{1}) - kUnit : sum;
+            draws += drawsHere;
             positions[n] = static_cast<int32_t>(at);
             drawsBefore[n] = draws;
         }
@@ -312,7 +311,7 @@ public:
         between[0] = previous;
         between[1] = current;
         generator.fill(between + 2, draws);
-        for (int d = 2; d < draws + 2; ++d) between[d] = between[d] * 3.051e-05f - 0.5f;
+        for (int d = 2; d < draws + 2; ++d) between[d] = centred(between[d]);
         for (int n = 0; n < count; ++n) {
             const float before = between[drawsBefore[n]], after = between[drawsBefore[n] + 1];
             values[n] = before + (after - before) * (static_cast<float>(positions[n]) / kUnits);
@@ -328,7 +327,9 @@ public:
     void moveDrawsTo(uint32_t draws) { generator.moveTo(draws); }
 
 private:
-    float draw() { return static_cast<float>(generator.next()) * 3.051e-05f - 0.5f; }
+    // A generator's value 0..32767 as a sample of the noise.
+    static float centred(float value) { return value * 3.051e-05f - 0.5f; }
+    float draw() { return centred(static_cast<float>(generator.next())); }
 
     // `draws` draws made at once; where the samples run between draws
     // (rateScale < 1), the last two are the ones they run between.

@@ -162,6 +162,27 @@ TEST(Clicks, NoStepOrCutAtAProgramChangeFromTheHostOrTheEditorsKeys) {
     }
 }
 
+// Some hosts choose the program in effect again, when they open a project
+// or the editor; and a host saving its bank walks through the programs and
+// comes back to the one it left. While the audio thread has not taken
+// another program, nothing changes: no fade, and the strings ring on.
+TEST(Clicks, TheHostChoosingTheProgramInEffectAgainChangesNothing) {
+    constexpr int kProgram = 3;  // POWER Dire Straits
+    const std::vector<std::vector<int>> choices = {{}, {kProgram}, {12, 40, kProgram}};
+    std::vector<std::vector<float>> outputs;
+    for (const std::vector<int>& chosen : choices) {
+        ZorvekRig rig(kRate, 512);
+        rig.host.dispatch(vst::effSetProgram, 0, kProgram);
+        std::vector<float> out = rig.render(static_cast<int>(0.5 * kRate), chord());
+        for (int program : chosen) rig.host.dispatch(vst::effSetProgram, 0, program);
+        const std::vector<float> rest = rig.render(static_cast<int>(0.5 * kRate));
+        out.insert(out.end(), rest.begin(), rest.end());
+        outputs.push_back(out);
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
+}
+
 // A change of program while no block runs is in effect for the next block,
 // as it was without the audio thread's part: suspended, before the first
 // block, and between the blocks of an offline render. A note at the next

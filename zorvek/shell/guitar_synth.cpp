@@ -130,7 +130,12 @@ void GuitarSynth::applyCurrentProgram() {
     // into effect itself, finding no request) is read again after it went
     // into effect, so the older one does not stay.
     programRequest.store(false);
-    const ProgramRecord& record = programs[curProgram];
+    applyProgramValues(curProgram);
+}
+
+void GuitarSynth::applyProgramValues(int32_t program) {
+    programInEffect = program;
+    const ProgramRecord& record = programs[program];
     constexpr int kRereads = 4;
     for (int i = 0; i < kParameterCount; ++i) {
         float value;
@@ -144,6 +149,20 @@ void GuitarSynth::applyCurrentProgram() {
         }
         showParameter(i, value);
     }
+}
+
+bool GuitarSynth::takeSameProgram() {
+    if (!programRequest.load()) return false;
+    // taken before the program is read, as applyCurrentProgram() takes it: a
+    // change chosen after that read asks again
+    programRequest.store(false);
+    const int32_t program = curProgram;
+    if (program != programInEffect) {
+        programRequest.store(true);
+        return true;
+    }
+    applyProgramValues(program);
+    return false;
 }
 
 void GuitarSynth::setProgramName(const char* name) {

@@ -97,7 +97,7 @@ private:
             synth.engine.endFade();
             synth.switchProgram(program);
         }
-        bool programRequested() override { return synth.programRequest.load(); }
+        bool programRequested() override { return synth.takeSameProgram(); }
         bool fadeOut() override { return synth.engine.fadeOut(); }
         void updateStringEnvelopes() override { synth.engine.updateStringEnvelopes(); }
         void beginSlice(int frames) override { synth.engine.beginSlice(frames); }
@@ -121,6 +121,14 @@ private:
     // Puts all values of the current program into effect, without writing
     // any record; the host's request is taken with them.
     void applyCurrentProgram();
+    // Audio thread, at a slice boundary: whether the host chose another
+    // program than the one in effect. A host that chose the program in
+    // effect again (as some do when they open a project or the editor) has
+    // its values put into effect here, without a fade.
+    bool takeSameProgram();
+    // The values of `program` into effect, read again where the user
+    // interface stored one meanwhile.
+    void applyProgramValues(int32_t program);
     ProgramRecord& currentProgram() { return programs[curProgram]; }
 
     EngineControls controls;
@@ -141,6 +149,9 @@ private:
     std::atomic<bool> programRequest{false};
     // Between resume and suspend: blocks may run on the audio thread.
     std::atomic<bool> processing{false};
+    // The program whose values applyCurrentProgram() last put into effect
+    // (audio thread, or while no block runs).
+    int32_t programInEffect = 0;
 };
 
 }  // namespace zorvek

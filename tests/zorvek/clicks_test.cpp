@@ -150,8 +150,13 @@ TEST(Clicks, NoStepOrCutAtAProgramChangeFromTheHostOrTheEditorsKeys) {
         // the host reads the new program at once
         EXPECT_EQ(rig.host.dispatch(vst::effGetProgram), c.next);
         EXPECT_EQ(rig.host.dispatchText(vst::effGetProgramName), kFactoryBank[c.next].name);
-        for (int i = 0; i < kParameterCount; ++i)
+        ZorvekRig shown(kRate, 512);  // what an instance on that program shows
+        shown.host.dispatch(vst::effMainsChanged, 0, 0);
+        shown.host.dispatch(vst::effSetProgram, 0, c.next);
+        for (int i = 0; i < kParameterCount; ++i) {
             ASSERT_EQ(rig.host.plugin()->getParameter(rig.host.plugin(), i), kFactoryBank[c.next].values[i]) << i;
+            ASSERT_EQ(rig.host.dispatchText(vst::effGetParamDisplay, i), shown.host.dispatchText(vst::effGetParamDisplay, i)) << i;
+        }
         const std::vector<float> rest = rig.render(static_cast<int>(1.5 * kRate));
         out.insert(out.end(), rest.begin(), rest.end());
         const Step step = stepsAround(out, at);

@@ -230,18 +230,12 @@ constexpr int kTalkboxRun = 64;
 // is a multiple of four. Four lanes at a time, each rounding as one value
 // alone would.
 void formantAngles(float* sweep, int count, float scale, float toRadians, float (*angles)[kTalkboxRun]) {
-    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
-    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
     const __m128 scaleVector = _mm_set1_ps(scale), radians = _mm_set1_ps(toRadians);
     const __m128 limit = _mm_set1_ps(kSvfLimitDamping005);
     auto angle = [&](__m128 hertz) { return _mm_min_ps(limit, _mm_mul_ps(_mm_mul_ps(scaleVector, hertz), radians)); };
     for (int i = 0; i < count; i += 4) {
-        const __m128 phase = _mm_loadu_ps(sweep + i);
-        // triangle(): 2 (wrapped − 0.5), made positive where it is below zero
-        const __m128 wrapped = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvttps_epi32(phase)));
-        const __m128 t = _mm_mul_ps(two, _mm_sub_ps(wrapped, half));
-        const __m128 below = _mm_cmplt_ps(t, zero);
-        const __m128 w = _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(t, signBit)), _mm_andnot_ps(below, t));
+        const __m128 w = triangles(_mm_loadu_ps(sweep + i));
         const __m128 a = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.97f), w), half);
         _mm_storeu_ps(sweep + i, w);
         _mm_storeu_ps(angles[0] + i, angle(_mm_sub_ps(_mm_set1_ps(2250.0f), _mm_mul_ps(_mm_set1_ps(1400.0f), w))));

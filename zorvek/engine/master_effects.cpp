@@ -29,12 +29,47 @@ int nextIndex(int index, int length) {
     return next < length && next >= 0 ? next : wrapIndex(next, length);
 }
 
-// A tap of length d reads the span − d samples back (the ring was just written at index).
-float readTap(const float* ring, int index, float length, int extra, int span, int mask) {
-    const int whole = static_cast<int>(length);
-    const float f = length - static_cast<float>(whole);
+// A tap of length d reads the span − d samples back (the ring was just
+// written at index), its length given as whole samples and a fraction.
+float readTap(const float* ring, int index, int whole, float f, int extra, int span, int mask) {
     const int p = index + whole + extra - span;
     return (1.0f - f) * ring[p & mask] + f * ring[(p + 1) & mask];
+}
+
+constexpr int kTapRun = 64;
+
+// Two taps that a triangle t moves in opposite directions, of lengths
+// 2 t · depth + base and (2 − 2 t) · depth + base (no base for the leslie's),
+// as whole samples and fractions, four samples at a time (count a multiple
+// of four); each lane rounds as one value alone would.
+template <bool kWithBase>
+void opposedTaps(const float* t, int count, float depth, float base, int (*wholes)[kTapRun],
+                 float (*fractions)[kTapRun]) {
+    const __m128 two = _mm_set1_ps(2.0f), depths = _mm_set1_ps(depth), bases = _mm_set1_ps(base);
+    auto split = [&](int side, int i, __m128 length) {
+        if constexpr (kWithBase) length = _mm_add_ps(length, bases);
+        const __m128i whole = _mm_cvttps_epi32(length);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wholes[side] + i), whole);
+        _mm_storeu_ps(fractions[side] + i, _mm_sub_ps(length, _mm_cvtepi32_ps(whole)));
+    };
+    for (int i = 0; i < count; i += 4) {
+        const __m128 triangle = _mm_loadu_ps(t + i);
+        split(0, i, _mm_mul_ps(_mm_mul_ps(two, triangle), depths));
+        split(1, i, _mm_mul_ps(_mm_sub_ps(two, _mm_mul_ps(two, triangle)), depths));
+    }
+}
+
+// A run's phases, each before its step (whole vectors of four, the last
+// phase repeated past the run's end), then the triangles of them in place.
+int runTriangles(float& phase, float increment, int count, float* values) {
+    const int lanes = (count + 3) & ~3;
+    for (int i = 0; i < count; ++i) {
+        values[i] = phase;
+        advancePhase(phase, increment);
+    }
+    for (int i = count; i < lanes; ++i) values[i] = values[count - 1];
+    for (int i = 0; i < lanes; i += 4) _mm_storeu_ps(values + i, triangles(_mm_loadu_ps(values + i)));
+    return lanes;
 }
 
 constexpr float kRotorDamping = 0.7f;  // also the rotors' input level
@@ -45,7 +80,7 @@ constexpr float kRotorDamping = 0.7f;  // also the rotors' input level
 constexpr float kRotorOffset = 0.001f;
 constexpr float kRotorRest = kRotorDamping * kRotorOffset;
 
-constexpr int kLeslieRun = 64;
+constexpr int kLeslieRun = kTapRun;
 
 // From the phases of a run (one more than `count`, a multiple of four: each
 // sample's phase before its step and after), four samples at a time: the
@@ -53,22 +88,15 @@ constexpr int kLeslieRun = 64;
 // triangle after the step, made bipolar) and the two rotors' filter angles,
 // held below their limit. Each lane rounds as one value alone would.
 void rotorPositions(const float* phases, int count, float* taps, float* turns, float (*angles)[kLeslieRun]) {
-    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
-    const __m128 one = _mm_set1_ps(1.0f), signBit = _mm_set1_ps(-0.0f);
-    auto triangle = [&](__m128 phase) {
-        const __m128 wrapped = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvttps_epi32(phase)));
-        const __m128 t = _mm_mul_ps(two, _mm_sub_ps(wrapped, half));
-        const __m128 below = _mm_cmplt_ps(t, zero);
-        return _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(t, signBit)), _mm_andnot_ps(below, t));
-    };
+    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), one = _mm_set1_ps(1.0f);
     auto angle = [&](__m128 side) {
         const __m128 squared = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.9f), side), side);
         return _mm_min_ps(_mm_set1_ps(kSvfLimitDamping07),
                           _mm_mul_ps(_mm_set1_ps(0.8f), _mm_add_ps(_mm_set1_ps(0.1f), squared)));
     };
     for (int i = 0; i < count; i += 4) {
-        _mm_storeu_ps(taps + i, triangle(_mm_add_ps(_mm_loadu_ps(phases + i), _mm_set1_ps(0.25f))));
-        const __m128 co = _mm_mul_ps(two, _mm_sub_ps(triangle(_mm_loadu_ps(phases + i + 1)), half));
+        _mm_storeu_ps(taps + i, triangles(_mm_add_ps(_mm_loadu_ps(phases + i), _mm_set1_ps(0.25f))));
+        const __m128 co = _mm_mul_ps(two, _mm_sub_ps(triangles(_mm_loadu_ps(phases + i + 1)), half));
         _mm_storeu_ps(turns + i, co);
         _mm_storeu_ps(angles[0] + i, angle(_mm_mul_ps(_mm_add_ps(co, one), half)));
         _mm_storeu_ps(angles[1] + i, angle(_mm_mul_ps(_mm_sub_ps(one, co), half)));
@@ -233,17 +261,23 @@ void MasterEffects::chorus(float* left, float* right, int frames) {
     const float base = tapBase(kChorusBaseAt44k);
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 4.41f * scales.invRate;
-    for (int n = 0; n < frames; ++n) {
-        const float x = left[n];
-        c.ring[index] = x;
-        // two taps that move in opposite directions
-        const float t = triangle(phase);
-        const float r1 = readTap(c.ring, index, 2.0f * t * depth + base, 0, modSpan, modMask);
-        const float r2 = readTap(c.ring, index, (2.0f - 2.0f * t) * depth + base, 0, modSpan, modMask);
-        left[n] = (x + r2) * 0.8f;
-        right[n] = (x + r1) * 0.8f;
-        advancePhase(phase, increment);
-        index = (index + 1) & modMask;
+    // two taps that move in opposite directions, a run of their lengths first
+    float t[kTapRun], fractions[2][kTapRun];
+    int wholes[2][kTapRun];
+    for (int start = 0; start < frames; start += kTapRun) {
+        const int count = std::min(kTapRun, frames - start);
+        opposedTaps<true>(t, runTriangles(phase, increment, count, t), depth, base, wholes, fractions);
+        float* outLeft = left + start;
+        float* outRight = right + start;
+        for (int i = 0; i < count; ++i) {
+            const float x = outLeft[i];
+            c.ring[index] = x;
+            const float r1 = readTap(c.ring, index, wholes[0][i], fractions[0][i], 0, modSpan, modMask);
+            const float r2 = readTap(c.ring, index, wholes[1][i], fractions[1][i], 0, modSpan, modMask);
+            outLeft[i] = (x + r2) * 0.8f;
+            outRight[i] = (x + r1) * 0.8f;
+            index = (index + 1) & modMask;
+        }
     }
     c.index = index;
     c.phase = phase;
@@ -260,20 +294,27 @@ void MasterEffects::flanger(float* left, float* right, int frames) {
     const float base = tapBase(kFlangerBaseAt44k);
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 1.764f * scales.invRate;
-    for (int n = 0; n < frames; ++n) {
-        const float x = left[n];
-        // each side feeds its smoothed tap back into its own ring
-        f.ringLeft[index] = x + 0.8f * smoothLeft;
-        f.ringRight[index] = x + 0.8f * smoothRight;
-        const float t = triangle(phase);
-        const float rA = readTap(f.ringLeft, index, 2.0f * t * depth + base, 0, modSpan, modMask);
-        const float rB = readTap(f.ringRight, index, (2.0f - 2.0f * t) * depth + base, 0, modSpan, modMask);
-        damping.tick(smoothLeft, rA);
-        damping.tick(smoothRight, rB);
-        advancePhase(phase, increment);
-        index = (index + 1) & modMask;
-        left[n] = (x + rA) * 0.8f;
-        right[n] = (x + rB) * 0.8f;
+    // two taps that move in opposite directions, a run of their lengths first
+    float t[kTapRun], fractions[2][kTapRun];
+    int wholes[2][kTapRun];
+    for (int start = 0; start < frames; start += kTapRun) {
+        const int count = std::min(kTapRun, frames - start);
+        opposedTaps<true>(t, runTriangles(phase, increment, count, t), depth, base, wholes, fractions);
+        float* outLeft = left + start;
+        float* outRight = right + start;
+        for (int i = 0; i < count; ++i) {
+            const float x = outLeft[i];
+            // each side feeds its smoothed tap back into its own ring
+            f.ringLeft[index] = x + 0.8f * smoothLeft;
+            f.ringRight[index] = x + 0.8f * smoothRight;
+            const float rA = readTap(f.ringLeft, index, wholes[0][i], fractions[0][i], 0, modSpan, modMask);
+            const float rB = readTap(f.ringRight, index, wholes[1][i], fractions[1][i], 0, modSpan, modMask);
+            damping.tick(smoothLeft, rA);
+            damping.tick(smoothRight, rB);
+            index = (index + 1) & modMask;
+            outLeft[i] = (x + rA) * 0.8f;
+            outRight[i] = (x + rB) * 0.8f;
+        }
     }
     f.index = index;
     f.phase = phase;
@@ -305,7 +346,8 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
     // alone: a run of phases is worked out first, then from them, several
     // samples at once, the taps, the turns and the tunings, then the rotors.
     constexpr int kRun = kLeslieRun;
-    float phases[kRun + 4], taps[kRun], turns[kRun], frequencies[2][kRun], dampings[2][kRun];
+    float phases[kRun + 4], taps[kRun], turns[kRun], frequencies[2][kRun], dampings[2][kRun], fractions[2][kRun];
+    int wholes[2][kRun];
     // locals: the output stores cannot touch them
     int index = l.index;
     float phase = l.phase;
@@ -320,6 +362,7 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
         }
         for (int i = count; i <= lanes; ++i) phases[i] = phase;
         rotorPositions(phases, lanes, taps, turns, frequencies);
+        opposedTaps<false>(taps, lanes, excursion, 0.0f, wholes, fractions);
         for (int k = 0; k < 2; ++k) {
             boundedSines(frequencies[k], lanes);
             for (int i = 0; i < lanes; ++i) frequencies[k][i] *= 2.0f;
@@ -329,9 +372,8 @@ void MasterEffects::leslie(float* left, float* right, int frames) {
         float* outRight = right + start;
         for (int i = 0; i < count; ++i) {
             l.ring[index] = outLeft[i];
-            const float t = taps[i];
-            const float r1 = readTap(l.ring, index, 2.0f * t * excursion, 3, modSpan, modMask) + kRotorOffset;
-            const float r2 = readTap(l.ring, index, (2.0f - 2.0f * t) * excursion, 3, modSpan, modMask) + kRotorOffset;
+            const float r1 = readTap(l.ring, index, wholes[0][i], fractions[0][i], 3, modSpan, modMask) + kRotorOffset;
+            const float r2 = readTap(l.ring, index, wholes[1][i], fractions[1][i], 3, modSpan, modMask) + kRotorOffset;
             index = (index + 1) & modMask;
             const float co = turns[i];
             rotor[0].step(kRotorDamping * r2, frequencies[0][i], dampings[0][i]);

@@ -4,6 +4,8 @@
 // are. Audio thread.
 #pragma once
 
+#include <emmintrin.h>
+
 #include "engine_controls.h"
 #include "finite_state.h"
 #include "quadrature_shift.h"
@@ -19,6 +21,14 @@ inline float triangle(float phase) {
     return t < 0.0f ? -t : t;
 }
 inline float bipolar(float phase) { return 2.0f * (triangle(phase) - 0.5f); }
+// triangle() of four phases at once, each lane rounding as one phase alone.
+inline __m128 triangles(__m128 phase) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 wrapped = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvttps_epi32(phase)));
+    const __m128 t = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_sub_ps(wrapped, half));
+    const __m128 below = _mm_cmplt_ps(t, _mm_setzero_ps());
+    return _mm_or_ps(_mm_and_ps(below, _mm_xor_ps(t, _mm_set1_ps(-0.0f))), _mm_andnot_ps(below, t));
+}
 // Inside (−1, 1) the wrap takes nothing off: testing for that first keeps
 // the conversions to int and back off the phase's chain from one sample to
 // the next, and gives the same numbers.

@@ -18,11 +18,36 @@ __attribute__((target("avx"))) inline __m256 clampEight(__m256 v, __m256 lo, __m
     return _mm256_max_ps(lo, _mm256_min_ps(hi, v));
 }
 
+// Where eight samples are read and written: all eight, or only the first
+// few, the last of a run (AVX's masked loads and stores touch nothing of the
+// others, which may lie past the end of a line; their lanes read zeros).
+struct AllEight {
+    __attribute__((target("avx"), always_inline)) __m256 load(const float* from) const {
+        return _mm256_loadu_ps(from);
+    }
+    __attribute__((target("avx"), always_inline)) void store(float* to, __m256 v) const { _mm256_storeu_ps(to, v); }
+};
+struct FirstOfEight {
+    __m256i lanes;
+    __attribute__((target("avx"), always_inline)) __m256 load(const float* from) const {
+        return _mm256_maskload_ps(from, lanes);
+    }
+    __attribute__((target("avx"), always_inline)) void store(float* to, __m256 v) const {
+        _mm256_maskstore_ps(to, lanes, v);
+    }
+};
+// The first `count` (0..8) of eight lanes.
+__attribute__((target("avx"))) inline FirstOfEight firstOfEight(int count) {
+    alignas(32) static constexpr int32_t kSet[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSet + 8 - count))};
+}
+
 // a + f · (b − a) lane by lane, as SteadyRun::four() reads between two samples
-__attribute__((target("avx"), always_inline)) inline __m256 betweenEight(const float* a, const float* b,
-                                                                         const float& f) {
-    const __m256 first = _mm256_loadu_ps(a);
-    return _mm256_add_ps(first, _mm256_mul_ps(_mm256_broadcast_ss(&f), _mm256_sub_ps(_mm256_loadu_ps(b), first)));
+template <class Lanes>
+__attribute__((target("avx"), always_inline)) inline __m256 betweenEight(const Lanes& lanes, const float* a,
+                                                                         const float* b, const float& f) {
+    const __m256 first = lanes.load(a);
+    return _mm256_add_ps(first, _mm256_mul_ps(_mm256_broadcast_ss(&f), _mm256_sub_ps(lanes.load(b), first)));
 }
 
 // The feedback ring's eight samples from n on (away from 44.1 kHz read
@@ -31,47 +56,48 @@ __attribute__((target("avx"), always_inline)) inline __m256 betweenEight(const f
 // place with the same gain (that of the "Feedback" parameter; should the
 // parameter move while the strings of one call are tuned, the call plays the
 // first string's value and the next call retunes them all).
-template <bool kBetween = false>
-__attribute__((target("avx"), always_inline)) inline __m256 fedEight(const SteadyRun& run, int n) {
-    const __m256 back = kBetween ? betweenEight(run.returned + n, run.returnedBefore + n, run.ringFraction)
-                                 : _mm256_loadu_ps(run.returned + n);
+template <bool kBetween = false, class Lanes = AllEight>
+__attribute__((target("avx"), always_inline)) inline __m256 fedEight(const SteadyRun& run, int n,
+                                                                     const Lanes& lanes = {}) {
+    const __m256 back = kBetween ? betweenEight(lanes, run.returned + n, run.returnedBefore + n, run.ringFraction)
+                                 : lanes.load(run.returned + n);
     return _mm256_mul_ps(back, _mm256_broadcast_ss(&run.fbGain));
 }
 
 // Eight samples of a run from n on, as SteadyRun::four() computes four;
-// `fed` is fedEight<kBetween>(run, n).
-template <bool kExcited, bool kReleased, bool kBetween = false>
+// `fed` is fedEight<kBetween>(run, n, lanes).
+template <bool kExcited, bool kReleased, bool kBetween = false, class Lanes = AllEight>
 __attribute__((target("avx"), always_inline)) inline void feedEight(const SteadyRun& run, int n, __m256 fed,
-                                                                    __m256& scaled, __m256& harmonicIn) {
+                                                                    __m256& scaled, __m256& harmonicIn,
+                                                                    const Lanes& lanes = {}) {
     const __m256 low = _mm256_broadcast_ss(&run.low), high = _mm256_broadcast_ss(&run.high);
-    const __m256 gn = kExcited ? _mm256_loadu_ps(run.excitation + n) : _mm256_broadcast_ss(&run.g);
+    const __m256 gn = kExcited ? lanes.load(run.excitation + n) : _mm256_broadcast_ss(&run.g);
     const __m256 directn = kExcited ? _mm256_mul_ps(gn, _mm256_broadcast_ss(&run.fretLevel))
                                     : _mm256_broadcast_ss(&run.direct);
     __m256 y;
     if constexpr (kBetween) {
         y = _mm256_add_ps(
-            _mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.laterWeight), _mm256_loadu_ps(run.later + n)),
-                              _mm256_mul_ps(_mm256_broadcast_ss(&run.atWeight), _mm256_loadu_ps(run.at + n))),
-                _mm256_mul_ps(_mm256_broadcast_ss(&run.afterWeight), _mm256_loadu_ps(run.past + n))),
-            _mm256_mul_ps(_mm256_broadcast_ss(&run.earlierWeight), _mm256_loadu_ps(run.earlier + n)));
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.laterWeight), lanes.load(run.later + n)),
+                                        _mm256_mul_ps(_mm256_broadcast_ss(&run.atWeight), lanes.load(run.at + n))),
+                          _mm256_mul_ps(_mm256_broadcast_ss(&run.afterWeight), lanes.load(run.past + n))),
+            _mm256_mul_ps(_mm256_broadcast_ss(&run.earlierWeight), lanes.load(run.earlier + n)));
     } else {
-        y = _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.rest), _mm256_loadu_ps(run.at + n)),
-                          _mm256_mul_ps(_mm256_broadcast_ss(&run.fraction), _mm256_loadu_ps(run.past + n)));
+        y = _mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(&run.rest), lanes.load(run.at + n)),
+                          _mm256_mul_ps(_mm256_broadcast_ss(&run.fraction), lanes.load(run.past + n)));
     }
     const __m256 sum = clampEight(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(y, _mm256_broadcast_ss(&run.loopGain)), gn), fed), low, high);
     scaled = _mm256_mul_ps(sum, _mm256_broadcast_ss(&run.coeff));
     __m256 o = _mm256_add_ps(sum, directn);
-    if constexpr (kReleased) o = _mm256_mul_ps(o, _mm256_loadu_ps(run.fade + n));
+    if constexpr (kReleased) o = _mm256_mul_ps(o, lanes.load(run.fade + n));
     o = clampEight(o, low, high);
-    _mm256_storeu_ps(run.stored + n, o);
+    lanes.store(run.stored + n, o);
     __m256 picked = o;
     if (run.pickup) {
-        const __m256 far = kBetween ? betweenEight(run.far + n, run.farBefore + n, run.farFraction)
-                                    : _mm256_loadu_ps(run.far + n);
-        const __m256 near = kBetween ? betweenEight(run.near + n, run.nearBefore + n, run.nearFraction)
-                                     : _mm256_loadu_ps(run.near + n);
+        const __m256 far = kBetween ? betweenEight(lanes, run.far + n, run.farBefore + n, run.farFraction)
+                                    : lanes.load(run.far + n);
+        const __m256 near = kBetween ? betweenEight(lanes, run.near + n, run.nearBefore + n, run.nearFraction)
+                                     : lanes.load(run.near + n);
         picked = _mm256_sub_ps(_mm256_add_ps(o, far), near);
     }
     harmonicIn = _mm256_mul_ps(_mm256_add_ps(picked, _mm256_set1_ps(kAntiDenormal)), _mm256_set1_ps(0.5f));
@@ -103,6 +129,22 @@ __attribute__((target("avx"), always_inline)) inline void transposeEight(__m256*
     }
 }
 
+// The eight samples from n on of every string of a run (the idle lanes' at
+// zero), one vector a string, read and written through `lanes`.
+template <bool kExcited, bool kReleased, bool kBetween, class Lanes>
+__attribute__((target("avx"), always_inline)) inline void feedStrings(const SteadyRun* runs, int strings, int n,
+                                                                      const Lanes& lanes, __m256* scaled,
+                                                                      __m256* harmonicIn) {
+    const __m256 fed = fedEight<kBetween>(runs[0], n, lanes);
+#pragma GCC unroll 8
+    for (int k = 0; k < kLaneCount; ++k) {
+        if (k < strings)
+            feedEight<kExcited, kReleased, kBetween>(runs[k], n, fed, scaled[k], harmonicIn[k], lanes);
+        else
+            scaled[k] = harmonicIn[k] = _mm256_setzero_ps();
+    }
+}
+
 }  // namespace
 
 template <bool kExcited, bool kReleased>
@@ -130,19 +172,17 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
                                   gatherEight(high),    gatherEight(keep), gatherEight(frequency),
                                   gatherEight(damping), gatherEight(gain)};
     const int whole = frames & ~7;
+    const int last = frames - whole;  // the samples of a last, shorter eight
+    const FirstOfEight lastLanes = firstOfEight(last);
     // Each string's eight samples (idle lanes at zero), turned around: one
     // vector a sample, a lane a string. The next eight of each string are
     // computed between the steps of these, where they fill the time that
     // the recursions wait; nothing of them depends on these (runLimit()).
     __m256 scaledIn[kLaneCount], harmonicIn[kLaneCount], scaledNext[kLaneCount], harmonicNext[kLaneCount];
-    const __m256 fedFirst = whole > 0 ? fedEight<kBetween>(runs[0], 0) : _mm256_setzero_ps();
-#pragma GCC unroll 8
-    for (int k = 0; k < kLaneCount; ++k) {
-        if (k < strings && whole > 0)
-            feedEight<kExcited, kReleased, kBetween>(runs[k], 0, fedFirst, scaledNext[k], harmonicNext[k]);
-        else
-            scaledNext[k] = harmonicNext[k] = _mm256_setzero_ps();
-    }
+    if (whole > 0)
+        feedStrings<kExcited, kReleased, kBetween>(runs, strings, 0, AllEight{}, scaledNext, harmonicNext);
+    else if (last > 0)
+        feedStrings<kExcited, kReleased, kBetween>(runs, strings, 0, lastLanes, scaledNext, harmonicNext);
     for (int n = 0; n < whole; n += 8) {
         for (int k = 0; k < kLaneCount; ++k) {
             scaledIn[k] = scaledNext[k];
@@ -151,13 +191,21 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
         transposeEight(scaledIn);
         transposeEight(harmonicIn);
         const bool more = n + 8 < whole;
-        const __m256 fed = more ? fedEight<kBetween>(runs[0], n + 8) : _mm256_setzero_ps();
+        const bool lastNext = !more && last > 0;
+        const __m256 fed = more       ? fedEight<kBetween>(runs[0], n + 8)
+                           : lastNext ? fedEight<kBetween>(runs[0], n + 8, lastLanes)
+                                      : _mm256_setzero_ps();
         __m256 lowpassOut[8], output[8];
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             lanes.step(scaledIn[i], harmonicIn[i], lowpassOut[i], output[i]);
-            if (more && i < strings)
-                feedEight<kExcited, kReleased, kBetween>(runs[i], n + 8, fed, scaledNext[i], harmonicNext[i]);
+            if (i < strings) {
+                if (more)
+                    feedEight<kExcited, kReleased, kBetween>(runs[i], n + 8, fed, scaledNext[i], harmonicNext[i]);
+                else if (lastNext)
+                    feedEight<kExcited, kReleased, kBetween>(runs[i], n + 8, fed, scaledNext[i], harmonicNext[i],
+                                                             lastLanes);
+            }
         }
         transposeEight(lowpassOut);
         transposeEight(output);
@@ -168,47 +216,32 @@ __attribute__((target("avx"))) int StringLanes::runSideBySide(SteadyRun* runs, i
         }
         _mm256_storeu_ps(out + n, sum);
     }
-    int n = whole;
-    if (frames - n >= 4) {
-        // four more samples, with 128-bit vectors, two of them to a sample
-        __m128 scaledFour[kLaneCount], harmonicFour[kLaneCount];
+    if (last > 0) {
+        // the last samples' steps alone; their loads and stores leave the
+        // lanes after them alone
         for (int k = 0; k < kLaneCount; ++k) {
-            if (k < strings) {
-                runs[k].broadcast();
-                if constexpr (kBetween) runs[k].broadcastBetween();
-                runs[k].four<kExcited, kReleased, kBetween>(n, scaledFour[k], harmonicFour[k]);
-            } else {
-                scaledFour[k] = harmonicFour[k] = _mm_setzero_ps();
-            }
+            scaledIn[k] = scaledNext[k];
+            harmonicIn[k] = harmonicNext[k];
         }
-        for (__m128* four : {scaledFour, scaledFour + 4, harmonicFour, harmonicFour + 4})
-            _MM_TRANSPOSE4_PS(four[0], four[1], four[2], four[3]);
-        __m128 lowpassFour[kLaneCount], outputFour[kLaneCount];
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            __m256 lowpassOut, output;
-            lanes.step(_mm256_set_m128(scaledFour[4 + i], scaledFour[i]),
-                       _mm256_set_m128(harmonicFour[4 + i], harmonicFour[i]), lowpassOut, output);
-            lowpassFour[i] = _mm256_castps256_ps128(lowpassOut);
-            lowpassFour[4 + i] = _mm256_extractf128_ps(lowpassOut, 1);
-            outputFour[i] = _mm256_castps256_ps128(output);
-            outputFour[4 + i] = _mm256_extractf128_ps(output, 1);
-        }
-        for (__m128* four : {lowpassFour, lowpassFour + 4, outputFour, outputFour + 4})
-            _MM_TRANSPOSE4_PS(four[0], four[1], four[2], four[3]);
-        __m128 sum = _mm_loadu_ps(out + n);
+        transposeEight(scaledIn);
+        transposeEight(harmonicIn);
+        __m256 lowpassOut[8], output[8];
+        for (int i = 0; i < 8; ++i) lowpassOut[i] = output[i] = _mm256_setzero_ps();
+        for (int i = 0; i < last; ++i) lanes.step(scaledIn[i], harmonicIn[i], lowpassOut[i], output[i]);
+        transposeEight(lowpassOut);
+        transposeEight(output);
+        __m256 sum = lastLanes.load(out + whole);
         for (int k = 0; k < strings; ++k) {
-            _mm_storeu_ps(lowpassTo[k] + n, lowpassFour[k]);
-            sum = _mm_add_ps(sum, outputFour[k]);
+            lastLanes.store(lowpassTo[k] + whole, lowpassOut[k]);
+            sum = _mm256_add_ps(sum, output[k]);
         }
-        _mm_storeu_ps(out + n, sum);
-        n += 4;
+        lastLanes.store(out + whole, sum);
     }
     _mm256_storeu_ps(lowpass, lanes.lowpass);
     _mm256_storeu_ps(low, lanes.low);
     _mm256_storeu_ps(band, lanes.band);
     _mm256_storeu_ps(high, lanes.high);
-    return n;
+    return frames;
 }
 
 template int StringLanes::runSideBySide<false, false, false>(SteadyRun*, int, int, float* const*, float*);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <xmmintrin.h>
 #include <emmintrin.h>
 
 #include "angles.h"
@@ -36,6 +37,7 @@ void SvfTuning::setRateScale(float rateScale, float damping, float highest) {
         frequencies[i] = static_cast<float>(frequency);
         dampings[i] = static_cast<float>(newDamping);
     }
+    for (int i = 0; i < kSteps; ++i) stepEnds[i] = {frequencies[i], frequencies[i + 1], dampings[i], dampings[i + 1]};
 }
 
 void SvfTuning::atMany(const float* f, float* frequency, float* damping, int count) const {
@@ -60,14 +62,18 @@ void SvfTuning::atMany(const float* f, float* frequency, float* damping, int cou
         const __m128 fraction = _mm_sub_ps(position, _mm_cvtepi32_ps(entry));
         alignas(16) int entries[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(entries), entry);
-        auto lerp = [&](const float* table) {
-            const __m128 below = _mm_setr_ps(table[entries[0]], table[entries[1]], table[entries[2]], table[entries[3]]);
-            const __m128 above =
-                _mm_setr_ps(table[entries[0] + 1], table[entries[1] + 1], table[entries[2] + 1], table[entries[3] + 1]);
+        // each lane's step in one load, a row apiece; the transposed rows are
+        // the four lanes' frequencies below and above, dampings below and above
+        __m128 frequencyBelow = _mm_load_ps(&stepEnds[entries[0]].frequencyBelow);  // lane 0's step
+        __m128 frequencyAbove = _mm_load_ps(&stepEnds[entries[1]].frequencyBelow);  // lane 1's
+        __m128 dampingBelow = _mm_load_ps(&stepEnds[entries[2]].frequencyBelow);    // lane 2's
+        __m128 dampingAbove = _mm_load_ps(&stepEnds[entries[3]].frequencyBelow);    // lane 3's
+        _MM_TRANSPOSE4_PS(frequencyBelow, frequencyAbove, dampingBelow, dampingAbove);
+        auto lerp = [&](__m128 below, __m128 above) {
             return _mm_add_ps(below, _mm_mul_ps(fraction, _mm_sub_ps(above, below)));
         };
-        _mm_storeu_ps(frequency + n, lerp(frequencies));
-        _mm_storeu_ps(damping + n, lerp(dampings));
+        _mm_storeu_ps(frequency + n, lerp(frequencyBelow, frequencyAbove));
+        _mm_storeu_ps(damping + n, lerp(dampingBelow, dampingAbove));
     }
     for (; n < count; ++n) {
         const Setting s = at(f[n]);

@@ -46,6 +46,12 @@ private:
     float highestCoefficient = 1.0f;
     float frequencies[kSteps + 1]{};
     float dampings[kSteps + 1]{};
+    // Each step's two ends of both, side by side, for atMany() to read in one
+    // load: copies of the values above.
+    struct alignas(16) Step {
+        float frequencyBelow, frequencyAbove, dampingBelow, dampingAbove;
+    };
+    Step stepEnds[kSteps]{};
 };
 
 }  // namespace zorvek

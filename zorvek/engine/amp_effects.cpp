@@ -57,12 +57,31 @@ void Tremolo::process(const EngineControls& controls, float* left, float* right,
     const float increment =
         phaseStep.get({tempo, sampleRate, multiplier}, [&] { return tempo / (sampleRate * 30.0f) / multiplier; });
     const float depth = controls.param(kFxPar2);
+    // a run of phases first, then the gains four samples at a time
+    constexpr int kRun = 64;
+    float phases[kRun];
+    const __m128 half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), one = _mm_set1_ps(1.0f);
+    const __m128 depths = _mm_set1_ps(depth);
     float local = phase;  // a local: the output stores cannot touch it
-    for (int n = 0; n < frames; ++n) {
-        advancePhase(local, increment);
-        const float gain = 1.0f + depth * bipolar(local);
-        left[n] *= gain;
-        right[n] *= gain;
+    for (int start = 0; start < frames; start += kRun) {
+        const int count = std::min(kRun, frames - start);
+        for (int i = 0; i < count; ++i) {
+            advancePhase(local, increment);
+            phases[i] = local;
+        }
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            // 1 + depth · bipolar(phase)
+            const __m128 swing = _mm_mul_ps(two, _mm_sub_ps(triangles(_mm_loadu_ps(phases + i)), half));
+            const __m128 gain = _mm_add_ps(one, _mm_mul_ps(depths, swing));
+            _mm_storeu_ps(left + start + i, _mm_mul_ps(_mm_loadu_ps(left + start + i), gain));
+            _mm_storeu_ps(right + start + i, _mm_mul_ps(_mm_loadu_ps(right + start + i), gain));
+        }
+        for (; i < count; ++i) {
+            const float gain = 1.0f + depth * bipolar(phases[i]);
+            left[start + i] *= gain;
+            right[start + i] *= gain;
+        }
     }
     phase = local;
 }

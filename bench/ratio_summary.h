@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <limits>
 #include <map>
@@ -15,6 +16,10 @@ namespace bench {
 
 class RatioSummary : public benchmark::ConsoleReporter {
 public:
+    // The library applies --benchmark_color only to a console reporter of its
+    // own: this one colours its table on a terminal unless told not to.
+    RatioSummary(int argc, char** argv) : ConsoleReporter(outputOptions(argc, argv)) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -43,6 +48,18 @@ public:
     }
 
 private:
+    static OutputOptions outputOptions(int argc, char** argv) {
+        bool colour = isatty(STDOUT_FILENO) != 0;
+        for (int i = 1; i < argc; ++i) {
+            const std::string argument = argv[i];
+            for (const char* off : {"--benchmark_color=false", "--benchmark_color=no", "--benchmark_color=0"})
+                if (argument == off) colour = false;
+            for (const char* on : {"--benchmark_color=true", "--benchmark_color=yes", "--benchmark_color=1"})
+                if (argument == on) colour = true;
+        }
+        return colour ? OO_ColorTabular : OO_Tabular;
+    }
+
     // The function name and its arguments, without repetition or aggregate suffixes.
     static std::string key(const Run& run) {
         return run.run_name.args.empty() ? run.run_name.function_name

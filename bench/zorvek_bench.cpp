@@ -516,9 +516,9 @@ void printSummary(const bench::RatioSummary& summary) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::RatioSummary summary(argc, argv);  // before Initialize takes the library's arguments out
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     printSummary(summary);
     benchmark::Shutdown();

@@ -118,10 +118,7 @@ void AmpEffects::phaser(float* left, float* right, int offset, int frames) {
             left[n] = right[n] = (x + 1.5f * y) * 0.5f;
         }
     };
-    if (tuning.atDesignRate())
-        run(std::true_type{});
-    else
-        run(std::false_type{});
+    atLadderRate(tuning, run);
     wahEnv = env;
     wahFilter = filter;
 }
@@ -146,10 +143,7 @@ void AmpEffects::phaser(float* left, float* right, int offset, int frames) {
             left[n] = right[n] = (x + 1.5f * y) * 0.5f;
         }
     };
-    if (tuning.atDesignRate())
-        run(std::true_type{});
-    else
-        run(std::false_type{});
+    atLadderRate(tuning, run);
     wahEnv = env;
     wahPhase = phase;
     wahFilter = filter;
@@ -227,10 +221,7 @@ void AmpEffects::harmonizer(float* left, float* right, int offset, int frames) {
             left[n] = right[n] = x + sub * fast * downAmount - up * upAmount;
         }
     };
-    if (tuning.atDesignRate())
-        run(std::true_type{});
-    else
-        run(std::false_type{});
+    atLadderRate(tuning, run);
     envFast = fast;
     envSlow = slow;
     dcTrack = dc;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "finite_state.h"
 
@@ -62,6 +63,16 @@ private:
     float poles[kTableSteps + 1]{};
     float feedbackScales[kTableSteps + 1]{};
 };
+
+// Runs run(std::true_type{}) at 44.1 kHz and run(std::false_type{}) at any
+// other rate: a loop whose filter's form is decided once, not per sample.
+template <class Run>
+void atLadderRate(const LadderTuning& tuning, Run&& run) {
+    if (tuning.atDesignRate())
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+}
 
 class LadderLowpass {
 public:

@@ -72,6 +72,20 @@ int runTriangles(float& phase, float increment, int count, float* values) {
     return lanes;
 }
 
+// A swept pair of taps over `frames` samples, a run of their lengths at a
+// time: perSample(n, wholeA, fractionA, wholeB, fractionB) for each sample n.
+template <class PerSample>
+[[gnu::always_inline, gnu::flatten]] inline void withOpposedTaps(float& phase, float increment, float depth, float base, int frames, PerSample perSample) {
+    float t[kTapRun], fractions[2][kTapRun];
+    int wholes[2][kTapRun];
+    for (int start = 0; start < frames; start += kTapRun) {
+        const int count = std::min(kTapRun, frames - start);
+        opposedTaps<true>(t, runTriangles(phase, increment, count, t), depth, base, wholes, fractions);
+        for (int i = 0; i < count; ++i)
+            perSample(start + i, wholes[0][i], fractions[0][i], wholes[1][i], fractions[1][i]);
+    }
+}
+
 constexpr float kRotorDamping = 0.7f;  // also the rotors' input level
 // The offset at the rotors' input keeps their filters out of denormal
 // numbers; it leaves their lowpass at its input's level, which the output
@@ -261,24 +275,17 @@ void MasterEffects::chorus(float* left, float* right, int frames) {
     const float base = tapBase(kChorusBaseAt44k);
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 4.41f * scales.invRate;
-    // two taps that move in opposite directions, a run of their lengths first
-    float t[kTapRun], fractions[2][kTapRun];
-    int wholes[2][kTapRun];
-    for (int start = 0; start < frames; start += kTapRun) {
-        const int count = std::min(kTapRun, frames - start);
-        opposedTaps<true>(t, runTriangles(phase, increment, count, t), depth, base, wholes, fractions);
-        float* outLeft = left + start;
-        float* outRight = right + start;
-        for (int i = 0; i < count; ++i) {
-            const float x = outLeft[i];
-            c.ring[index] = x;
-            const float r1 = readTap(c.ring, index, wholes[0][i], fractions[0][i], 0, modSpan, modMask);
-            const float r2 = readTap(c.ring, index, wholes[1][i], fractions[1][i], 0, modSpan, modMask);
-            outLeft[i] = (x + r2) * 0.8f;
-            outRight[i] = (x + r1) * 0.8f;
-            index = (index + 1) & modMask;
-        }
-    }
+    // two taps that move in opposite directions
+    auto sample = [&](int n, int wholeA, float fractionA, int wholeB, float fractionB) {
+        const float x = left[n];
+        c.ring[index] = x;
+        const float r1 = readTap(c.ring, index, wholeA, fractionA, 0, modSpan, modMask);
+        const float r2 = readTap(c.ring, index, wholeB, fractionB, 0, modSpan, modMask);
+        left[n] = (x + r2) * 0.8f;
+        right[n] = (x + r1) * 0.8f;
+        index = (index + 1) & modMask;
+    };
+    withOpposedTaps(phase, increment, depth, base, frames, sample);
     c.index = index;
     c.phase = phase;
 }
@@ -294,28 +301,21 @@ void MasterEffects::flanger(float* left, float* right, int frames) {
     const float base = tapBase(kFlangerBaseAt44k);
     const float depth = controls.param(kFxPar2) * rate * 0.0029024943f;
     const float increment = controls.param(kFxPar1) * 1.764f * scales.invRate;
-    // two taps that move in opposite directions, a run of their lengths first
-    float t[kTapRun], fractions[2][kTapRun];
-    int wholes[2][kTapRun];
-    for (int start = 0; start < frames; start += kTapRun) {
-        const int count = std::min(kTapRun, frames - start);
-        opposedTaps<true>(t, runTriangles(phase, increment, count, t), depth, base, wholes, fractions);
-        float* outLeft = left + start;
-        float* outRight = right + start;
-        for (int i = 0; i < count; ++i) {
-            const float x = outLeft[i];
-            // each side feeds its smoothed tap back into its own ring
-            f.ringLeft[index] = x + 0.8f * smoothLeft;
-            f.ringRight[index] = x + 0.8f * smoothRight;
-            const float rA = readTap(f.ringLeft, index, wholes[0][i], fractions[0][i], 0, modSpan, modMask);
-            const float rB = readTap(f.ringRight, index, wholes[1][i], fractions[1][i], 0, modSpan, modMask);
-            damping.tick(smoothLeft, rA);
-            damping.tick(smoothRight, rB);
-            index = (index + 1) & modMask;
-            outLeft[i] = (x + rA) * 0.8f;
-            outRight[i] = (x + rB) * 0.8f;
-        }
-    }
+    // two taps that move in opposite directions
+    auto sample = [&](int n, int wholeA, float fractionA, int wholeB, float fractionB) {
+        const float x = left[n];
+        // each side feeds its smoothed tap back into its own ring
+        f.ringLeft[index] = x + 0.8f * smoothLeft;
+        f.ringRight[index] = x + 0.8f * smoothRight;
+        const float rA = readTap(f.ringLeft, index, wholeA, fractionA, 0, modSpan, modMask);
+        const float rB = readTap(f.ringRight, index, wholeB, fractionB, 0, modSpan, modMask);
+        damping.tick(smoothLeft, rA);
+        damping.tick(smoothRight, rB);
+        index = (index + 1) & modMask;
+        left[n] = (x + rA) * 0.8f;
+        right[n] = (x + rB) * 0.8f;
+    };
+    withOpposedTaps(phase, increment, depth, base, frames, sample);
     f.index = index;
     f.phase = phase;
     f.smoothLeft = smoothLeft;

@@ -235,6 +235,59 @@ TEST_P(SampleRates, EveryProgramKeepsItsLevelDecayAndBalance) {
 
 INSTANTIATE_TEST_SUITE_P(AgainstTheDesignRate, SampleRates, ::testing::Values(22050.0, 32000.0, 48000.0, 96000.0, 192000.0));
 
+// The strings of the programs that pluck with noise, on their own: amplifier,
+// cabinet, effect, "Feedback" and "Latch" off. The noise is drawn at 44.1 kHz
+// at every rate (run between its draws above, averaged below), so the strings
+// keep their level closely; with "Feedback" the loop through the resonator
+// decides the level instead, which a cent of detune moves by several dB even
+// at 44.1 kHz.
+struct NoiseLevel {
+    double rate;
+    double boundDb;
+};
+constexpr NoiseLevel kNoiseLevels[] = {
+    // the lowest rates leave up to 0.8 dB (DIST Metal's note 57 at 32 kHz: +0.76)
+    {22050.0, 1.0}, {32000.0, 1.0},
+    {48000.0, 0.6}, {88200.0, 0.6}, {96000.0, 0.6}, {192000.0, 0.6},
+};
+constexpr int kNoiseNotes[] = {40, 57, 76};
+// "FX Mad Physical Model": kLossless, up to +3.9 dB at 22.05 kHz and +1.6 dB above
+constexpr int kLosslessNoiseProgram = 59;
+constexpr double kLosslessBoundDb = 4.5;
+
+double dryStringsRms(int program, double rate, int note) {
+    ZorvekRig rig(static_cast<float>(rate), static_cast<int>(std::lround(512 * rate / kReferenceRate)));
+    rig.host.dispatch(vst::effSetProgram, 0, program);
+    for (int off : {kAmpType, kCabType, kFx, kFeedback, kLatch}) rig.set(off, 0.0f);
+    rig.render(rig.blockSize);  // the engine takes in the program
+    const int second = static_cast<int>(rate);
+    std::vector<float> out = rig.render(second, {{0, 0x90, static_cast<uint8_t>(note), 100}});
+    const std::vector<float> rest = rig.render(second, {{0, 0x80, static_cast<uint8_t>(note), 0}});
+    out.insert(out.end(), rest.begin(), rest.end());
+    return std::sqrt(zorvektest::energy(out) / static_cast<double>(out.size()));
+}
+
+TEST(SampleRates, NoisePluckedStringsKeepTheirLevel) {
+    int noisePrograms = 0;
+    for (int program = 0; program < 64; program += kProgramStep) {
+        ZorvekRig rig;
+        rig.host.dispatch(vst::effSetProgram, 0, program);
+        if (rig.host.plugin()->getParameter(rig.host.plugin(), kPlugType) != 0.0f) continue;  // "Noise" is the first
+        ++noisePrograms;
+        for (int note : kNoiseNotes) {
+            const double at44k = dryStringsRms(program, kReferenceRate, note);
+            ASSERT_GT(at44k, 1e-4);
+            for (const NoiseLevel& level : kNoiseLevels) {
+                SCOPED_TRACE(programName(program) + ", note " + std::to_string(note) + " at " +
+                             std::to_string(static_cast<int>(level.rate)) + " Hz");
+                EXPECT_NEAR(decibels(dryStringsRms(program, level.rate, note) / at44k), 0.0,
+                            program == kLosslessNoiseProgram ? kLosslessBoundDb : level.boundDb);
+            }
+        }
+    }
+    EXPECT_GT(noisePrograms, 0);  // ten of the 64 factory programs pluck with noise
+}
+
 // The reason given for the unsteady programs: at 44.1 kHz itself a detune of
 // one or two cents, which no one hears, moves their centroid by more than the
 // tolerance.

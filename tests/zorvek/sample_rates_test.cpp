@@ -288,6 +288,40 @@ TEST(SampleRates, NoisePluckedStringsKeepTheirLevel) {
     EXPECT_GT(noisePrograms, 0);  // ten of the 64 factory programs pluck with noise
 }
 
+// A string played again rings on with what its line held when it stopped
+// (at the new pitch): a released string stops once its age has reached
+// 0.2 s, and it must stop at the same moment at every rate, or its line holds
+// another part of its wave and the next note on it comes out louder or softer.
+// "DIST Sololead Glide" on its own, amplifier, cabinet, effect and "Feedback"
+// off: a short note 60, a second of silence, then note 64 on the same string.
+constexpr int kSoloGlideProgram = 46;
+constexpr double kReplayBoundDb = 0.3;
+
+std::vector<float> stringPlayedAgain(double rate, bool playedBefore) {
+    ZorvekRig rig(static_cast<float>(rate), static_cast<int>(std::lround(512 * rate / kReferenceRate)));
+    rig.host.dispatch(vst::effSetProgram, 0, kSoloGlideProgram);
+    for (int off : {kAmpType, kCabType, kFx, kFeedback, kLatch}) rig.set(off, 0.0f);
+    rig.render(rig.blockSize);  // the engine takes in the program
+    auto seconds = [rate](double s) { return static_cast<int>(s * rate); };
+    if (playedBefore) {
+        rig.render(seconds(0.1), {{0, 0x90, 60, 90}});
+        rig.render(seconds(1.0), {{0, 0x80, 60, 0}});
+    }
+    return rig.render(seconds(0.15), {{0, 0x90, 64, 90}});
+}
+
+double rmsOf(const std::vector<float>& x) { return std::sqrt(zorvektest::energy(x) / static_cast<double>(x.size())); }
+
+TEST(SampleRates, AStringPlayedAgainRingsOnAsAt44k) {
+    const double again44k = rmsOf(stringPlayedAgain(kReferenceRate, true));
+    // the old contents are there to be heard: the note differs from a first one
+    ASSERT_GT(std::fabs(decibels(again44k / rmsOf(stringPlayedAgain(kReferenceRate, false)))), 1.0);
+    for (double rate : {22050.0, 48000.0, 88200.0, 96000.0, 192000.0}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(rate)) + " Hz");
+        EXPECT_NEAR(decibels(rmsOf(stringPlayedAgain(rate, true)) / again44k), 0.0, kReplayBoundDb);
+    }
+}
+
 // The reason given for the unsteady programs: at 44.1 kHz itself a detune of
 // one or two cents, which no one hears, moves their centroid by more than the
 // tolerance.

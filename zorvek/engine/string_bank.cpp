@@ -380,13 +380,22 @@ void StringBank::render(float* const* outputs, int offset, int frames, FeedbackR
     const int readStart = feedback.readIndex;
     if (sliceCount > 0) {
         float* out = outputs[0] + offset;
+        float agesBefore[kStringCount];
+        for (int k = 0; k < sliceCount; ++k) agesBefore[k] = sliceLoops[k]->releaseAge;
         FretNoise fret{fretNoiseLevel, fretNoisePhase};
         renderAll(sliceLoops, sliceCount, out, frames, feedback.samples, readStart, fret);
         fretNoiseLevel = fret.level;
         fretNoisePhase = fret.phase;
+        // A released string's age grows by a step per sample, and a smaller
+        // step at a higher rate loses more to rounding toward zero: at 192 kHz
+        // a string would stop a slice later than at 44.1 kHz, its line then
+        // holding another part of its wave for the next note to ring on. Away
+        // from 44.1 kHz the age moves by the whole stretch at once.
+        const bool ageByStretch = scales.rateScale != 1.0f;
         int kept = 0;
         for (int k = 0; k < sliceCount; ++k) {
             StringLoop& loop = *sliceLoops[k];
+            if (ageByStretch && loop.released) loop.releaseAge = agesBefore[k] + static_cast<float>(frames) * loop.ageStep;
             strings[loop.voice].releaseAge = loop.releaseAge;
             if (voiceFinite(loop.voice))
                 sliceLoops[kept++] = &loop;

@@ -118,9 +118,9 @@ protected:
         w.postButtonRelease(MouseButton::Left, at);
         dispatch(e, vst::effEditIdle);
     }
-    // A drag on the wheel by dy pixels (negative: upward), in moves of 4 pixels.
-    void dragWheel(vst::AEffect* e, HeadlessWindow& w, int dy) {
-        platform::Point at = kWheelMiddle;
+    // A drag on the wheel from `from` by dy pixels (negative: upward), in moves of 4 pixels.
+    void dragWheel(vst::AEffect* e, HeadlessWindow& w, int dy, platform::Point from = kWheelMiddle) {
+        platform::Point at = from;
         w.setPointer(at);
         w.postPointerMotion(at);
         w.setButtons(platform::kLeftButton);
@@ -585,22 +585,8 @@ TEST_P(BridgeEditorAtScale, TheWheelTurnsAsFarForADragOfTheScaledDistance) {
     TSynthEditorForm& form = formOf(e);
     ASSERT_EQ(form.TimeOfsSelect.Value(), -8);
     // 8 pixels a step at 100 %: upward by 13 steps' worth, in moves of 4 pixels.
-    platform::Point at{(s(kWheel.left) + s(kWheel.right)) / 2, (s(kWheel.top) + s(kWheel.bottom)) / 2};
-    w.setPointer(at);
-    w.postPointerMotion(at);
-    w.setButtons(platform::kLeftButton);
-    w.postButtonPress(MouseButton::Left, at);
-    dispatch(e, vst::effEditIdle);
-    for (int moved = 0; moved < s(13 * 8); moved += 4) {
-        at = w.pointer().position;
-        at.y -= 4;
-        w.setPointer(at);
-        w.postPointerMotion(at);
-        dispatch(e, vst::effEditIdle);
-    }
-    w.setButtons(0);
-    w.postButtonRelease(MouseButton::Left, w.pointer().position);
-    dispatch(e, vst::effEditIdle);
+    const platform::Point middle{(s(kWheel.left) + s(kWheel.right)) / 2, (s(kWheel.top) + s(kWheel.bottom)) / 2};
+    dragWheel(e, w, -s(13 * 8), middle);
     EXPECT_EQ(form.TimeOfsSelect.Value(), 5);
 }
 
